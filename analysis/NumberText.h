@@ -1,0 +1,47 @@
+#pragma once
+
+#include "analysis/Real.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Number text: how numbers become cell and field texts and come back. Both directions use DecimalMark.
+
+// The decimal separator of NumberToText and TextToNumber, "." unless the user's locale says otherwise.
+char DecimalMark();
+void SetDecimalMark(char mark);
+
+// The decimal point of the user's numeric locale as the C library reports it for the locale environment
+// (LC_ALL, LC_NUMERIC, LANG), read without changing the process's own locale. "." when it is not exactly
+// one ASCII character or the locale cannot be loaded.
+char DecimalMarkFromEnvironment();
+
+// The longest text NumberToText makes.
+inline constexpr int MaxNumberTextLength = 23;
+
+// General format with 15 significant digits; never fails. Fixed notation for magnitudes that round into
+// [0.0001, 10^15), scientific otherwise; denormals and both zeros give "0".
+//   0.00001 -> "1E-5"   12.5 -> "12.5" ("12,5" with DecimalMark ',')   999999999999999.5 -> "1E15"
+//   1/3 -> "0.333333333333333"   -inf -> "-INF"   NaN -> "NAN"
+std::string NumberToText(Real value);
+
+// The same text written into `out` (room for MaxNumberTextLength bytes, no terminator); returns its length.
+// Allocation-free, for filling large tables.
+int NumberToText(Real value, char* out);
+
+// Parses a text made like NumberToText's output: optional blanks (character 32 only), optional sign,
+// digits with at most one DecimalMark, optional exponent "E"/"e" with optional sign, optional blanks.
+// Throws ConversionError naming the whole text when it is not a number, overflow included.
+// Never raises a floating-point error and leaves the arithmetic environment as it was.
+//   " 12 " -> 12   "1." -> 1   "." -> 0   "1E" -> 1   "1,5" -> error   "INF" -> error   "1E4933" -> error
+Real TextToNumber(std::string_view text);
+
+// The integer nearest to value, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). Throws
+// InvalidOperationError for infinities, NaN, and results outside the signed 64-bit range.
+std::int64_t RoundToInteger(Real value);
+
+// The caption of the error box, from the running executable's file name: the name without its folder and
+// without everything from its first "." on, the first character unchanged and the rest in lower case.
+//   "/usr/bin/absinhib" -> "Absinhib"   "C/DATA.tool.EXE" -> "Data"
+std::string ApplicationTitleFromPath(std::string_view executablePath);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "analysis/SpectrumReader.h"
+#include "analysis/StringGrid.h"
+
+#include <cstdint>
+
+// Sizes the grid to lineCount + 1 rows, writes the ten header texts into row 0, then sets 10 columns.
+void PrepareResultsTable(StringGrid& grid, std::int32_t lineCount);
+
+// Writes rows 1 .. LineCount, columns 0 to 9, from the arrays. On a floating-point fault the row's cells
+// left of the failing column are new and the failing cell, the rest of its row and later rows keep their
+// old texts; the error propagates.
+void FillResultRows(StringGrid& grid, const SpectrumData& data);
+
+// Steps of the open command after the dialog and the folder steps: counting pass, resizing the arrays,
+// PrepareResultsTable, reading pass, FillResultRows; all on data.SpectrumFileName.
+void LoadSpectrumFile(SpectrumData& data, StringGrid& grid);

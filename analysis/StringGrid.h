@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// The results grid: text cells addressed by column and row, both from 0, with ColCount columns and
+// RowCount rows (each at least 1). A cell that was never written reads as empty text. The analysis fills
+// it, the exports read it, and the window shows it through a model that reads it on demand.
+//
+// Texts are stored compactly (a million-row table must stay well under 200 bytes a row).
+class StringGrid {
+public:
+    StringGrid(std::int32_t colCount, std::int32_t rowCount);
+    ~StringGrid();
+    StringGrid(const StringGrid&) = delete;
+    StringGrid& operator=(const StringGrid&) = delete;
+
+    std::int32_t ColCount() const;
+    std::int32_t RowCount() const;
+
+    // Values below 1 become 1. Growing may throw OutOfMemoryError and then leaves the grid as it was.
+    // Shrinking forgets nothing that must be seen again: cells outside the bounds are simply not read.
+    void SetColCount(std::int32_t count);
+    void SetRowCount(std::int32_t count);
+
+    // The text of cell (col, row); empty outside the bounds or when never written. The view stays valid
+    // until the grid is next changed.
+    std::string_view CellText(std::int32_t col, std::int32_t row) const;
+
+    // Sets one cell inside the bounds.
+    void SetCellText(std::int32_t col, std::int32_t row, std::string_view text);
+
+    // Sets cells 0 .. texts.size() - 1 of `row` in one step; the row's later cells keep their texts.
+    // The fast path for filling a table row by row.
+    void SetRowTexts(std::int32_t row, std::span<const std::string_view> texts);
+
+    // Bytes held for texts and bookkeeping, for benchmarks.
+    std::size_t MemoryBytes() const;
+
+private:
+    struct Impl;
+    Impl* impl;
+};

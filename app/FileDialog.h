@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// A file dialog as the commands see it. Execute() shows it; on confirm FileName holds the chosen full path
+// and the process's current directory is the chosen file's folder (as the program's folder record
+// expects), on cancel nothing changes.
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+
+    std::string InitialDir; // where the dialog starts; empty leaves the choice to the dialog
+    std::string FileName;   // the last confirmed full path, proposed at the next run
+
+    bool Execute();
+
+protected:
+    // Runs the dialog itself, starting from InitialDir and proposing `proposed`; on confirm stores the
+    // chosen full path in `chosen` and returns true.
+    virtual bool Choose(const std::string& proposed, std::string& chosen) = 0;
+};

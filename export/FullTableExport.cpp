@@ -1,0 +1,3 @@
+#include "export/FullTableExport.h"
+
+void WriteFullTable(const StringGrid&, const std::string&) {}

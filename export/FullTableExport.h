@@ -1,0 +1,10 @@
+#pragma once
+
+#include "analysis/StringGrid.h"
+
+#include <string>
+
+// Writes the whole grid: RowCount lines of ColCount TAB-separated fields, each line ended by CR LF, texts
+// byte for byte. The file is written to a temporary file in the target's folder and moved into place only
+// when complete, so a failure never destroys an existing file. Throws IoError.
+void WriteFullTable(const StringGrid& grid, const std::string& path);

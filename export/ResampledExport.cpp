@@ -1,0 +1,3 @@
+#include "export/ResampledExport.h"
+
+void WriteResampledTable(const StringGrid&, const std::string&, const ResampleSettings&) {}
