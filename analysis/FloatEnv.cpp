@@ -5,12 +5,25 @@
 #include <cfenv>
 #include <cmath>
 #include <fpu_control.h>
+#include <xmmintrin.h>
 
 void SetupArithmetic() {
+    // Sticky flags of an earlier fault are of no use to anyone: the checked helpers look at results.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    // Round to nearest and every exception masked, in the x87 unit and in SSE alike.
     std::fesetround(FE_TONEAREST);
-    fpu_control_t cw = _FPU_DEFAULT;
-    cw = static_cast<fpu_control_t>((cw & ~(_FPU_EXTENDED | _FPU_RC_ZERO)) | _FPU_EXTENDED | _FPU_RC_NEAREST);
+    fedisableexcept(FE_ALL_EXCEPT);
+    // Then the x87 control word itself, set in full: 64-bit significand, round to nearest, all masked,
+    // whatever an earlier caller or library left there.
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    constexpr fpu_control_t masks =
+        _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
+    cw = static_cast<fpu_control_t>((cw & ~(_FPU_EXTENDED | _FPU_RC_ZERO | masks)) | _FPU_EXTENDED |
+                                    _FPU_RC_NEAREST | masks);
     _FPU_SETCW(cw);
+    // Denormals are kept: no flush-to-zero and no denormals-are-zero in SSE either.
+    _mm_setcsr(_mm_getcsr() & ~(_MM_FLUSH_ZERO_ON | 0x0040u));
 }
 
 namespace {

@@ -43,5 +43,5 @@ std::int64_t RoundToInteger(Real value);
 
 // The caption of the error box, from the running executable's file name: the name without its folder and
 // without everything from its first "." on, the first character unchanged and the rest in lower case.
-//   "/usr/bin/absinhib" -> "Absinhib"   "C/DATA.tool.EXE" -> "Data"
+//   "/usr/bin/Absinhib" -> "Absinhib"   "/usr/bin/absinhib" -> "absinhib"   "C/DATA.tool.EXE" -> "Data"
 std::string ApplicationTitleFromPath(std::string_view executablePath);

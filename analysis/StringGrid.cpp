@@ -3,36 +3,370 @@
 #include "analysis/Errors.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
 
-// Simple first version: one std::string per written cell. To be replaced by a compact store.
-struct StringGrid::Impl {
-    std::int32_t colCount;
-    std::int32_t rowCount;
-    std::vector<std::vector<std::string>> rows;
-};
+// Storage layout
+//
+// Every written row is one record in a byte arena made of large blocks that never move:
+//
+//   varint capacity   bytes available after this field for the body (at least the body's size)
+//   varint cellCount
+//   cellCount x (varint length, bytes)
+//
+// A row slot holds a pointer to its record, or null for a row that was never written. Writing a row builds
+// the new record; it goes over the old one when it fits, otherwise at the arena's end, and the old one then
+// becomes garbage. When garbage outgrows the live records the live ones are copied into fresh blocks.
+//
+// Row slots live in a calloc'd array so that a large RowCount costs no memory until rows are written.
 
-StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount)
-    : impl(new Impl{std::max(colCount, 1), std::max(rowCount, 1), {}}) {
-    impl->rows.resize(static_cast<std::size_t>(impl->rowCount));
+namespace {
+
+constexpr std::size_t BlockSize = std::size_t{4} << 20;
+// Records at least this large get a block of their own, so a big text never wastes a block's tail.
+constexpr std::size_t LargeRecord = BlockSize / 4;
+// Compaction waits until garbage is at least this large as well as larger than the live records.
+constexpr std::size_t MinGarbageForCompaction = std::size_t{32} << 20;
+
+std::size_t VarintSize(std::size_t value) {
+    std::size_t size = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++size;
+    }
+    return size;
 }
 
-StringGrid::~StringGrid() { delete impl; }
+char* PutVarint(char* out, std::size_t value) {
+    while (value >= 0x80) {
+        *out++ = static_cast<char>((value & 0x7F) | 0x80);
+        value >>= 7;
+    }
+    *out++ = static_cast<char>(value);
+    return out;
+}
 
-std::int32_t StringGrid::ColCount() const { return impl->colCount; }
-std::int32_t StringGrid::RowCount() const { return impl->rowCount; }
+const char* GetVarint(const char* in, std::size_t& value) {
+    std::size_t result = 0;
+    unsigned shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        result |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) {
+            break;
+        }
+        shift += 7;
+    }
+    value = result;
+    return in;
+}
 
-void StringGrid::SetColCount(std::int32_t count) { impl->colCount = std::max(count, 1); }
+std::size_t CheckedAdd(std::size_t a, std::size_t b) {
+    if (a > std::numeric_limits<std::size_t>::max() - b) {
+        throw OutOfMemoryError();
+    }
+    return a + b;
+}
+
+// The record's body size (cell count and cells) and its total size including the capacity field.
+struct RecordSpan {
+    std::size_t capacity;
+    std::size_t headerSize;
+    std::size_t Total() const { return headerSize + capacity; }
+};
+
+RecordSpan ReadSpan(const char* record) {
+    std::size_t capacity = 0;
+    const char* body = GetVarint(record, capacity);
+    return {capacity, static_cast<std::size_t>(body - record)};
+}
+
+} // namespace
+
+struct StringGrid::Impl {
+    struct Block {
+        char* data;
+        std::size_t size;
+        std::size_t used;
+    };
+
+    std::int32_t colCount = 1;
+    std::int32_t rowCount = 1;
+
+    // Row slots: rows[r] is row r's record or null. Slots from highRow on are all null.
+    char** rows = nullptr;
+    std::size_t rowCapacity = 0;
+    std::size_t highRow = 0;
+
+    std::vector<Block> blocks;
+    std::size_t liveBytes = 0;
+    std::size_t garbageBytes = 0;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        FreeBlocks(blocks);
+        std::free(rows);
+    }
+
+    static void FreeBlocks(std::vector<Block>& list) {
+        for (auto& block : list) {
+            std::free(block.data);
+        }
+        list.clear();
+    }
+
+    // Room for `size` bytes in `list`; the bytes are not initialised. Throws OutOfMemoryError.
+    static char* Allocate(std::vector<Block>& list, std::size_t size) {
+        if (!list.empty() && size < LargeRecord) {
+            Block& last = list.back();
+            if (last.size - last.used >= size) {
+                char* at = last.data + last.used;
+                last.used += size;
+                return at;
+            }
+        }
+        const bool large = size >= LargeRecord;
+        const std::size_t blockSize = large ? size : BlockSize;
+        try {
+            list.reserve(list.size() + 1);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError();
+        }
+        auto* data = static_cast<char*>(std::malloc(blockSize));
+        if (data == nullptr) {
+            throw OutOfMemoryError();
+        }
+        // A record with a block of its own goes before the block that small records are filling.
+        if (large && !list.empty()) {
+            list.insert(list.end() - 1, Block{data, blockSize, size});
+        } else {
+            list.push_back(Block{data, blockSize, size});
+        }
+        return data;
+    }
+
+    // Makes room for `count` row slots; new slots are null.
+    void ResizeRowSlots(std::size_t count) {
+        const bool grow = count > rowCapacity;
+        const bool wasteful = rowCapacity > 2 * count + 4096;
+        if (!grow && !wasteful) {
+            return;
+        }
+        std::size_t capacity = grow ? std::max(count, rowCapacity + rowCapacity / 2) : count;
+        // calloc leaves fresh pages untouched: only slots that are written cost memory.
+        auto* fresh = static_cast<char**>(std::calloc(capacity, sizeof(char*)));
+        if (fresh == nullptr && capacity > count) {
+            capacity = count;
+            fresh = static_cast<char**>(std::calloc(capacity, sizeof(char*)));
+        }
+        if (fresh == nullptr) {
+            if (!grow) {
+                return; // keeping the larger array is fine
+            }
+            throw OutOfMemoryError();
+        }
+        const std::size_t keep = std::min(highRow, capacity);
+        if (keep > 0) {
+            std::memcpy(fresh, rows, keep * sizeof(char*));
+        }
+        std::free(rows);
+        rows = fresh;
+        rowCapacity = capacity;
+    }
+
+    // Forgets rows from `count` on: rows beyond RowCount are never read again.
+    void DropRowsFrom(std::size_t count) {
+        for (std::size_t r = count; r < highRow; ++r) {
+            if (rows[r] != nullptr) {
+                const std::size_t total = ReadSpan(rows[r]).Total();
+                liveBytes -= total;
+                garbageBytes += total;
+                rows[r] = nullptr;
+            }
+        }
+        highRow = std::min(highRow, count);
+        MaybeCompact();
+    }
+
+    // Copies the live records into fresh blocks once garbage outweighs them.
+    void MaybeCompact() {
+        if (garbageBytes < MinGarbageForCompaction || garbageBytes <= liveBytes) {
+            return;
+        }
+        std::vector<Block> fresh;
+        std::size_t moved = 0;
+        try {
+            for (std::size_t r = 0; r < highRow; ++r) {
+                if (rows[r] != nullptr) {
+                    const std::size_t total = ReadSpan(rows[r]).Total();
+                    char* at = Allocate(fresh, total);
+                    std::memcpy(at, rows[r], total);
+                    rows[r] = at;
+                    moved += total;
+                }
+            }
+        } catch (const OutOfMemoryError&) {
+            // Compaction only saves memory: keep both arenas, the moved records' old copies are garbage now.
+            blocks.insert(blocks.end(), fresh.begin(), fresh.end());
+            garbageBytes += moved;
+            return;
+        }
+        FreeBlocks(blocks);
+        blocks = std::move(fresh);
+        garbageBytes = 0;
+    }
+
+    // Writes row `row`: cells 0 .. count - 1 from `texts`, then the old record's cells from `count` on, up to
+    // keepCount cells in all.
+    void WriteRow(std::size_t row, const std::string_view* texts, std::size_t count, std::size_t keepCount) {
+        char* old = row < highRow ? rows[row] : nullptr;
+        RecordSpan oldSpan{0, 0};
+        std::size_t oldCount = 0;
+        const char* oldCells = nullptr;
+        if (old != nullptr) {
+            oldSpan = ReadSpan(old);
+            oldCells = GetVarint(old + oldSpan.headerSize, oldCount);
+
+            // Texts that view this very record would be overwritten while being copied: copy them first.
+            const char* oldEnd = old + oldSpan.Total();
+            for (std::size_t c = 0; c < count; ++c) {
+                if (!texts[c].empty() && texts[c].data() < oldEnd &&
+                    texts[c].data() + texts[c].size() > old) {
+                    WriteRowFromCopies(row, texts, count, keepCount);
+                    return;
+                }
+            }
+        }
+        const std::size_t cellCount = std::max(count, std::min(oldCount, keepCount));
+
+        std::size_t headBytes = 0;
+        for (std::size_t c = 0; c < count; ++c) {
+            headBytes = CheckedAdd(headBytes, CheckedAdd(VarintSize(texts[c].size()), texts[c].size()));
+        }
+        const char* tail = nullptr;
+        std::size_t tailBytes = 0;
+        if (cellCount > count) {
+            const char* p = oldCells;
+            std::size_t length = 0;
+            for (std::size_t c = 0; c < count; ++c) {
+                p = GetVarint(p, length) + length;
+            }
+            tail = p;
+            for (std::size_t c = count; c < cellCount; ++c) {
+                p = GetVarint(p, length) + length;
+            }
+            tailBytes = static_cast<std::size_t>(p - tail);
+        }
+        const std::size_t body = CheckedAdd(VarintSize(cellCount), CheckedAdd(headBytes, tailBytes));
+
+        if (old != nullptr && oldSpan.capacity >= body) {
+            // Over the old record. The new cell count is never longer than the old when a tail survives, so
+            // writing it cannot touch the tail; the tail moves first, then the head is written before it.
+            char* out = PutVarint(old + oldSpan.headerSize, cellCount);
+            if (tailBytes > 0) {
+                std::memmove(out + headBytes, tail, tailBytes);
+            }
+            PutCells(out, texts, count);
+            return;
+        }
+
+        const std::size_t total = CheckedAdd(body, VarintSize(body));
+        char* record = Allocate(blocks, total);
+        char* out = PutVarint(record, body);
+        out = PutVarint(out, cellCount);
+        out = PutCells(out, texts, count);
+        if (tailBytes > 0) {
+            std::memcpy(out, tail, tailBytes);
+        }
+        if (old != nullptr) {
+            liveBytes -= oldSpan.Total();
+            garbageBytes += oldSpan.Total();
+        }
+        liveBytes += total;
+        rows[row] = record;
+        highRow = std::max(highRow, row + 1);
+        MaybeCompact();
+    }
+
+    void WriteRowFromCopies(std::size_t row, const std::string_view* texts, std::size_t count,
+                            std::size_t keepCount) {
+        std::string copy;
+        std::vector<std::string_view> views;
+        try {
+            std::size_t bytes = 0;
+            for (std::size_t c = 0; c < count; ++c) {
+                bytes = CheckedAdd(bytes, texts[c].size());
+            }
+            copy.reserve(bytes);
+            views.reserve(count);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError();
+        } catch (const std::length_error&) {
+            throw OutOfMemoryError();
+        }
+        for (std::size_t c = 0; c < count; ++c) {
+            copy.append(texts[c]);
+        }
+        std::size_t at = 0;
+        for (std::size_t c = 0; c < count; ++c) {
+            views.emplace_back(copy.data() + at, texts[c].size());
+            at += texts[c].size();
+        }
+        // The copies lie outside the grid, so this cannot come back here.
+        WriteRow(row, views.data(), count, keepCount);
+    }
+
+    static char* PutCells(char* out, const std::string_view* texts, std::size_t count) {
+        for (std::size_t c = 0; c < count; ++c) {
+            out = PutVarint(out, texts[c].size());
+            if (!texts[c].empty()) {
+                std::memcpy(out, texts[c].data(), texts[c].size());
+            }
+            out += texts[c].size();
+        }
+        return out;
+    }
+};
+
+StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount) : impl(new Impl) {
+    impl->colCount = std::max(colCount, 1);
+    impl->rowCount = std::max(rowCount, 1);
+    try {
+        impl->ResizeRowSlots(static_cast<std::size_t>(impl->rowCount));
+    } catch (...) {
+        delete impl;
+        throw;
+    }
+}
+
+StringGrid::~StringGrid() {
+    delete impl;
+}
+
+std::int32_t StringGrid::ColCount() const {
+    return impl->colCount;
+}
+std::int32_t StringGrid::RowCount() const {
+    return impl->rowCount;
+}
+
+void StringGrid::SetColCount(std::int32_t count) {
+    impl->colCount = std::max(count, 1);
+}
 
 void StringGrid::SetRowCount(std::int32_t count) {
     count = std::max(count, 1);
-    try {
-        impl->rows.resize(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
+    const auto rows = static_cast<std::size_t>(count);
+    if (rows < impl->highRow) {
+        impl->DropRowsFrom(rows);
     }
+    impl->ResizeRowSlots(rows);
     impl->rowCount = count;
 }
 
@@ -40,37 +374,59 @@ std::string_view StringGrid::CellText(std::int32_t col, std::int32_t row) const 
     if (col < 0 || row < 0 || col >= impl->colCount || row >= impl->rowCount) {
         return {};
     }
-    const auto& cells = impl->rows[static_cast<std::size_t>(row)];
-    if (static_cast<std::size_t>(col) >= cells.size()) {
+    const auto r = static_cast<std::size_t>(row);
+    if (r >= impl->highRow || impl->rows[r] == nullptr) {
         return {};
     }
-    return cells[static_cast<std::size_t>(col)];
+    const char* p = impl->rows[r];
+    std::size_t cellCount = 0;
+    p = GetVarint(p + ReadSpan(p).headerSize, cellCount);
+    const auto c = static_cast<std::size_t>(col);
+    if (c >= cellCount) {
+        return {};
+    }
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < c; ++i) {
+        p = GetVarint(p, length) + length;
+    }
+    p = GetVarint(p, length);
+    return {p, length};
 }
 
 void StringGrid::SetCellText(std::int32_t col, std::int32_t row, std::string_view text) {
     if (col < 0 || row < 0 || col >= impl->colCount || row >= impl->rowCount) {
         return;
     }
-    auto& cells = impl->rows[static_cast<std::size_t>(row)];
-    if (static_cast<std::size_t>(col) >= cells.size()) {
-        cells.resize(static_cast<std::size_t>(col) + 1);
+    // The cells left of `col` are written again with their own texts (views of the old record, which the
+    // write copies when it needs to).
+    std::vector<std::string_view> texts;
+    try {
+        texts.reserve(static_cast<std::size_t>(col) + 1);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
     }
-    cells[static_cast<std::size_t>(col)] = std::string(text);
+    for (std::int32_t c = 0; c < col; ++c) {
+        texts.push_back(CellText(c, row));
+    }
+    texts.push_back(text);
+    impl->WriteRow(static_cast<std::size_t>(row), texts.data(), texts.size(),
+                   static_cast<std::size_t>(impl->colCount));
 }
 
 void StringGrid::SetRowTexts(std::int32_t row, std::span<const std::string_view> texts) {
-    for (std::size_t c = 0; c < texts.size(); ++c) {
-        SetCellText(static_cast<std::int32_t>(c), row, texts[c]);
+    if (row < 0 || row >= impl->rowCount || texts.empty()) {
+        return;
     }
+    const std::size_t count = std::min(texts.size(), static_cast<std::size_t>(impl->colCount));
+    impl->WriteRow(static_cast<std::size_t>(row), texts.data(), count,
+                   static_cast<std::size_t>(impl->colCount));
 }
 
 std::size_t StringGrid::MemoryBytes() const {
-    std::size_t bytes = 0;
-    for (const auto& cells : impl->rows) {
-        bytes += sizeof(cells) + cells.capacity() * sizeof(std::string);
-        for (const auto& text : cells) {
-            bytes += text.capacity() > 15 ? text.capacity() : 0;
-        }
+    std::size_t bytes = sizeof(Impl) + impl->rowCapacity * sizeof(char*);
+    bytes += impl->blocks.capacity() * sizeof(Impl::Block);
+    for (const auto& block : impl->blocks) {
+        bytes += block.used;
     }
     return bytes;
 }

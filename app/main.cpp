@@ -1,9 +1,41 @@
+#include "analysis/FloatEnv.h"
+#include "analysis/NumberText.h"
+#include "app/ErrorBox.h"
+#include "app/FolderRecord.h"
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
+
+#include <clocale>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr, "%s\n", NoDisplayMessage);
+        return 1;
+    }
+
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    SetupArithmetic();
+    SetDecimalMark(DecimalMarkFromEnvironment());
+    // QApplication took the user's locale for everything; number conversions of the C library stay "C".
+    std::setlocale(LC_NUMERIC, "C");
+    SetApplicationTitle(
+        ApplicationTitleFromPath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
+    SetErrorBoxCaption(ApplicationTitle());
+
+    // The start folder is taken before any window exists.
+    FolderRecord folders;
+    folders.CaptureStartDir();
+
+    TForm1 form1(folders);
+    TForm2 form2;
+    form1.SetHelpWindow(&form2);
+    form1.show();
+
+    QApplication::exec();
+    return 0;
 }

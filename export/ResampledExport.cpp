@@ -1,3 +1,99 @@
 #include "export/ResampledExport.h"
 
-void WriteResampledTable(const StringGrid&, const std::string&, const ResampleSettings&) {}
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "analysis/NumberText.h"
+#include "export/TextFileWriter.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view HeaderTitles[] = {
+    "wavelength (nm)",
+    "Abs. before irradiation",
+    "Abs. after saturation",
+    "Absorption at MLCT before irradiation",
+    "Absorption at MLcT at saturation",
+    "Abs_sat/Abs_ini",
+};
+
+// Grid columns of the six output columns.
+constexpr std::int32_t WrittenColumns[] = {0, 1, 2, 7, 8, 9};
+
+// The chosen wavelength grid: initial + step x k for k = 0 .. R + 1, R = RoundToInteger((final - initial)
+// / step). A wavelength is on it when one of those sums equals it exactly in extended precision.
+class WavelengthGrid {
+  public:
+    explicit WavelengthGrid(const ResampleSettings& settings) : settings(settings) {}
+
+    // w must already lie within [initial, final]. Only the k nearest to (w - initial) / step can give a
+    // sum equal to w; its neighbours are tried too, so that the rounding of that quotient never decides.
+    // k stays in 64 bits and step x k is formed exactly in 128 bits, so even spans far beyond the 32-bit
+    // range neither overflow nor give up exact matches.
+    bool Contains(Real w) {
+        const std::int64_t r = R();
+        const Real step = static_cast<Real>(settings.Step);
+        Real nearest = std::nearbyint((w - settings.Initial) / step);
+        // Clamp before converting so that the conversion stays defined.
+        const Real highest = static_cast<Real>(r) + 1;
+        if (nearest < 0) {
+            nearest = 0;
+        } else if (nearest > highest) {
+            nearest = highest;
+        }
+        const auto center = static_cast<std::int64_t>(nearest);
+        for (std::int64_t k = center - 1; k <= center + 1; ++k) {
+            // k - 1 <= r is k <= R + 1 without overflowing R + 1.
+            if (k < 0 || k - 1 > r) {
+                continue;
+            }
+            const __int128 product = static_cast<__int128>(settings.Step) * k;
+            if (settings.Initial + static_cast<Real>(product) == w) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    // Computed on first use, that is at the first row within the bounds, where its faults would show.
+    std::int64_t R() {
+        if (!r) {
+            const Real span = settings.Final - settings.Initial;
+            if (std::isinf(span)) {
+                throw OverflowError();
+            }
+            r = RoundToInteger(CheckedDiv(span, static_cast<Real>(settings.Step)));
+        }
+        return *r;
+    }
+
+    const ResampleSettings& settings;
+    std::optional<std::int64_t> r;
+};
+
+} // namespace
+
+void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings) {
+    TextFileWriter file(path);
+    for (std::size_t i = 0; i + 1 < std::size(HeaderTitles); ++i) {
+        file.WriteField(HeaderTitles[i]);
+    }
+    file.EndLine(HeaderTitles[std::size(HeaderTitles) - 1]);
+
+    WavelengthGrid wavelengths(settings);
+    const std::int32_t rowCount = grid.RowCount();
+    for (std::int32_t row = 1; row < rowCount; ++row) {
+        const Real w = TextToNumber(grid.CellText(0, row));
+        if (w < settings.Initial || w > settings.Final || !wavelengths.Contains(w)) {
+            continue;
+        }
+        for (std::size_t i = 0; i + 1 < std::size(WrittenColumns); ++i) {
+            file.WriteField(grid.CellText(WrittenColumns[i], row));
+        }
+        file.EndLine(grid.CellText(WrittenColumns[std::size(WrittenColumns) - 1], row));
+    }
+    file.Close();
+}

@@ -7,8 +7,8 @@
 #include <string>
 
 struct ResampleSettings {
-    Real Initial = 360; // initial_nm
-    Real Final = 600;   // final_nm
+    Real Initial = 360;    // initial_nm
+    Real Final = 600;      // final_nm
     std::int32_t Step = 5; // nm_interval, 1 .. 10000
 };
 

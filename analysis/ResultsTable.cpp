@@ -1,0 +1,117 @@
+#include "analysis/ResultsTable.h"
+
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "analysis/NumberText.h"
+#include "analysis/Photometry.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr int ResultColumns = 10;
+
+constexpr std::string_view HeaderTexts[ResultColumns] = {"nm",       "Abs_ini",    "Abs_sat",    "T_ini",
+                                                         "T_sat",    "(100-T)ini", "(100-T)sat", "absd_ini",
+                                                         "absd-sat", "a_sat/a_ini"};
+
+// One row's texts, built cell by cell in column order. Each cell's text lives in `scratch`; on a fault the
+// cells made so far are committed and the rest of the row keeps its old texts.
+class RowWriter {
+  public:
+    RowWriter(StringGrid& grid, std::int32_t row) : grid(grid), row(row) {}
+
+    void Add(Real value) {
+        char* at = scratch + used;
+        const int length = NumberToText(value, at);
+        texts[count++] = std::string_view(at, static_cast<std::size_t>(length));
+        used += static_cast<std::size_t>(length);
+    }
+    void Add(std::string_view text) { texts[count++] = text; }
+
+    void Commit() const {
+        if (count > 0) {
+            grid.SetRowTexts(row, std::span<const std::string_view>(texts, static_cast<std::size_t>(count)));
+        }
+    }
+
+  private:
+    StringGrid& grid;
+    std::int32_t row;
+    char scratch[ResultColumns * (MaxNumberTextLength + 1)];
+    std::size_t used = 0;
+    std::string_view texts[ResultColumns];
+    int count = 0;
+};
+
+// Columns 0 to 9 of one row. Each value is computed just before its cell, so a fault stops at the column
+// it belongs to. The exponentials are evaluated once and reused: the same operations on the same operands
+// give the same results, and a reused value was computed without fault in an earlier column.
+void FillRow(RowWriter& out, Real wavelength, Real a0, Real at) {
+    const Real c = AbsorbanceDivisor();
+    out.Add(wavelength);
+    out.Add(a0);
+    out.Add(at);
+    const Real expIni = CheckedExp(CheckedDiv(-a0, c));
+    const Real transIni = CheckedMul(expIni, 100); // PercentTransmittance(A0)
+    out.Add(transIni);
+    const Real expSat = CheckedExp(CheckedDiv(-at, c));
+    const Real transSat = CheckedMul(expSat, 100); // PercentTransmittance(At)
+    out.Add(transSat);
+    out.Add(100 - transIni);
+    out.Add(100 - transSat);
+    const Real absorbedIni = CheckedMul(1 - expIni, 100); // PercentAbsorbed(A0)
+    out.Add(absorbedIni);
+    const Real pigment =
+        CheckedMul(1 - expSat, CheckedDiv(CheckedMul(a0, 100), at)); // PigmentAbsorbedPercent
+    out.Add(pigment);
+    if (absorbedIni == 0) {
+        out.Add(std::string_view("0"));
+    } else {
+        out.Add(CheckedDiv(pigment, absorbedIni));
+    }
+}
+
+} // namespace
+
+void PrepareResultsTable(StringGrid& grid, std::int32_t lineCount) {
+    if (lineCount >= std::numeric_limits<std::int32_t>::max()) {
+        throw OutOfMemoryError();
+    }
+    grid.SetRowCount(std::max(lineCount, 0) + 1);
+    // The header texts go in while the grid may still have more columns; the extra ones then disappear.
+    grid.SetRowTexts(0, HeaderTexts);
+    grid.SetColCount(ResultColumns);
+}
+
+void FillResultRows(StringGrid& grid, const SpectrumData& data) {
+    const Real* wavelengths = data.WavelengthData.data();
+    const Real* absIni = data.AbsIniData.data();
+    const Real* absSat = data.AbsSatData.data();
+    // The arrays hold LineCount + 100 elements after an open; never read past them.
+    const std::size_t elements =
+        std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
+    const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
+    for (std::int32_t i = 1; i <= last; ++i) {
+        RowWriter out(grid, i);
+        const auto k = static_cast<std::size_t>(i);
+        try {
+            FillRow(out, wavelengths[k], absIni[k], absSat[k]);
+        } catch (const AppError&) {
+            out.Commit();
+            throw;
+        }
+        out.Commit();
+    }
+}
+
+void LoadSpectrumFile(SpectrumData& data, StringGrid& grid) {
+    data.LineCount = CountSpectrumLines(data.SpectrumFileName);
+    ResizeSpectrumArrays(data, data.LineCount);
+    PrepareResultsTable(grid, data.LineCount);
+    ReadSpectrumRows(data.SpectrumFileName, data);
+    FillResultRows(grid, data);
+}

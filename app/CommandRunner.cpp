@@ -1,0 +1,56 @@
+#include "app/CommandRunner.h"
+
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "app/ErrorBox.h"
+
+#include <QApplication>
+
+#include <new>
+#include <optional>
+#include <string>
+
+CommandRunner::~CommandRunner() {
+    EndBusy();
+}
+
+bool CommandRunner::Run(const std::function<void()>& command) {
+    std::optional<std::string> failure;
+    try {
+        command();
+    } catch (const AppError& error) {
+        failure = error.Message();
+    } catch (const std::bad_alloc&) {
+        failure = OutOfMemoryError().Message();
+    }
+    EndBusy();
+    if (failure) {
+        // A fault may have left the floating-point status or control words changed.
+        SetupArithmetic();
+    }
+    if (AfterCommand) {
+        AfterCommand();
+    }
+    if (failure) {
+        ShowErrorBox(*failure);
+    }
+    return !failure;
+}
+
+void CommandRunner::StartBusy() {
+    if (!busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy = true;
+    }
+}
+
+std::function<void()> CommandRunner::BusyHook() {
+    return [this] { StartBusy(); };
+}
+
+void CommandRunner::EndBusy() {
+    if (busy) {
+        QApplication::restoreOverrideCursor();
+        busy = false;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+// Runs every menu and button command. An error that escapes the command (AppError, or std::bad_alloc as
+// the out-of-memory error) ends it: the arithmetic environment is set up again and the error's message
+// goes to ShowErrorBox. What the command did before the error stays done.
+//
+// The busy cursor shows only while a command does its own work: the command starts it with StartBusy()
+// once its dialog has closed, and it ends before any error box opens.
+class CommandRunner {
+  public:
+    CommandRunner() = default;
+    ~CommandRunner();
+    CommandRunner(const CommandRunner&) = delete;
+    CommandRunner& operator=(const CommandRunner&) = delete;
+
+    // Runs after every command, failed ones included, before the error box: the owner reloads the grid
+    // view here, so the box never opens over a view that shows an outdated grid.
+    std::function<void()> AfterCommand;
+
+    // Runs `command`; returns false when an error escaped it (after the error box has been closed).
+    bool Run(const std::function<void()>& command);
+
+    // Shows the busy cursor until the running command ends; a second call changes nothing.
+    void StartBusy();
+    bool IsBusy() const { return busy; }
+
+    // StartBusy as a plain callback, for commands that know nothing of the runner.
+    std::function<void()> BusyHook();
+
+  private:
+    void EndBusy();
+
+    bool busy = false;
+};

@@ -1,0 +1,57 @@
+#include "app/Commands.h"
+
+#include "analysis/NumberText.h"
+#include "analysis/ResultsTable.h"
+#include "app/FileDialog.h"
+#include "app/FolderRecord.h"
+#include "export/FullTableExport.h"
+#include "export/ResampledExport.h"
+
+FileCommands::FileCommands(StringGrid& grid, SpectrumData& spectrum, FolderRecord& folders,
+                           FileDialog& openDialog, FileDialog& saveDialog)
+    : grid(grid), spectrum(spectrum), folders(folders), openDialog(openDialog), saveDialog(saveDialog) {}
+
+void FileCommands::Busy() const {
+    if (StartBusy) {
+        StartBusy();
+    }
+}
+
+void FileCommands::OpenSpectrum() {
+    openDialog.InitialDir = folders.LastDir();
+    if (!openDialog.Execute()) {
+        return;
+    }
+    Busy();
+    spectrum.SpectrumFileName = openDialog.FileName;
+    // The record is written before the file is read, so a file that cannot be read still leaves its
+    // folder recorded.
+    folders.RememberOpenFolder();
+    LoadSpectrumFile(spectrum, grid);
+}
+
+void FileCommands::SaveFullTable() {
+    saveDialog.InitialDir = folders.LastDir();
+    if (!saveDialog.Execute()) {
+        return;
+    }
+    Busy();
+    folders.RememberSaveFolder(saveDialog.FileName, saveDialog);
+    WriteFullTable(grid, saveDialog.FileName);
+}
+
+void FileCommands::SaveResults() {
+    saveDialog.InitialDir = folders.LastDir();
+    if (!saveDialog.Execute()) {
+        return;
+    }
+    Busy();
+    // Fields first, in this order: a bad text ends the command before any folder step, and when both
+    // texts are bad the error names initial_nm's.
+    ResampleSettings settings;
+    settings.Initial = TextToNumber(Edit3Text());
+    settings.Final = TextToNumber(Edit4Text());
+    settings.Step = SpinEdit2Value();
+    folders.RememberSaveFolder(saveDialog.FileName, saveDialog);
+    WriteResampledTable(grid, saveDialog.FileName, settings);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "analysis/SpectrumReader.h"
+#include "analysis/StringGrid.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class FileDialog;
+class FolderRecord;
+
+// The three file commands of the main window, free of any widget: they work on the grid, the spectrum
+// data and the folder record, reach the dialogs through FileDialog and read the resampling fields
+// through callbacks. Each runs its steps in one order: the dialog starts in LastDir; a cancelled dialog
+// ends the command with nothing changed; ("save_results" only) the fields are parsed; the folder steps;
+// only then the command's own file. Errors propagate to the caller (the command runner).
+class FileCommands {
+  public:
+    FileCommands(StringGrid& grid, SpectrumData& spectrum, FolderRecord& folders, FileDialog& openDialog,
+                 FileDialog& saveDialog);
+
+    // The texts of Edit3 (initial_nm) and Edit4 (final_nm) and the Value of SpinEdit2 (nm_interval).
+    std::function<std::string()> Edit3Text;
+    std::function<std::string()> Edit4Text;
+    std::function<std::int32_t()> SpinEdit2Value;
+
+    // Called once a dialog has been confirmed, before the command's work (the busy cursor). May be empty.
+    std::function<void()> StartBusy;
+
+    // File > Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All: choose a spectrum file, record its folder in
+    // "dirinfo", read it and fill the grid.
+    void OpenSpectrum();
+
+    // File > Save: choose a file, record its folder in "dirinf", write the whole grid.
+    void SaveFullTable();
+
+    // "save_results": choose a file, parse initial_nm then final_nm (ConversionError names the text),
+    // read nm_interval, record the folder in "dirinf", write the resampled table.
+    void SaveResults();
+
+  private:
+    void Busy() const;
+
+    StringGrid& grid;
+    SpectrumData& spectrum;
+    FolderRecord& folders;
+    FileDialog& openDialog;
+    FileDialog& saveDialog;
+};

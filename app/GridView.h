@@ -1,0 +1,69 @@
+#pragma once
+
+#include "analysis/StringGrid.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+class QAbstractButton;
+
+// The results grid as Qt sees it. Grid row 0 and column 0 are the fixed row and column: they are the
+// horizontal and vertical header texts, and the model's cells are grid rows 1 .. RowCount - 1 and
+// columns 1 .. ColCount - 1 (model cell (r, c) is grid cell (c + 1, r + 1)). Texts are read from the grid
+// on demand, so a table of a million rows costs nothing here.
+class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    explicit StringGridModel(const StringGrid& grid, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The text of the fixed corner cell (0, 0).
+    QString CornerText() const;
+
+    // Tells the views that the grid may have changed in any way (size and texts).
+    void Reload();
+
+  private:
+    const StringGrid& grid;
+};
+
+// StringGrid1: a read-only table over the core grid. Columns are 100 px wide and rows 24 px high on a
+// 120 px/inch layout, scaled by the screen's logical DPI. Every row has the same fixed height and the
+// headers never size themselves from their contents, which keeps a million rows smooth.
+class StringGridView : public QTableView {
+    Q_OBJECT
+
+  public:
+    static constexpr int DesignColumnWidth = 100;
+    static constexpr int DesignRowHeight = 24;
+
+    // The scale is the widget's logical DPI / 120 when `scale` is 0.
+    StringGridView(StringGrid& grid, QWidget* parent, qreal scale = 0);
+
+    // Sizes of columns and rows for a layout scale (1 at 120 px/inch).
+    void ApplyScale(qreal scale);
+    int ColumnWidth() const { return scaledColumnWidth; }
+    int RowHeight() const { return scaledRowHeight; }
+
+    // Call after every command, failed ones included: the grid may have changed size and texts.
+    void Reload();
+
+    StringGridModel* GridModel() const { return gridModel; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void PaintCorner();
+
+    StringGridModel* gridModel;
+    QAbstractButton* cornerButton = nullptr;
+    int scaledColumnWidth = DesignColumnWidth;
+    int scaledRowHeight = DesignRowHeight;
+};

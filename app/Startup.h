@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The program's title, made at start-up from the executable's name ("Absinhib" for .../absinhib); the
+// caption of the error box. Empty until set.
+const std::string& ApplicationTitle();
+void SetApplicationTitle(std::string title);
+
+// Whether the window system can be reached: a platform named in QT_QPA_PLATFORM, or an X11 or Wayland
+// display. Checked before any Qt object exists, so that a start without a display ends with one clear line
+// rather than Qt's own abort.
+bool DisplayAvailable();
+
+// The line printed when there is no display.
+extern const char* const NoDisplayMessage;

@@ -1,0 +1,213 @@
+#include "analysis/ResultsTable.h"
+#include "analysis/Errors.h"
+#include "analysis/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const Texts Header = {"nm",         "Abs_ini",    "Abs_sat",  "T_ini",    "T_sat",
+                      "(100-T)ini", "(100-T)sat", "absd_ini", "absd-sat", "a_sat/a_ini"};
+
+std::string Fixture(const std::string& name) {
+    return std::string(ABSINHIB_TEST_DATA) + "/" + name;
+}
+
+Texts RowTexts(const StringGrid& grid, std::int32_t row, std::int32_t cols = 10) {
+    Texts texts;
+    for (std::int32_t c = 0; c < cols; ++c) {
+        texts.emplace_back(grid.CellText(c, row));
+    }
+    return texts;
+}
+
+// Spectrum data holding the given rows from element 1, sized as an open would size it.
+SpectrumData DataWithRows(const std::vector<std::vector<Real>>& rows) {
+    SpectrumData data;
+    data.LineCount = static_cast<std::int32_t>(rows.size());
+    ResizeSpectrumArrays(data, data.LineCount);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        data.WavelengthData[k + 1] = rows[k][0];
+        data.AbsIniData[k + 1] = rows[k][1];
+        data.AbsSatData[k + 1] = rows[k][2];
+    }
+    return data;
+}
+
+// A grid whose cells (10 columns, `rows` rows) all read "old".
+void FillOld(StringGrid& grid, std::int32_t rows) {
+    grid.SetColCount(10);
+    grid.SetRowCount(rows);
+    for (std::int32_t r = 0; r < rows; ++r) {
+        for (std::int32_t c = 0; c < 10; ++c) {
+            grid.SetCellText(c, r, "old");
+        }
+    }
+}
+
+} // namespace
+
+TEST(ResultsTable, RowTexts) {
+    struct Case {
+        Real a0, at;
+        Texts texts;
+    };
+    const Case cases[] = {
+        {0.5L,
+         1,
+         {"400", "0.5", "1", "31.6227765259639", "9.99999995211051", "68.3772234740361", "90.0000000478895",
+          "68.3772234740361", "45.0000000239447", "0.658113882629819"}},
+        // PercentAbsorbed(A0) is exactly 0: column 9 is the text "0".
+        {0, 1, {"400", "0", "1", "100", "9.99999995211051", "0", "90.0000000478895", "0", "0", "0"}},
+        // A very large absorbance transmits nothing.
+        {5000, 5000, {"400", "5000", "5000", "0", "0", "100", "100", "100", "100", "1"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.texts[1] + " " + test.texts[2]);
+        StringGrid grid(21, 21);
+        const SpectrumData data = DataWithRows({{400, test.a0, test.at}});
+        PrepareResultsTable(grid, data.LineCount);
+        FillResultRows(grid, data);
+        EXPECT_EQ(RowTexts(grid, 0), Header);
+        EXPECT_EQ(RowTexts(grid, 1), test.texts);
+    }
+}
+
+// A fault in row 2 leaves the header, row 1 and the cells of row 2 left of the failing column new; the
+// failing cell, the rest of row 2 and row 3 keep their old texts.
+TEST(ResultsTable, FaultsStopAtTheirCell) {
+    const Real inf = std::numeric_limits<Real>::infinity();
+    struct Case {
+        const char* name;
+        Real a0, at;
+        const std::type_info& error;
+        Texts newCells; // columns 0 .. failing column - 1 of row 2
+    };
+    const Case cases[] = {
+        {"At = 0",
+         0.5L,
+         0,
+         typeid(ZeroDivideError),
+         {"410", "0.5", "0", "31.6227765259639", "100", "68.3772234740361", "0", "68.3772234740361"}},
+        {"both 0", 0, 0, typeid(InvalidOperationError), {"410", "0", "0", "100", "100", "0", "0", "0"}},
+        {"A0 = -5000", -5000, 1, typeid(OverflowError), {"410", "-5000", "1"}},
+        {"At = -5000", 1, -5000, typeid(OverflowError), {"410", "1", "-5000", "9.99999995211051"}},
+        {"A0 infinite", inf, 1, typeid(InvalidOperationError), {"410", "INF", "1"}},
+        {"At infinite", 1, inf, typeid(InvalidOperationError), {"410", "1", "INF", "9.99999995211051"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        StringGrid grid(21, 21);
+        FillOld(grid, 4);
+        const SpectrumData data = DataWithRows({{400, 0.5L, 1}, {410, test.a0, test.at}, {420, 0.5L, 1}});
+        PrepareResultsTable(grid, data.LineCount);
+        try {
+            FillResultRows(grid, data);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_EQ(typeid(error), test.error);
+        }
+        EXPECT_EQ(RowTexts(grid, 0), Header);
+        EXPECT_EQ(RowTexts(grid, 1)[9], "0.658113882629819");
+        Texts row2 = test.newCells;
+        row2.resize(10, "old");
+        EXPECT_EQ(RowTexts(grid, 2), row2);
+        EXPECT_EQ(RowTexts(grid, 3), Texts(10, "old"));
+    }
+}
+
+TEST(ResultsTable, PrepareSizesTheGridAndDropsExtraColumns) {
+    StringGrid grid(21, 21);
+    grid.SetCellText(15, 0, "x");
+    grid.SetCellText(3, 5, "kept");
+    PrepareResultsTable(grid, 7);
+    EXPECT_EQ(grid.ColCount(), 10);
+    EXPECT_EQ(grid.RowCount(), 8);
+    EXPECT_EQ(RowTexts(grid, 0), Header);
+    EXPECT_EQ(grid.CellText(15, 0), "");
+    EXPECT_EQ(grid.CellText(3, 5), "kept");
+
+    // An empty file leaves only the header row.
+    PrepareResultsTable(grid, 0);
+    EXPECT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(RowTexts(grid, 0), Header);
+    FillResultRows(grid, DataWithRows({}));
+    EXPECT_EQ(grid.RowCount(), 1);
+}
+
+TEST(ResultsTable, OpenFillsThenShrinksOnAShorterFile) {
+    StringGrid grid(21, 21);
+    SpectrumData data;
+    data.SpectrumFileName = Fixture("crlf.txt");
+    LoadSpectrumFile(data, grid);
+    EXPECT_EQ(data.LineCount, 3);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.ColCount(), 10);
+    EXPECT_EQ(RowTexts(grid, 1)[8], "45.0000000239447");
+    EXPECT_EQ(RowTexts(grid, 3)[0], "420");
+    EXPECT_EQ(RowTexts(grid, 3)[9], "0");
+
+    data.SpectrumFileName = Fixture("one_line.txt");
+    LoadSpectrumFile(data, grid);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(RowTexts(grid, 1)[0], "500");
+    EXPECT_EQ(RowTexts(grid, 1)[1], "0.1");
+    EXPECT_EQ(grid.CellText(0, 2), "");
+}
+
+TEST(ResultsTable, FailedOpensLeaveWhatTheyDid) {
+    StringGrid grid(21, 21);
+    SpectrumData data;
+    data.SpectrumFileName = Fixture("crlf.txt");
+    LoadSpectrumFile(data, grid);
+    const Texts firstRow = RowTexts(grid, 1);
+
+    // A title line: counted, resized, header written, then 106; no data cell changes.
+    data.SpectrumFileName = Fixture("title_line.txt");
+    try {
+        LoadSpectrumFile(data, grid);
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.Code(), IoCode::InvalidNumber);
+    }
+    EXPECT_EQ(data.LineCount, 2);
+    EXPECT_EQ(data.WavelengthData.size(), 102u);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(RowTexts(grid, 1), firstRow);
+
+    // A missing file fails in the counting pass: nothing else changes.
+    data.SpectrumFileName = Fixture("no_such_file.txt");
+    try {
+        LoadSpectrumFile(data, grid);
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.Code(), IoCode::FileNotFound);
+    }
+    EXPECT_EQ(data.LineCount, 2);
+    EXPECT_EQ(grid.RowCount(), 3);
+
+    // An empty last line: its row reads 0, 0, 0 and fails in column 8 after columns 0 to 7.
+    data.SpectrumFileName = Fixture("extra_empty_line.txt");
+    EXPECT_THROW(LoadSpectrumFile(data, grid), InvalidOperationError);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(RowTexts(grid, 3, 8), (Texts{"0", "0", "0", "100", "100", "0", "0", "0"}));
+}
+
+TEST(ResultsTable, BlankLineRowComesFromAnEarlierOpen) {
+    StringGrid grid(21, 21);
+    SpectrumData data;
+    data.SpectrumFileName = Fixture("crlf.txt");
+    LoadSpectrumFile(data, grid);
+    // Three lines, two rows read: row 3 is computed from what the arrays kept (420, 0, 0.5).
+    data.SpectrumFileName = Fixture("blank_line_inside.txt");
+    LoadSpectrumFile(data, grid);
+    EXPECT_EQ(RowTexts(grid, 2, 3), (Texts{"410", "0.25", "0.75"}));
+    EXPECT_EQ(RowTexts(grid, 3, 3), (Texts{"420", "0", "0.5"}));
+}

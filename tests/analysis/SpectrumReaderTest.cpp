@@ -1,0 +1,260 @@
+#include "analysis/SpectrumReader.h"
+#include "analysis/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(ABSINHIB_TEST_DATA) + "/" + name;
+}
+
+struct Row {
+    Real wavelength, absIni, absSat;
+};
+
+// The counting pass, the resizing and the reading pass as the open command runs them; returns the I/O
+// error code of the reading pass, 0 when it succeeds.
+int CountAndRead(const std::string& path, SpectrumData& data) {
+    data.LineCount = CountSpectrumLines(path);
+    ResizeSpectrumArrays(data, data.LineCount);
+    try {
+        ReadSpectrumRows(path, data);
+    } catch (const IoError& error) {
+        return error.Code();
+    }
+    return 0;
+}
+
+Row RowAt(const SpectrumData& data, std::size_t k) {
+    return {data.WavelengthData.at(k), data.AbsIniData.at(k), data.AbsSatData.at(k)};
+}
+
+int IoCodeOf(void (*action)(const std::string&), const std::string& path) {
+    try {
+        action(path);
+    } catch (const IoError& error) {
+        return error.Code();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(SpectrumReader, FixturesGiveLineCountRowsAndErrors) {
+    const Row a{400, 0.5L, 1}, b{410, 0.25L, 0.75L}, c{420, 0, 0.5L}, zero{0, 0, 0};
+    struct Case {
+        const char* file;
+        std::int32_t lineCount;
+        std::vector<Row> rows; // elements 1 .. rows.size() after the reading pass
+        int ioCode;
+    };
+    const Case cases[] = {
+        {"crlf.txt", 3, {a, b, c}, 0},
+        {"crlf_no_final_line_end.txt", 3, {a, b, c}, 0},
+        {"cr_only.txt", 3, {a, b, c}, 0},
+        // A lone LF is no line end: one line, its first three numbers are row 1.
+        {"lf_only.txt", 1, {a, zero}, 0},
+        // The extra line end counts a line; its row reads as zeros from the end of text.
+        {"extra_empty_line.txt", 3, {a, b, zero}, 0},
+        // The blank line counts, but the reading pass skips it while looking for a number.
+        {"blank_line_inside.txt", 3, {a, b, zero}, 0},
+        {"mixed_blanks_tabs.txt", 2, {a, b}, 0},
+        {"four_numbers.txt", 2, {a, b}, 0},
+        // The third value comes from the next line, whose rest is skipped.
+        {"two_numbers.txt", 3, {{400, 0.5L, 410}, {420, 0.125L, 0.5L}, zero}, 0},
+        {"two_numbers_last_line.txt", 2, {a, {410, 0.25L, 0}}, 0},
+        {"ctrl_z_inside.txt", 2, {a, b, zero}, 0},
+        {"ctrl_z_after_line_end.txt", 2, {a, b, zero}, 0},
+        {"empty.txt", 0, {zero}, 0},
+        {"title_line.txt", 2, {}, IoCode::InvalidNumber},
+        {"comma_decimal.txt", 1, {}, IoCode::InvalidNumber},
+        {"byte_order_mark.txt", 1, {}, IoCode::InvalidNumber},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.file);
+        SpectrumData data;
+        const int code = CountAndRead(Fixture(test.file), data);
+        EXPECT_EQ(data.LineCount, test.lineCount);
+        EXPECT_EQ(data.WavelengthData.size(), static_cast<std::size_t>(test.lineCount) + 100);
+        EXPECT_EQ(data.AbsIniData.size(), data.WavelengthData.size());
+        EXPECT_EQ(data.AbsSatData.size(), data.WavelengthData.size());
+        EXPECT_EQ(code, test.ioCode);
+        for (std::size_t k = 0; k < test.rows.size(); ++k) {
+            SCOPED_TRACE("row " + std::to_string(k + 1));
+            const Row got = RowAt(data, k + 1);
+            EXPECT_EQ(got.wavelength, test.rows[k].wavelength);
+            EXPECT_EQ(got.absIni, test.rows[k].absIni);
+            EXPECT_EQ(got.absSat, test.rows[k].absSat);
+        }
+    }
+}
+
+TEST(SpectrumReader, LongTokenIsCutAfter64Bytes) {
+    SpectrumData data;
+    ASSERT_EQ(CountAndRead(Fixture("token_70_digits.txt"), data), 0);
+    ASSERT_EQ(data.LineCount, 1);
+    const Real first =
+        std::strtold("1234567890123456789012345678901234567890123456789012345678901234", nullptr);
+    EXPECT_NEAR(static_cast<double>(data.WavelengthData[1] / first), 1.0, 1e-18);
+    EXPECT_EQ(data.AbsIniData[1], 567890);
+    EXPECT_EQ(data.AbsSatData[1], 0.5L);
+}
+
+TEST(SpectrumReader, ArraysKeepOlderValuesAndAreResizedEachOpen) {
+    SpectrumData data;
+    ASSERT_EQ(CountAndRead(Fixture("crlf.txt"), data), 0);
+    // Three lines, of which the reading pass fills two: element 3 still holds the first file's row 3.
+    ASSERT_EQ(CountAndRead(Fixture("blank_line_inside.txt"), data), 0);
+    EXPECT_EQ(data.WavelengthData[3], 420);
+    EXPECT_EQ(data.AbsSatData[3], 0.5L);
+    // A shorter count shortens the arrays, keeping what lies within the new length.
+    ASSERT_EQ(CountAndRead(Fixture("empty.txt"), data), 0);
+    EXPECT_EQ(data.WavelengthData.size(), 100u);
+    EXPECT_EQ(data.WavelengthData[1], 400);
+}
+
+TEST(SpectrumReader, SystemFailuresGiveMappedIoCodes) {
+    EXPECT_EQ(IoCodeOf([](const std::string& p) { CountSpectrumLines(p); }, Fixture("no_such_file.txt")),
+              IoCode::FileNotFound);
+    EXPECT_EQ(IoCodeOf([](const std::string& p) { CountSpectrumLines(p); }, Fixture("no_such_dir/x.txt")),
+              IoCode::PathNotFound);
+    // A folder opens but cannot be read: the failed read is raised by the check after the end test.
+    EXPECT_EQ(IoCodeOf([](const std::string& p) { CountSpectrumLines(p); }, ABSINHIB_TEST_DATA),
+              IoCode::AccessDenied);
+    EXPECT_EQ(IoCodeOf(
+                  [](const std::string& p) {
+                      SpectrumData data;
+                      ResizeSpectrumArrays(data, 3);
+                      ReadSpectrumRows(p, data);
+                  },
+                  ABSINHIB_TEST_DATA),
+              IoCode::AccessDenied);
+}
+
+TEST(SpectrumReader, NumberBeyondRangeOverflowsMidRow) {
+    const std::string path = testing::TempDir() + "/absinhib_overflow.txt";
+    std::ofstream(path, std::ios::binary) << "400\t1e4933\t1\r\n";
+    SpectrumData data;
+    data.LineCount = CountSpectrumLines(path);
+    ResizeSpectrumArrays(data, data.LineCount);
+    EXPECT_THROW(ReadSpectrumRows(path, data), OverflowError);
+    EXPECT_EQ(data.WavelengthData[1], 400); // stored before the failing number
+    EXPECT_EQ(data.AbsIniData[1], 0);
+    std::remove(path.c_str());
+}
+
+TEST(SpectrumReader, RowsBeyondTheArraysAreDropped) {
+    // Arrays sized for fewer lines than the file has, as when the file grows between the passes.
+    SpectrumData data;
+    ResizeSpectrumArrays(data, -98); // two elements: only row 1 fits
+    ReadSpectrumRows(Fixture("crlf.txt"), data);
+    ASSERT_EQ(data.WavelengthData.size(), 2u);
+    EXPECT_EQ(data.WavelengthData[1], 400);
+    EXPECT_EQ(data.AbsSatData[1], 1);
+}
+
+// Line ends and tokens that straddle the reader's buffer (a few hundred KiB) read the same as elsewhere.
+TEST(SpectrumReader, BufferBoundariesAnywhereInALine) {
+    const std::string path = testing::TempDir() + "/absinhib_boundary.txt";
+    const std::size_t buffer = std::size_t{256} << 10;
+    for (std::size_t shift = 0; shift < 48; ++shift) {
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        std::string padding = "1 2 3";
+        padding.append(buffer - 24 + shift - padding.size(), ' ');
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << padding << "\r\n400\t0.5\t1\r\n410\t0.25\t0.75\r\n";
+        }
+        SpectrumData data;
+        ASSERT_EQ(CountAndRead(path, data), 0);
+        EXPECT_EQ(data.LineCount, 3);
+        EXPECT_EQ(data.AbsSatData[1], 3);
+        EXPECT_EQ(data.WavelengthData[2], 400);
+        EXPECT_EQ(data.AbsIniData[2], 0.5L);
+        EXPECT_EQ(data.AbsSatData[2], 1);
+        EXPECT_EQ(data.WavelengthData[3], 410);
+        EXPECT_EQ(data.AbsSatData[3], 0.75L);
+    }
+    std::remove(path.c_str());
+}
+
+TEST(ParseRealToken, ValidTokens) {
+    const Real inf = std::numeric_limits<Real>::infinity();
+    struct Case {
+        const char* token;
+        Real value;
+    };
+    const Case cases[] = {
+        {"12", 12},
+        {"-0.5", -0.5L},
+        {"+3.", 3},
+        {".25", 0.25L},
+        {"1.5e-1", 0.15L},
+        {"2E+2", 200},
+        {".", 0},
+        {"e5", 0},
+        {"-.", 0},
+        {"1e5120", inf},
+        {"-1e5120", -inf},
+        {"1e-5120", 0},
+        {"300.001", 300.001L},
+        {"0.000001", 0.000001L},
+        {"007", 7},
+        {"1e0000000000000000003", 1000},
+        {"18446744073709551615", 18446744073709551615.0L},
+        {"1e4932", 1e4932L},
+        {"1e-4950", 1e-4950L}, // a denormal, no error
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.token);
+        Real value = -1;
+        ASSERT_TRUE(ParseRealToken(test.token, std::strlen(test.token), value));
+        EXPECT_EQ(value, test.value);
+    }
+    Real negativeZero = 1;
+    ASSERT_TRUE(ParseRealToken("-0", 2, negativeZero));
+    EXPECT_TRUE(negativeZero == 0 && std::signbit(negativeZero));
+}
+
+TEST(ParseRealToken, InvalidTokens) {
+    for (const char* token :
+         {"-", "+", "-+5", "1e", "1e+", "1,5", "0x1A", "1.2.3", "1d3", "INF", "NAN", "1 2",
+          "\xef\xbb\xbf"
+          "1",
+          ""}) {
+        SCOPED_TRACE(token);
+        Real value = 0;
+        EXPECT_FALSE(ParseRealToken(token, std::strlen(token), value));
+    }
+}
+
+TEST(ParseRealToken, OverflowBeyondTheRange) {
+    for (const char* token : {"1e4933", "-1e4933", "10e5119", "2e4932"}) {
+        SCOPED_TRACE(token);
+        Real value = 0;
+        EXPECT_THROW(ParseRealToken(token, std::strlen(token), value), OverflowError);
+    }
+}
+
+// Long mantissas and scales beyond 10^31 need not round to nearest, but stay within one unit of it.
+TEST(ParseRealToken, LongMantissasAndLargeScalesWithinOneUnit) {
+    for (const char* token : {"123456789012345678901234567890.5e-3", "1e4932", "1.18973149535723176e4932",
+                              "4.5e-4950", "12345678901234567890123", "6.02214076e23", "1e-300"}) {
+        SCOPED_TRACE(token);
+        Real value = 0;
+        ASSERT_TRUE(ParseRealToken(token, std::strlen(token), value));
+        const Real nearest = std::strtold(token, nullptr);
+        const Real unit = std::fabs(std::nextafter(nearest, Real{0}) - nearest);
+        EXPECT_LE(std::fabs(value - nearest), unit);
+    }
+}

@@ -1,0 +1,118 @@
+#include "analysis/StringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+using Views = std::vector<std::string_view>;
+
+std::vector<std::string> Row(const StringGrid& grid, std::int32_t row) {
+    std::vector<std::string> texts;
+    for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
+        texts.emplace_back(grid.CellText(c, row));
+    }
+    return texts;
+}
+} // namespace
+
+TEST(StringGrid, EmptyCellsBoundsAndCounts) {
+    StringGrid grid(0, -3);
+    EXPECT_EQ(grid.ColCount(), 1);
+    EXPECT_EQ(grid.RowCount(), 1);
+    grid.SetColCount(3);
+    grid.SetRowCount(2);
+    EXPECT_EQ(grid.CellText(2, 1), "");
+    // Writes and reads outside the bounds do nothing.
+    grid.SetCellText(3, 0, "x");
+    grid.SetCellText(0, 2, "x");
+    grid.SetCellText(-1, 0, "x");
+    grid.SetRowTexts(2, Views{"x"});
+    EXPECT_EQ(grid.CellText(3, 0), "");
+    EXPECT_EQ(grid.CellText(0, -1), "");
+    EXPECT_EQ(Row(grid, 0), (std::vector<std::string>{"", "", ""}));
+    grid.SetRowCount(0);
+    EXPECT_EQ(grid.RowCount(), 1);
+}
+
+TEST(StringGrid, CellWritesKeepTheRestOfTheRow) {
+    StringGrid grid(5, 3);
+    grid.SetCellText(3, 1, "three");
+    grid.SetCellText(1, 1, "one");
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"", "one", "", "three", ""}));
+    // Longer and shorter texts, in place or moved.
+    grid.SetCellText(1, 1, std::string(300, 'L'));
+    grid.SetCellText(3, 1, "3");
+    grid.SetCellText(1, 1, "");
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"", "", "", "3", ""}));
+
+    // SetRowTexts sets the leading cells; later ones keep their texts.
+    grid.SetRowTexts(1, Views{"a", "bb"});
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"a", "bb", "", "3", ""}));
+    grid.SetRowTexts(1, Views{"a long text here", "b", "c", "d", "e", "beyond the columns"});
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"a long text here", "b", "c", "d", "e"}));
+    EXPECT_EQ(Row(grid, 0), (std::vector<std::string>(5, "")));
+    EXPECT_EQ(Row(grid, 2), (std::vector<std::string>(5, "")));
+}
+
+TEST(StringGrid, TextsViewingTheSameRow) {
+    StringGrid grid(4, 2);
+    grid.SetRowTexts(1, Views{"alpha", "beta", "gamma", "delta"});
+    // Shift the row left by one, with views into the row itself.
+    const Views shifted{grid.CellText(1, 1), grid.CellText(2, 1), grid.CellText(3, 1)};
+    grid.SetRowTexts(1, shifted);
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"beta", "gamma", "delta", "delta"}));
+    grid.SetCellText(0, 1, grid.CellText(3, 1));
+    grid.SetCellText(3, 1, grid.CellText(1, 1));
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"delta", "gamma", "delta", "gamma"}));
+}
+
+TEST(StringGrid, ShrinkingHidesAndForgets) {
+    StringGrid grid(4, 4);
+    grid.SetRowTexts(3, Views{"a", "b", "c", "d"});
+    grid.SetColCount(2);
+    EXPECT_EQ(grid.CellText(2, 3), "");
+    grid.SetRowCount(2);
+    grid.SetRowCount(4);
+    EXPECT_EQ(grid.CellText(0, 3), ""); // rows beyond a smaller RowCount are not kept
+}
+
+TEST(StringGrid, LargeTextsAndManyRows) {
+    StringGrid grid(3, 1);
+    const std::string big(10 << 20, 'x');
+    grid.SetRowTexts(0, Views{"small", big, "after"});
+    EXPECT_EQ(grid.CellText(1, 0), big);
+    EXPECT_EQ(grid.CellText(2, 0), "after");
+
+    // Rewriting every row many times with changing lengths creates garbage that must be reclaimed
+    // without losing a text.
+    constexpr std::int32_t rows = 20000;
+    grid.SetRowCount(rows);
+    for (int pass = 0; pass < 12; ++pass) {
+        for (std::int32_t r = 0; r < rows; ++r) {
+            const std::string text =
+                std::to_string(r) + std::string(static_cast<std::size_t>((r + pass) % 200), '.');
+            grid.SetRowTexts(r, Views{text, "x"});
+        }
+    }
+    for (std::int32_t r = 0; r < rows; ++r) {
+        ASSERT_EQ(grid.CellText(0, r),
+                  std::to_string(r) + std::string(static_cast<std::size_t>((r + 11) % 200), '.'));
+        ASSERT_EQ(grid.CellText(2, r), r == 0 ? "after" : "");
+    }
+    EXPECT_LT(grid.MemoryBytes(), std::size_t{200} << 20);
+}
+
+TEST(StringGrid, HugeRowCountCostsNothingUntilWritten) {
+    StringGrid grid(2, 1);
+    grid.SetRowCount(std::numeric_limits<std::int32_t>::max());
+    const std::int32_t last = std::numeric_limits<std::int32_t>::max() - 1;
+    grid.SetCellText(1, last, "end");
+    EXPECT_EQ(grid.CellText(1, last), "end");
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_LT(grid.MemoryBytes(), std::size_t{1} << 20);
+}

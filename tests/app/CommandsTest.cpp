@@ -1,0 +1,305 @@
+#include "app/Commands.h"
+
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "app/CommandRunner.h"
+#include "app/ErrorBox.h"
+#include "app/FolderRecord.h"
+#include "tests/app/ScriptedFileDialog.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int CountLines(const std::string& text) {
+    int lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    return lines;
+}
+
+std::string CurrentDir() {
+    return fs::current_path().string();
+}
+
+// A start-up folder A and two working folders B and C in a fresh temporary tree; the program "starts" in A.
+// Commands run through a real runner whose error box is replaced by a list of messages.
+class CommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousDir = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "absinhib-commands-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = fs::canonical(pattern);
+        for (const char* name : {"A", "B", "C"}) {
+            fs::create_directory(root / name);
+        }
+        fs::current_path(root / "A");
+        folders.CaptureStartDir();
+        previousHook = SetErrorBoxHook([this](const std::string& message) { errors.push_back(message); });
+        runner.AfterCommand = [this] { ++reloads; };
+
+        commands.Edit3Text = [this] {
+            fieldReads.push_back("Edit3");
+            return edit3;
+        };
+        commands.Edit4Text = [this] {
+            fieldReads.push_back("Edit4");
+            return edit4;
+        };
+        commands.SpinEdit2Value = [this] {
+            fieldReads.push_back("SpinEdit2");
+            return step;
+        };
+        commands.StartBusy = runner.BusyHook();
+    }
+
+    void TearDown() override {
+        SetErrorBoxHook(previousHook);
+        fs::current_path(previousDir);
+        fs::remove_all(root);
+    }
+
+    void Run(void (FileCommands::*command)()) {
+        runner.Run([&] { (commands.*command)(); });
+    }
+
+    fs::path Sample() const { return fs::path(ABSINHIB_EXAMPLES) / "spectrum.txt"; }
+
+    fs::path previousDir;
+    fs::path root;
+    ErrorBoxHook previousHook;
+    std::vector<std::string> errors;
+    std::vector<std::string> fieldReads;
+    int reloads = 0;
+
+    StringGrid grid{21, 21};
+    SpectrumData spectrum;
+    FolderRecord folders;
+    ScriptedFileDialog openDialog;
+    ScriptedFileDialog saveDialog;
+    CommandRunner runner;
+    FileCommands commands{grid, spectrum, folders, openDialog, saveDialog};
+    std::string edit3 = "360";
+    std::string edit4 = "600";
+    std::int32_t step = 5;
+};
+
+TEST_F(CommandsTest, OpenReadsTheSampleIntoTheGrid) {
+    openDialog.ConfirmNext(Sample().string());
+    Run(&FileCommands::OpenSpectrum);
+
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(spectrum.SpectrumFileName, Sample().string());
+    EXPECT_EQ(spectrum.LineCount, 401);
+    EXPECT_EQ(grid.RowCount(), 402);
+    EXPECT_EQ(grid.ColCount(), 10);
+    EXPECT_EQ(grid.CellText(0, 0), "nm");
+    EXPECT_EQ(grid.CellText(9, 0), "a_sat/a_ini");
+    EXPECT_EQ(grid.CellText(0, 1), "300");
+    EXPECT_EQ(grid.CellText(1, 1), "1.0172"); // first line: 300 TAB 1.0172 TAB 1.0908
+    EXPECT_EQ(grid.CellText(2, 1), "1.0908");
+    EXPECT_EQ(grid.CellText(0, 401), "700");
+    EXPECT_FALSE(grid.CellText(9, 401).empty());
+    EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), Sample().parent_path().string() + "\r\n");
+}
+
+TEST_F(CommandsTest, CancelledDialogChangesNothing) {
+    struct Case {
+        const char* name;
+        void (FileCommands::*command)();
+        ScriptedFileDialog& dialog;
+    };
+    const Case cases[] = {
+        {"open", &FileCommands::OpenSpectrum, openDialog},
+        {"save", &FileCommands::SaveFullTable, saveDialog},
+        {"save_results", &FileCommands::SaveResults, saveDialog},
+    };
+    grid.SetCellText(3, 4, "kept");
+    saveDialog.FileName = (root / "C" / "earlier.txt").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.dialog.CancelNext();
+        const std::size_t runsBefore = c.dialog.Runs.size();
+        Run(c.command);
+        EXPECT_EQ(c.dialog.Runs.size(), runsBefore + 1);
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(fieldReads.empty()); // the fields are not even read
+    EXPECT_EQ(grid.RowCount(), 21);
+    EXPECT_EQ(grid.CellText(3, 4), "kept");
+    EXPECT_EQ(folders.LastDir(), "");
+    EXPECT_EQ(saveDialog.FileName, (root / "C" / "earlier.txt").string());
+    EXPECT_EQ(CurrentDir(), (root / "A").string());
+    EXPECT_TRUE(fs::is_empty(root / "A"));
+    EXPECT_TRUE(fs::is_empty(root / "C"));
+}
+
+TEST_F(CommandsTest, OpenOfAMissingFileRecordsItsFolderFirstThenFails) {
+    openDialog.ConfirmNext((root / "B" / "missing.txt").string());
+    grid.SetCellText(1, 1, "old");
+    Run(&FileCommands::OpenSpectrum);
+
+    EXPECT_EQ(errors, std::vector<std::string>{IoError(IoCode::FileNotFound).Message()});
+    EXPECT_EQ(reloads, 1); // also after a failed command
+    EXPECT_EQ(folders.LastDir(), (root / "B").string());
+    EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), (root / "B").string() + "\r\n");
+    EXPECT_EQ(grid.RowCount(), 21);
+    EXPECT_EQ(grid.CellText(1, 1), "old");
+}
+
+TEST_F(CommandsTest, SaveResultsParsesTheFieldsAfterTheDialogAndBeforeTheFolderSteps) {
+    edit3 = "abc";
+    edit4 = "also bad";
+    saveDialog.ConfirmNext((root / "C" / "results.txt").string());
+    Run(&FileCommands::SaveResults);
+
+    ASSERT_EQ(saveDialog.Runs.size(), 1u);
+    EXPECT_EQ(errors, std::vector<std::string>{ConversionError("abc").Message()});
+    EXPECT_EQ(fieldReads, std::vector<std::string>{"Edit3"});
+    EXPECT_EQ(folders.LastDir(), "");
+    EXPECT_FALSE(fs::exists(root / "A" / "dirinf"));
+    EXPECT_FALSE(fs::exists(root / "C" / "results.txt"));
+    // The confirmed dialog has left the current directory at the chosen folder all the same.
+    EXPECT_EQ(CurrentDir(), (root / "C").string());
+}
+
+TEST_F(CommandsTest, OpenInBThenSavesInCRecordBothFoldersAndTheNextDialogsStartInC) {
+    fs::copy_file(Sample(), root / "B" / "spectrum.txt");
+    openDialog.ConfirmNext((root / "B" / "spectrum.txt").string());
+    Run(&FileCommands::OpenSpectrum);
+    EXPECT_EQ(openDialog.Runs.back().InitialDir, ""); // LastDir is empty before the first dialog
+    EXPECT_EQ(CurrentDir(), (root / "B").string());
+
+    const std::string table = (root / "C" / "table.txt").string();
+    saveDialog.ConfirmNext(table);
+    Run(&FileCommands::SaveFullTable);
+    EXPECT_EQ(saveDialog.Runs.back().InitialDir, (root / "B").string());
+
+    edit3 = "360";
+    edit4 = "600";
+    step = 5;
+    const std::string results = (root / "C" / "results.txt").string();
+    saveDialog.ConfirmNext(results);
+    Run(&FileCommands::SaveResults);
+    EXPECT_EQ(fieldReads, (std::vector<std::string>{"Edit3", "Edit4", "SpinEdit2"}));
+
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), (root / "B").string() + "\r\n");
+    EXPECT_EQ(ReadFile(root / "A" / "dirinf"), (root / "C").string() + "\r\n");
+    EXPECT_EQ(folders.LastDir(), (root / "C").string());
+    EXPECT_EQ(CurrentDir(), (root / "C").string());
+    // The second save was proposed the name confirmed in the first.
+    EXPECT_EQ(saveDialog.Runs.back().Proposed, table);
+
+    const auto tableText = ReadFile(table);
+    ASSERT_TRUE(tableText);
+    EXPECT_EQ(CountLines(*tableText), 402);
+    EXPECT_EQ(tableText->substr(0, tableText->find("\r\n")),
+              "nm\tAbs_ini\tAbs_sat\tT_ini\tT_sat\t(100-T)ini\t(100-T)sat\tabsd_ini\tabsd-sat\ta_sat/a_ini");
+    const auto resultsText = ReadFile(results);
+    ASSERT_TRUE(resultsText);
+    EXPECT_EQ(CountLines(*resultsText), 1 + 49); // 360, 365, ..., 600
+
+    // Both dialogs now start in C.
+    openDialog.CancelNext();
+    Run(&FileCommands::OpenSpectrum);
+    saveDialog.CancelNext();
+    Run(&FileCommands::SaveFullTable);
+    EXPECT_EQ(openDialog.Runs.back().InitialDir, (root / "C").string());
+    EXPECT_EQ(saveDialog.Runs.back().InitialDir, (root / "C").string());
+}
+
+// A dialog that notes whether the busy cursor was up while it was shown.
+class CursorWatchingDialog : public ScriptedFileDialog {
+  public:
+    bool BusyDuringDialog = false;
+
+  protected:
+    bool Choose(const std::string& proposed, std::string& chosen) override {
+        BusyDuringDialog = QApplication::overrideCursor() != nullptr;
+        return ScriptedFileDialog::Choose(proposed, chosen);
+    }
+};
+
+TEST_F(CommandsTest, BusyCursorOnlyWhileTheCommandWorks) {
+    CursorWatchingDialog dialog;
+    FileCommands watched{grid, spectrum, folders, dialog, saveDialog};
+    dialog.ConfirmNext((root / "B" / "missing.txt").string());
+    bool busyAtError = true;
+    const ErrorBoxHook capture =
+        SetErrorBoxHook([&](const std::string&) { busyAtError = QApplication::overrideCursor() != nullptr; });
+    bool busyInWork = false;
+    watched.StartBusy = [&] {
+        runner.StartBusy();
+        busyInWork = QApplication::overrideCursor() != nullptr;
+    };
+    runner.Run([&] { watched.OpenSpectrum(); }); // fails reading the missing file
+    SetErrorBoxHook(capture);
+
+    EXPECT_FALSE(dialog.BusyDuringDialog);
+    EXPECT_TRUE(busyInWork);
+    EXPECT_FALSE(busyAtError);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(CommandsTest, RunnerReportsErrorsReloadsFirstAndRestoresArithmetic) {
+    std::vector<std::string> order;
+    runner.AfterCommand = [&] { order.push_back("reload"); };
+    SetErrorBoxHook([&](const std::string& message) { order.push_back("box: " + message); });
+
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"success", [] {}, {"reload"}},
+        {"zero divide",
+         [] {
+             std::fesetround(FE_UPWARD); // as a fault might leave it
+             throw ZeroDivideError();
+         },
+         {"reload", "box: " + ZeroDivideError().Message()}},
+        {"out of memory", [] { throw std::bad_alloc(); }, {"reload", "box: " + OutOfMemoryError().Message()}},
+        {"conversion",
+         [] { throw ConversionError(" 1,5"); },
+         {"reload", "box: ' 1,5' は浮動小数点数ではありません"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        order.clear();
+        const bool succeeded = runner.Run(c.command);
+        EXPECT_EQ(succeeded, c.expected.size() == 1);
+        EXPECT_EQ(order, c.expected);
+        EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    }
+    SetupArithmetic();
+}
+
+} // namespace
