@@ -3,7 +3,6 @@
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -169,14 +168,21 @@ inline void WritePair(char* out, unsigned v) {
     std::memcpy(out, DigitPairs + 2 * v, 2);
 }
 
-// Writes the 8 digits of v < 10^8, leading zeros included.
-inline void Write8(char* out, unsigned v) {
-    const unsigned hi = v / 10000;
-    const unsigned lo = v % 10000;
-    WritePair(out, hi / 100);
-    WritePair(out + 2, hi % 100);
-    WritePair(out + 4, lo / 100);
-    WritePair(out + 6, lo % 100);
+// The 8 decimal digits of v < 10^8 as one word, leading zeros included, the first digit in the lowest
+// byte (so that storing the word writes them in reading order); each byte holds a digit value 0 to 9.
+// Lane arithmetic: 4+4 digits in 32-bit lanes, then 2-digit and 1-digit lanes.
+inline std::uint64_t DigitValues8(std::uint32_t v) {
+    std::uint64_t x = v;
+    const std::uint64_t upper4 = (x * 109951163) >> 40; // v / 10000
+    x = upper4 | ((x - upper4 * 10000) << 32);
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+    return tens | ((x - tens * 10) << 8);
+}
+
+inline void Store16(char* out, unsigned __int128 v) {
+    std::memcpy(out, &v, 16);
 }
 
 constexpr std::uint64_t Pow10_14 = 100000000000000ULL;
@@ -225,13 +231,18 @@ char DecimalMarkFromEnvironment() {
 }
 
 int NumberToText(Real value, char* out) {
-    if (std::isnan(value)) {
-        std::memcpy(out, "NAN", 3);
-        return 3;
-    }
-    const bool negative = std::signbit(value);
-    const Real m = std::fabs(value);
-    if (std::isinf(m)) {
+    // The class of the value from its bits: the x87 status word (fxam) is slow to read.
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&value) + 8, sizeof signExponent);
+    const bool negative = (signExponent & 0x8000) != 0;
+    const int biasedExponent = signExponent & 0x7fff;
+    if (biasedExponent == 0x7fff) {
+        if ((significand << 1) != 0) {
+            std::memcpy(out, "NAN", 3);
+            return 3;
+        }
         if (negative) {
             std::memcpy(out, "-INF", 4);
             return 4;
@@ -239,17 +250,16 @@ int NumberToText(Real value, char* out) {
         std::memcpy(out, "INF", 3);
         return 3;
     }
-    if (!(m >= LDBL_MIN)) {
+    if (biasedExponent == 0) {
         // Zero of either sign and every denormal.
         out[0] = '0';
         return 1;
     }
+    const Real m = std::fabs(value);
 
     // The decimal exponent x with 10^(x-1) <= m < 10^x. From the binary exponent b (2^b <= m < 2^(b+1)),
     // floor(b log10 2) + 1 is x or x - 1.
-    unsigned short signExponent;
-    std::memcpy(&signExponent, reinterpret_cast<const char*>(&m) + 8, sizeof signExponent);
-    const std::int64_t b = static_cast<std::int64_t>(signExponent & 0x7fff) - 16383;
+    const std::int64_t b = biasedExponent - 16383;
     // 1292913986 / 2^32 is log10 2 rounded down; a first pick that is one off is put right by the scaling.
     int x = static_cast<int>((b * 1292913986LL) >> 32) + 1;
     if (x >= Pow10ThresholdLow && x < Pow10ThresholdLow + 29 && m >= Pow10Threshold[x - Pow10ThresholdLow]) {
@@ -283,19 +293,25 @@ int NumberToText(Real value, char* out) {
         }
     }
 
-    char digits[16];
-    const unsigned high = static_cast<unsigned>(d / 100000000);
-    const unsigned low = static_cast<unsigned>(d % 100000000);
-    digits[0] = static_cast<char>('0' + high / 1000000);
-    const unsigned rest = high % 1000000;
-    WritePair(digits + 1, rest / 10000);
-    WritePair(digits + 3, rest / 100 % 100);
-    WritePair(digits + 5, rest % 100);
-    Write8(digits + 7, low);
-    int count = 15;
-    while (digits[count - 1] == '0') {
-        --count;
-    }
+    // The fifteen digits as the 16 bytes of one integer (the last byte a 0 digit), kept in registers:
+    // the text is stored with whole-word writes, which all stay inside the MaxNumberTextLength bytes.
+    const std::uint64_t upper = DigitValues8(static_cast<std::uint32_t>(d / 100000000)); // "0" + 7 digits
+    const std::uint64_t lower = DigitValues8(static_cast<std::uint32_t>(d % 100000000));
+    const std::uint64_t values0 = (upper >> 8) | (lower << 56);
+    const std::uint64_t values1 = lower >> 8;
+    // Digits without the trailing zeros: up to the last nonzero byte.
+    const int count =
+        values1 != 0 ? 8 + (63 - __builtin_clzll(values1)) / 8 + 1 : (63 - __builtin_clzll(values0)) / 8 + 1;
+    constexpr std::uint64_t Ascii = 0x3030303030303030ULL;
+    const unsigned __int128 digits = (static_cast<unsigned __int128>(values1 | Ascii) << 64) |
+                                     static_cast<unsigned __int128>(values0 | Ascii);
+    // The digits with the decimal mark put in before digit number `at` (0 < at < 16).
+    const auto withMark = [&](int at) {
+        const unsigned __int128 below = (static_cast<unsigned __int128>(1) << (8 * at)) - 1;
+        return (digits & below) |
+               (static_cast<unsigned __int128>(static_cast<unsigned char>(decimalMark)) << (8 * at)) |
+               ((digits & ~below) << 8);
+    };
 
     char* p = out;
     if (negative) {
@@ -303,32 +319,26 @@ int NumberToText(Real value, char* out) {
     }
     if (x >= -3 && x <= 15) {
         if (x <= 0) {
-            *p++ = '0';
-            *p++ = decimalMark;
-            for (int i = 0; i < -x; ++i) {
-                *p++ = '0';
-            }
-            std::memcpy(p, digits, static_cast<std::size_t>(count));
+            std::memcpy(p, "0.000", 5);
+            p[1] = decimalMark;
+            p += 2 - x;
+            Store16(p, digits);
             p += count;
         } else if (count <= x) {
-            std::memcpy(p, digits, static_cast<std::size_t>(count));
-            p += count;
-            for (int i = count; i < x; ++i) {
-                *p++ = '0';
-            }
-        } else {
-            std::memcpy(p, digits, static_cast<std::size_t>(x));
+            // The digits past count are zeros already.
+            Store16(p, digits);
             p += x;
-            *p++ = decimalMark;
-            std::memcpy(p, digits + x, static_cast<std::size_t>(count - x));
-            p += count - x;
+        } else {
+            Store16(p, withMark(x));
+            p += count + 1;
         }
     } else {
-        *p++ = digits[0];
         if (count > 1) {
-            *p++ = decimalMark;
-            std::memcpy(p, digits + 1, static_cast<std::size_t>(count - 1));
-            p += count - 1;
+            Store16(p, withMark(1));
+            p += count + 1;
+        } else {
+            Store16(p, digits);
+            p += 1;
         }
         *p++ = 'E';
         int exponent = x - 1;
@@ -474,6 +484,11 @@ std::string ApplicationTitleFromPath(std::string_view executablePath) {
         slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
     name = name.substr(0, name.find('.'));
     std::string title(name);
+    // Linux programs are named in lower case; the title keeps the capital that the name has on the
+    // system the program was first made for ("absinhib" -> "Absinhib").
+    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') {
+        title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    }
     for (std::size_t i = 1; i < title.size(); ++i) {
         if (title[i] >= 'A' && title[i] <= 'Z') {
             title[i] = static_cast<char>(title[i] - 'A' + 'a');

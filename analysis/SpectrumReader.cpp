@@ -2,6 +2,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/LargePages.h"
 #include "analysis/TextReader.h"
 
 #include <algorithm>
@@ -129,11 +130,14 @@ bool ParseRealToken(const char* token, std::size_t length, Real& value) {
         const int magnitude = scale < 0 ? -scale : scale;
         const Real factors[3] = {powers.units[magnitude % 32], powers.thirtyTwos[(magnitude / 32) % 16],
                                  powers.fiveTwelves[magnitude / 512]};
-        for (const Real factor : factors) {
-            if (factor != 1) {
-                // Only growth can fault (overflow); a quotient that leaves the range becomes a denormal or 0.
-                result = scale > 0 ? CheckedMul(result, factor) : CheckedDiv(result, factor);
+        const int used = magnitude < 32 ? 1 : 3; // the usual short decimals need only the first factor
+        for (int f = 0; f < used; ++f) {
+            if (factors[f] == 1) {
+                continue;
             }
+            // Only growth can fault (overflow). A quotient of a finite number by a factor of at least 1
+            // cannot; leaving the range downwards gives a denormal or 0 without error.
+            result = scale > 0 ? CheckedMul(result, factors[f]) : result / factors[f];
         }
     }
     value = negative ? -result : result;
@@ -163,6 +167,9 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount) {
         throw OutOfMemoryError();
     } catch (const std::length_error&) {
         throw OutOfMemoryError();
+    }
+    for (auto* array : {&data.WavelengthData, &data.AbsIniData, &data.AbsSatData}) {
+        AdviseLargePages(array->data(), array->capacity() * sizeof(Real));
     }
     data.WavelengthData.resize(length);
     data.AbsIniData.resize(length);

@@ -28,7 +28,9 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount);
 
 // The reading pass: three numbers per line into elements 1, 2, ... of the arrays. Throws IoError 106 for a
 // token that is not a number (after that row's three reads and line skip), IoError for a failed system
-// call, OverflowError for a number beyond the extended range.
+// call, OverflowError for a number beyond the extended range. Rows beyond the arrays' last element (a file
+// that gained lines since it was counted) are dropped: reading stops there and the file is closed.
+// Allocates nothing per row.
 void ReadSpectrumRows(const std::string& path, SpectrumData& data);
 
 // Converts one token of the spectrum file's own number syntax (always "."); returns false when the token

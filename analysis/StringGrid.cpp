@@ -1,6 +1,7 @@
 #include "analysis/StringGrid.h"
 
 #include "analysis/Errors.h"
+#include "analysis/LargePages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +23,8 @@
 // the new record; it goes over the old one when it fits, otherwise at the arena's end, and the old one then
 // becomes garbage. When garbage outgrows the live records the live ones are copied into fresh blocks.
 //
-// Row slots live in a calloc'd array so that a large RowCount costs no memory until rows are written.
+// Row slots live in pages of PageRows slots, made when a row of the page is first written, so a large
+// RowCount costs nothing until its rows are written and dropping rows skips pages never used.
 
 namespace {
 
@@ -31,6 +33,8 @@ constexpr std::size_t BlockSize = std::size_t{4} << 20;
 constexpr std::size_t LargeRecord = BlockSize / 4;
 // Compaction waits until garbage is at least this large as well as larger than the live records.
 constexpr std::size_t MinGarbageForCompaction = std::size_t{32} << 20;
+constexpr unsigned PageShift = 12;
+constexpr std::size_t PageRows = std::size_t{1} << PageShift;
 
 std::size_t VarintSize(std::size_t value) {
     std::size_t size = 1;
@@ -92,15 +96,14 @@ struct StringGrid::Impl {
         char* data;
         std::size_t size;
         std::size_t used;
+        bool mapped; // a large-page block of BlockSize bytes, else from malloc
     };
 
     std::int32_t colCount = 1;
     std::int32_t rowCount = 1;
 
-    // Row slots: rows[r] is row r's record or null. Slots from highRow on are all null.
-    char** rows = nullptr;
-    std::size_t rowCapacity = 0;
-    std::size_t highRow = 0;
+    // Row r's record is pages[r / PageRows][r % PageRows], or null; a null page holds no record.
+    std::vector<char**> pages;
 
     std::vector<Block> blocks;
     std::size_t liveBytes = 0;
@@ -111,12 +114,49 @@ struct StringGrid::Impl {
     Impl& operator=(const Impl&) = delete;
     ~Impl() {
         FreeBlocks(blocks);
-        std::free(rows);
+        for (char** page : pages) {
+            std::free(page);
+        }
+    }
+
+    char* Record(std::size_t row) const {
+        const std::size_t p = row >> PageShift;
+        return p < pages.size() && pages[p] != nullptr ? pages[p][row & (PageRows - 1)] : nullptr;
+    }
+
+    // The slot of a row inside the bounds, making its page when needed.
+    char*& Slot(std::size_t row) {
+        char**& page = pages[row >> PageShift];
+        if (page == nullptr) {
+            page = static_cast<char**>(std::calloc(PageRows, sizeof(char*)));
+            if (page == nullptr) {
+                throw OutOfMemoryError();
+            }
+        }
+        return page[row & (PageRows - 1)];
+    }
+
+    template <class Visit> void ForEachRecord(std::size_t from, Visit visit) {
+        for (std::size_t p = from >> PageShift; p < pages.size(); ++p) {
+            if (pages[p] == nullptr) {
+                continue;
+            }
+            const std::size_t first = p == (from >> PageShift) ? (from & (PageRows - 1)) : 0;
+            for (std::size_t i = first; i < PageRows; ++i) {
+                if (pages[p][i] != nullptr) {
+                    visit(pages[p][i]);
+                }
+            }
+        }
     }
 
     static void FreeBlocks(std::vector<Block>& list) {
         for (auto& block : list) {
-            std::free(block.data);
+            if (block.mapped) {
+                UnmapLargeBlock(block.data, block.size);
+            } else {
+                std::free(block.data);
+            }
         }
         list.clear();
     }
@@ -138,59 +178,45 @@ struct StringGrid::Impl {
         } catch (const std::bad_alloc&) {
             throw OutOfMemoryError();
         }
-        auto* data = static_cast<char*>(std::malloc(blockSize));
+        char* data = large ? static_cast<char*>(std::malloc(blockSize)) : MapLargeBlock(blockSize);
         if (data == nullptr) {
             throw OutOfMemoryError();
         }
         // A record with a block of its own goes before the block that small records are filling.
         if (large && !list.empty()) {
-            list.insert(list.end() - 1, Block{data, blockSize, size});
+            list.insert(list.end() - 1, Block{data, blockSize, size, false});
         } else {
-            list.push_back(Block{data, blockSize, size});
+            list.push_back(Block{data, blockSize, size, !large});
         }
         return data;
     }
 
-    // Makes room for `count` row slots; new slots are null.
+    // Makes room for rows 0 .. count - 1; forgets rows from `count` on, which are never read again.
     void ResizeRowSlots(std::size_t count) {
-        const bool grow = count > rowCapacity;
-        const bool wasteful = rowCapacity > 2 * count + 4096;
-        if (!grow && !wasteful) {
+        const std::size_t pageCount = (count + PageRows - 1) >> PageShift;
+        if (pageCount > pages.size()) {
+            try {
+                pages.resize(pageCount, nullptr);
+            } catch (const std::bad_alloc&) {
+                throw OutOfMemoryError();
+            } catch (const std::length_error&) {
+                throw OutOfMemoryError();
+            }
             return;
         }
-        std::size_t capacity = grow ? std::max(count, rowCapacity + rowCapacity / 2) : count;
-        // calloc leaves fresh pages untouched: only slots that are written cost memory.
-        auto* fresh = static_cast<char**>(std::calloc(capacity, sizeof(char*)));
-        if (fresh == nullptr && capacity > count) {
-            capacity = count;
-            fresh = static_cast<char**>(std::calloc(capacity, sizeof(char*)));
+        ForEachRecord(count, [&](char*& record) {
+            const std::size_t total = ReadSpan(record).Total();
+            liveBytes -= total;
+            garbageBytes += total;
+            record = nullptr;
+        });
+        for (std::size_t p = pageCount; p < pages.size(); ++p) {
+            std::free(pages[p]);
         }
-        if (fresh == nullptr) {
-            if (!grow) {
-                return; // keeping the larger array is fine
-            }
-            throw OutOfMemoryError();
+        pages.resize(pageCount);
+        if (pages.capacity() > 2 * pageCount + 64) {
+            pages.shrink_to_fit();
         }
-        const std::size_t keep = std::min(highRow, capacity);
-        if (keep > 0) {
-            std::memcpy(fresh, rows, keep * sizeof(char*));
-        }
-        std::free(rows);
-        rows = fresh;
-        rowCapacity = capacity;
-    }
-
-    // Forgets rows from `count` on: rows beyond RowCount are never read again.
-    void DropRowsFrom(std::size_t count) {
-        for (std::size_t r = count; r < highRow; ++r) {
-            if (rows[r] != nullptr) {
-                const std::size_t total = ReadSpan(rows[r]).Total();
-                liveBytes -= total;
-                garbageBytes += total;
-                rows[r] = nullptr;
-            }
-        }
-        highRow = std::min(highRow, count);
         MaybeCompact();
     }
 
@@ -199,18 +225,29 @@ struct StringGrid::Impl {
         if (garbageBytes < MinGarbageForCompaction || garbageBytes <= liveBytes) {
             return;
         }
+        // Room for every block descriptor up front, so that giving up half way allocates nothing. A shared
+        // block ends with less than LargeRecord unused; records of their own keep blocks of their own.
+        std::size_t ownBlocks = 0;
+        for (const auto& block : blocks) {
+            ownBlocks += block.mapped ? 0 : 1;
+        }
+        const std::size_t most = liveBytes / (BlockSize - LargeRecord) + 1 + ownBlocks;
         std::vector<Block> fresh;
+        try {
+            fresh.reserve(most);
+            blocks.reserve(blocks.size() + most);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
         std::size_t moved = 0;
         try {
-            for (std::size_t r = 0; r < highRow; ++r) {
-                if (rows[r] != nullptr) {
-                    const std::size_t total = ReadSpan(rows[r]).Total();
-                    char* at = Allocate(fresh, total);
-                    std::memcpy(at, rows[r], total);
-                    rows[r] = at;
-                    moved += total;
-                }
-            }
+            ForEachRecord(0, [&](char*& record) {
+                const std::size_t total = ReadSpan(record).Total();
+                char* at = Allocate(fresh, total);
+                std::memcpy(at, record, total);
+                record = at;
+                moved += total;
+            });
         } catch (const OutOfMemoryError&) {
             // Compaction only saves memory: keep both arenas, the moved records' old copies are garbage now.
             blocks.insert(blocks.end(), fresh.begin(), fresh.end());
@@ -225,7 +262,7 @@ struct StringGrid::Impl {
     // Writes row `row`: cells 0 .. count - 1 from `texts`, then the old record's cells from `count` on, up to
     // keepCount cells in all.
     void WriteRow(std::size_t row, const std::string_view* texts, std::size_t count, std::size_t keepCount) {
-        char* old = row < highRow ? rows[row] : nullptr;
+        char* old = Record(row);
         RecordSpan oldSpan{0, 0};
         std::size_t oldCount = 0;
         const char* oldCells = nullptr;
@@ -277,6 +314,7 @@ struct StringGrid::Impl {
         }
 
         const std::size_t total = CheckedAdd(body, VarintSize(body));
+        char*& slot = Slot(row); // its page first, so a failure leaves nothing half done
         char* record = Allocate(blocks, total);
         char* out = PutVarint(record, body);
         out = PutVarint(out, cellCount);
@@ -289,8 +327,7 @@ struct StringGrid::Impl {
             garbageBytes += oldSpan.Total();
         }
         liveBytes += total;
-        rows[row] = record;
-        highRow = std::max(highRow, row + 1);
+        slot = record;
         MaybeCompact();
     }
 
@@ -362,11 +399,7 @@ void StringGrid::SetColCount(std::int32_t count) {
 
 void StringGrid::SetRowCount(std::int32_t count) {
     count = std::max(count, 1);
-    const auto rows = static_cast<std::size_t>(count);
-    if (rows < impl->highRow) {
-        impl->DropRowsFrom(rows);
-    }
-    impl->ResizeRowSlots(rows);
+    impl->ResizeRowSlots(static_cast<std::size_t>(count));
     impl->rowCount = count;
 }
 
@@ -375,10 +408,10 @@ std::string_view StringGrid::CellText(std::int32_t col, std::int32_t row) const 
         return {};
     }
     const auto r = static_cast<std::size_t>(row);
-    if (r >= impl->highRow || impl->rows[r] == nullptr) {
+    const char* p = impl->Record(r);
+    if (p == nullptr) {
         return {};
     }
-    const char* p = impl->rows[r];
     std::size_t cellCount = 0;
     p = GetVarint(p + ReadSpan(p).headerSize, cellCount);
     const auto c = static_cast<std::size_t>(col);
@@ -423,7 +456,10 @@ void StringGrid::SetRowTexts(std::int32_t row, std::span<const std::string_view>
 }
 
 std::size_t StringGrid::MemoryBytes() const {
-    std::size_t bytes = sizeof(Impl) + impl->rowCapacity * sizeof(char*);
+    std::size_t bytes = sizeof(Impl) + impl->pages.capacity() * sizeof(char**);
+    for (char** page : impl->pages) {
+        bytes += page != nullptr ? PageRows * sizeof(char*) : 0;
+    }
     bytes += impl->blocks.capacity() * sizeof(Impl::Block);
     for (const auto& block : impl->blocks) {
         bytes += block.used;

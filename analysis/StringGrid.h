@@ -10,7 +10,7 @@
 //
 // Texts are stored compactly (a million-row table must stay well under 200 bytes a row).
 class StringGrid {
-public:
+  public:
     StringGrid(std::int32_t colCount, std::int32_t rowCount);
     ~StringGrid();
     StringGrid(const StringGrid&) = delete;
@@ -32,13 +32,14 @@ public:
     void SetCellText(std::int32_t col, std::int32_t row, std::string_view text);
 
     // Sets cells 0 .. texts.size() - 1 of `row` in one step; the row's later cells keep their texts.
-    // The fast path for filling a table row by row.
+    // Texts beyond ColCount are ignored; texts may be views of this grid's own cells.
+    // The fast path for filling a table row by row. Throws OutOfMemoryError, leaving the row as it was.
     void SetRowTexts(std::int32_t row, std::span<const std::string_view> texts);
 
     // Bytes held for texts and bookkeeping, for benchmarks.
     std::size_t MemoryBytes() const;
 
-private:
+  private:
     struct Impl;
     Impl* impl;
 };

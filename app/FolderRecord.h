@@ -9,7 +9,7 @@ class FileDialog;
 // record files; LastDir is the folder of the last confirmed open or save, the initial folder of both
 // dialogs. Each record file holds one line: LastDir and CR LF.
 class FolderRecord {
-public:
+  public:
     // StartDir := the current directory; makes it current again (failure ignored).
     void CaptureStartDir();
 
@@ -28,7 +28,7 @@ public:
     const std::string& StartDir() const { return startDir; }
     const std::string& LastDir() const { return lastDir; }
 
-private:
+  private:
     std::string startDir;
     std::string lastDir;
 };

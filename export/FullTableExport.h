@@ -5,6 +5,8 @@
 #include <string>
 
 // Writes the whole grid: RowCount lines of ColCount TAB-separated fields, each line ended by CR LF, texts
-// byte for byte. The file is written to a temporary file in the target's folder and moved into place only
+// byte for byte.
+//   fresh 21 x 21 grid -> 21 lines of 20 TABs and CR LF, 462 bytes   one column -> no TAB at all
+// The file is written to a temporary file in the target's folder and moved into place only
 // when complete, so a failure never destroys an existing file. Throws IoError.
 void WriteFullTable(const StringGrid& grid, const std::string& path);

@@ -5,8 +5,9 @@
 #include "analysis/NumberText.h"
 #include "export/TextFileWriter.h"
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
+#include <limits>
 
 namespace {
 
@@ -30,27 +31,20 @@ class WavelengthGrid {
 
     // w must already lie within [initial, final]. Only the k nearest to (w - initial) / step can give a
     // sum equal to w; its neighbours are tried too, so that the rounding of that quotient never decides.
-    // k stays in 64 bits and step x k is formed exactly in 128 bits, so even spans far beyond the 32-bit
-    // range neither overflow nor give up exact matches.
+    // k stays in 64 bits and step x k is formed exactly, so even spans far beyond the 32-bit range neither
+    // overflow nor miss an exact match.
     bool Contains(Real w) {
-        const std::int64_t r = R();
-        const Real step = static_cast<Real>(settings.Step);
-        Real nearest = std::nearbyint((w - settings.Initial) / step);
-        // Clamp before converting so that the conversion stays defined.
-        const Real highest = static_cast<Real>(r) + 1;
-        if (nearest < 0) {
-            nearest = 0;
-        } else if (nearest > highest) {
-            nearest = highest;
-        }
-        const auto center = static_cast<std::int64_t>(nearest);
+        const std::int64_t r = RoundedSpan();
+        const Real quotient = (w - settings.Initial) / static_cast<Real>(settings.Step);
+        // Clamped into 0 .. max(R, 0) so that the conversion stays defined; R + 1 is reached as a neighbour.
+        const Real highest = static_cast<Real>(std::max<std::int64_t>(r, 0));
+        const std::int64_t center = std::llrint(std::clamp(quotient, Real(0), highest));
         for (std::int64_t k = center - 1; k <= center + 1; ++k) {
             // k - 1 <= r is k <= R + 1 without overflowing R + 1.
             if (k < 0 || k - 1 > r) {
                 continue;
             }
-            const __int128 product = static_cast<__int128>(settings.Step) * k;
-            if (settings.Initial + static_cast<Real>(product) == w) {
+            if (settings.Initial + Offset(k) == w) {
                 return true;
             }
         }
@@ -59,19 +53,31 @@ class WavelengthGrid {
 
   private:
     // Computed on first use, that is at the first row within the bounds, where its faults would show.
-    std::int64_t R() {
-        if (!r) {
+    std::int64_t RoundedSpan() {
+        if (!haveR) {
             const Real span = settings.Final - settings.Initial;
             if (std::isinf(span)) {
                 throw OverflowError();
             }
-            r = RoundToInteger(CheckedDiv(span, static_cast<Real>(settings.Step)));
+            rValue = RoundToInteger(CheckedDiv(span, static_cast<Real>(settings.Step)));
+            haveR = true;
         }
-        return *r;
+        return rValue;
+    }
+
+    // step x k, exact: in 64 bits while it surely fits (any table a spectrum gives), else in 128 bits.
+    Real Offset(std::int64_t k) const {
+        constexpr std::int64_t MaxStep = 10000;
+        if (settings.Step > 0 && settings.Step <= MaxStep &&
+            k <= std::numeric_limits<std::int64_t>::max() / MaxStep) {
+            return static_cast<Real>(settings.Step * k);
+        }
+        return static_cast<Real>(static_cast<__int128>(settings.Step) * k);
     }
 
     const ResampleSettings& settings;
-    std::optional<std::int64_t> r;
+    bool haveR = false;
+    std::int64_t rValue = 0;
 };
 
 } // namespace

@@ -12,9 +12,15 @@ struct ResampleSettings {
     std::int32_t Step = 5; // nm_interval, 1 .. 10000
 };
 
-// Writes the six-title header, then grid columns 0, 1, 2, 7, 8 and 9 of every row whose wavelength (parsed
-// from cell (0, r) with TextToNumber) equals Initial + Step x k exactly for some k from 0 to R + 1, with
-// R = RoundToInteger((Final - Initial) / Step), and lies within [Initial, Final]. Rows in grid order.
-// Throws ConversionError at the first wavelength cell that is not a number (header and earlier lines are
-// then kept in the file), IoError for file failures.
+// Writes the six-title header, then grid columns 0, 1, 2, 7, 8 and 9 of every row r >= 1 whose wavelength
+// w (parsed from cell (0, r) with TextToNumber) lies within [Initial, Final] and equals Initial + Step x k
+// exactly, in extended precision, for some k from 0 to R + 1, with R = RoundToInteger((Final - Initial) /
+// Step). Rows in grid order; a row is written at most once.
+//   table 300, 301, ..., 700 with 360, 600, 5 -> 360, 365, ..., 600 (49 lines)
+//   the same with step 7 -> 360, 367, ..., 598; a cell "365.000000000001" never matches 365
+// Spans beyond the 32-bit range are handled in 64 bits (only the nearest k and its neighbours are tried),
+// without overflow.
+// Every wavelength cell is parsed, in bounds or not: the first one that is not a number (the empty text
+// included) throws ConversionError naming it. IoError for file failures. On any error the export file is
+// not created or replaced: an existing file keeps its old bytes (see TextFileWriter).
 void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings);

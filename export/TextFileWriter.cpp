@@ -12,16 +12,19 @@
 
 namespace {
 
-// Splits a path into its folder ("." for a bare name, "/" for a file at the root) and last component.
-void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+// The folder of a path: "." for a bare name, "/" for a file at the root.
+std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-    } else {
-        folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-        name = path.substr(slash + 1);
+        return std::string(1, '.');
     }
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The last component of a path; empty when the path ends in "/".
+std::string NameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Follows symbolic links in the last component, so that saving through a link replaces the file it
@@ -56,9 +59,7 @@ std::string ResolveLinks(const std::string& path) {
         }
         link.resize(static_cast<std::size_t>(length));
         if (!link.empty() && link.front() != '/') {
-            std::string folder, name;
-            SplitPath(current, folder, name);
-            link = folder + "/" + link;
+            link = FolderOf(current) + "/" + link;
         }
         current = link;
     }
@@ -80,7 +81,11 @@ std::string TemporaryName(const std::string& targetName) {
         mix >>= 5;
     }
     // Short enough to stay within the system's name limit whatever the target's name.
-    return "." + targetName.substr(0, 200) + "~" + suffix;
+    std::string name = ".";
+    name.append(targetName, 0, 200);
+    name += '~';
+    name += suffix;
+    return name;
 }
 
 } // namespace
@@ -88,8 +93,8 @@ std::string TemporaryName(const std::string& targetName) {
 TextFileWriter::TextFileWriter(const std::string& requestedPath) : path(requestedPath) {
     // Checks on the target come first, so that a file that may not be changed is never touched.
     path = ResolveLinks(requestedPath);
-    std::string folder;
-    SplitPath(path, folder, targetName);
+    const std::string folder = FolderOf(path);
+    targetName = NameOf(path);
     if (targetName.empty()) {
         ThrowIoError(EISDIR, path);
     }

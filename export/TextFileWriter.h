@@ -38,6 +38,10 @@ class TextFileWriter {
     // Appends bytes as they stand. Throws IoError when a buffer flush fails.
     void Write(std::string_view bytes) {
         if (bytes.size() <= capacity - used) {
+            // An empty cell's view may have no data pointer at all, which memcpy must not be given.
+            if (bytes.empty()) {
+                return;
+            }
             std::memcpy(buffer.get() + used, bytes.data(), bytes.size());
             used += bytes.size();
         } else {

@@ -243,13 +243,17 @@ TEST(RoundToInteger, TiesToEvenAndRange) {
     }
 }
 
-TEST(ApplicationTitleFromPath, NameBeforeFirstDotWithLowerCaseTail) {
+TEST(ApplicationTitleFromPath, CapitalisedNameBeforeFirstDot) {
     const struct {
         const char* path;
         const char* title;
     } cases[] = {
-        {"/usr/bin/absinhib", "Absinhib"}, {"absinhib", "Absinhib"}, {"/opt/x/DATA.tool.EXE", "Data"},
-        {"/opt/x/mYPROG", "myprog"},       {"/a.b/Tool", "Tool"},    {"/a/.hidden", ""},
+        {"/usr/bin/absinhib", "Absinhib"},
+        {"/usr/bin/Absinhib", "Absinhib"},
+        {"/opt/x/DATA.tool.EXE", "Data"},
+        {"/opt/x/mYPROG", "Myprog"},
+        {"/a.b/Tool", "Tool"},
+        {"/a/.hidden", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -156,7 +156,9 @@ TEST(SpectrumReader, NumberBeyondRangeOverflowsMidRow) {
 TEST(SpectrumReader, RowsBeyondTheArraysAreDropped) {
     // Arrays sized for fewer lines than the file has, as when the file grows between the passes.
     SpectrumData data;
-    ResizeSpectrumArrays(data, -98); // two elements: only row 1 fits
+    data.WavelengthData.resize(2); // two elements: only row 1 fits
+    data.AbsIniData.resize(2);
+    data.AbsSatData.resize(2);
     ReadSpectrumRows(Fixture("crlf.txt"), data);
     ASSERT_EQ(data.WavelengthData.size(), 2u);
     EXPECT_EQ(data.WavelengthData[1], 400);

@@ -94,16 +94,17 @@ TEST(StringGrid, LargeTextsAndManyRows) {
     for (int pass = 0; pass < 12; ++pass) {
         for (std::int32_t r = 0; r < rows; ++r) {
             const std::string text =
-                std::to_string(r) + std::string(static_cast<std::size_t>((r + pass) % 200), '.');
+                std::to_string(r) + std::string(static_cast<std::size_t>((r + pass) % 400), '.');
             grid.SetRowTexts(r, Views{text, "x"});
         }
     }
     for (std::int32_t r = 0; r < rows; ++r) {
         ASSERT_EQ(grid.CellText(0, r),
-                  std::to_string(r) + std::string(static_cast<std::size_t>((r + 11) % 200), '.'));
+                  std::to_string(r) + std::string(static_cast<std::size_t>((r + 11) % 400), '.'));
         ASSERT_EQ(grid.CellText(2, r), r == 0 ? "after" : "");
     }
-    EXPECT_LT(grid.MemoryBytes(), std::size_t{200} << 20);
+    // About 4 MB live after some 45 MB written.
+    EXPECT_LT(grid.MemoryBytes() - big.size(), std::size_t{24} << 20);
 }
 
 TEST(StringGrid, HugeRowCountCostsNothingUntilWritten) {

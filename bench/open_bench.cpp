@@ -1,0 +1,154 @@
+// The whole open of a large spectrum file, headless: counting pass, arrays, header row, reading pass and
+// the filling of a fresh 21 x 21 grid. Prints the wall time of each step and of the whole, the peak
+// resident memory of the process, and the grid's and arrays' bytes per row.
+//   open_bench [PATH] [LINES]    (PATH defaults to /tmp/absinhib_bench_<LINES>.txt, made when missing)
+#include "analysis/FloatEnv.h"
+#include "analysis/NumberText.h"
+#include "analysis/Photometry.h"
+#include "analysis/ResultsTable.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall time and the process's CPU time (user and system, page faults included) at one moment. On a busy
+// machine the CPU time is the steadier figure.
+struct Stamp {
+    Clock::time_point wall;
+    double cpu;
+};
+
+Stamp Now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {Clock::now(), static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9};
+}
+
+void Report(const char* step, const Stamp& from, const Stamp& to) {
+    std::printf("%-16s %.3f s wall, %.3f s cpu\n", step,
+                std::chrono::duration<double>(to.wall - from.wall).count(), to.cpu - from.cpu);
+}
+
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs gen_spectrum from the same folder as this program.
+bool Generate(const char* self, const std::string& path, long long lines) {
+    std::string generator = self;
+    const auto slash = generator.find_last_of('/');
+    generator =
+        (slash == std::string::npos ? std::string(".") : generator.substr(0, slash)) + "/gen_spectrum";
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string count = std::to_string(lines);
+        execl(generator.c_str(), generator.c_str(), path.c_str(), count.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The ten values of every row computed once without texts, then once more with their texts rendered into a
+// scratch buffer: the difference is the share of NumberToText in filling the rows.
+void MeasureNumberText(const SpectrumData& data) {
+    Real sink = 0;
+    long long characters = 0;
+    char text[MaxNumberTextLength + 1];
+    for (int pass = 0; pass < 2; ++pass) {
+        const Stamp from = Now();
+        for (std::int32_t i = 1; i <= data.LineCount; ++i) {
+            const Real a0 = data.AbsIniData[static_cast<std::size_t>(i)];
+            const Real at = data.AbsSatData[static_cast<std::size_t>(i)];
+            const Real absorbed = PercentAbsorbed(a0);
+            const Real values[10] = {data.WavelengthData[static_cast<std::size_t>(i)],
+                                     a0,
+                                     at,
+                                     PercentTransmittance(a0),
+                                     PercentTransmittance(at),
+                                     100 - PercentTransmittance(a0),
+                                     100 - PercentTransmittance(at),
+                                     absorbed,
+                                     PigmentAbsorbedPercent(a0, at),
+                                     absorbed == 0 ? 0 : PigmentAbsorbedPercent(a0, at) / absorbed};
+            for (const Real value : values) {
+                if (pass == 1) {
+                    characters += NumberToText(value, text);
+                } else {
+                    sink += value;
+                }
+            }
+        }
+        Report(pass == 0 ? "values only" : "values + text", from, Now());
+    }
+    std::printf("(%lld characters, checksum %g)\n", characters, static_cast<double>(sink));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long long lines = argc > 2 ? std::atoll(argv[2]) : 1000000;
+    const std::string path = argc > 1 ? argv[1] : "/tmp/absinhib_bench_" + std::to_string(lines) + ".txt";
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 && !Generate(argv[0], path, lines)) {
+        std::fprintf(stderr, "cannot make %s\n", path.c_str());
+        return 1;
+    }
+    SetupArithmetic();
+    const long peakBefore = PeakKiB();
+
+    SpectrumData data;
+    data.SpectrumFileName = path;
+    StringGrid grid(21, 21);
+    try {
+        const Stamp t0 = Now();
+        data.LineCount = CountSpectrumLines(path);
+        const Stamp t1 = Now();
+        ResizeSpectrumArrays(data, data.LineCount);
+        PrepareResultsTable(grid, data.LineCount);
+        const Stamp t2 = Now();
+        ReadSpectrumRows(path, data);
+        const Stamp t3 = Now();
+        FillResultRows(grid, data);
+        const Stamp t4 = Now();
+
+        const double rows = data.LineCount > 0 ? data.LineCount : 1;
+        const double arrayBytes = 3.0 * static_cast<double>(data.WavelengthData.capacity()) * sizeof(Real);
+        std::printf("file            %s\n", path.c_str());
+        std::printf("lines           %d\n", data.LineCount);
+        Report("counting pass", t0, t1);
+        Report("arrays + header", t1, t2);
+        Report("reading pass", t2, t3);
+        Report("filling rows", t3, t4);
+        Report("whole open", t0, t4);
+        std::printf("peak RSS        %.1f MiB (%.1f MiB before the open)\n", PeakKiB() / 1024.0,
+                    peakBefore / 1024.0);
+        std::printf("grid bytes/row  %.1f\n", static_cast<double>(grid.MemoryBytes()) / rows);
+        std::printf("array bytes/row %.1f\n", arrayBytes / rows);
+        std::printf("total bytes/row %.1f\n", (static_cast<double>(grid.MemoryBytes()) + arrayBytes) / rows);
+        std::printf("last row        %.*s %.*s ... %.*s\n",
+                    static_cast<int>(grid.CellText(0, data.LineCount).size()),
+                    grid.CellText(0, data.LineCount).data(),
+                    static_cast<int>(grid.CellText(1, data.LineCount).size()),
+                    grid.CellText(1, data.LineCount).data(),
+                    static_cast<int>(grid.CellText(9, data.LineCount).size()),
+                    grid.CellText(9, data.LineCount).data());
+        MeasureNumberText(data);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "open failed: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
