@@ -10,7 +10,7 @@ bool RunFileDialog(QFileDialog::AcceptMode mode, const std::string& initialDir, 
                    std::string& chosen) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!initialDir.empty()) {

@@ -165,8 +165,9 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
         break;
     }
 
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // Control and Alt combinations (paste, cut, undo, menu keys) are not typing.
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    if (!enter && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         QAbstractSpinBox::keyPressEvent(event);
         return;
     }
@@ -176,13 +177,12 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
         const char16_t u = c.unicode();
         const bool control = u < 32 || u == 127;
         const bool allowed = (u >= '0' && u <= '9') || u == '+' || u == '-' ||
-                             u == static_cast<unsigned char>(DecimalMark()) ||
-                             (control && u != '\r' && u != '\n');
+                             u == static_cast<unsigned char>(DecimalMark()) || (control && u != '\r');
         if (!allowed) {
             refused = true;
         }
     }
-    if (refused || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (refused || enter) {
         event->accept();
         if (BeepHook()) {
             BeepHook()();

@@ -89,7 +89,10 @@ TForm1::TForm1(FolderRecord& folders, QWidget* parent)
     PlaceWindow(*this, 32, 35, 1351, 881);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The view reads Grid, which as a member dies before the base class deletes the child widgets.
+    delete StringGrid1;
+}
 
 QLabel* TForm1::AddLabel(const char* name, const char* text, int top) {
     auto* label = new QLabel(QString::fromUtf8(text), centralWidget());

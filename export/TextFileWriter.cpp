@@ -152,16 +152,9 @@ TextFileWriter::TextFileWriter(const std::string& requestedPath) : path(requeste
         if (err == EEXIST && attempt < 100) {
             continue;
         }
+        // A folder that takes no new file fails here, even when the file itself could be written: the
+        // file is only ever replaced whole, so a failure part-way can never leave it half-written.
         tempName.clear();
-        if ((err == EACCES || err == EPERM) && replacing) {
-            // The folder takes no new file but the file itself may be written: overwrite it in place.
-            fd = ::openat(dirFd, targetName.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-            if (fd >= 0) {
-                replacing = false;
-                break;
-            }
-            Fail(errno);
-        }
         Fail(err);
     }
 
@@ -240,7 +233,7 @@ void TextFileWriter::Flush() {
 void TextFileWriter::Close() {
     Flush();
     if (tempName.empty()) {
-        // Written in place (a device, a pipe, or a folder that takes no new file).
+        // Written in place (a device or a pipe).
         const int result = ::close(fd);
         fd = -1;
         if (result != 0 && errno != EINTR) {

@@ -18,8 +18,8 @@
 //   - A target that is a symbolic link: the file it points to is replaced, the link stays.
 //   - An existing target that is not a regular file (a device such as /dev/full, a pipe) is written
 //     directly.
-//   - A writable existing file in a folder where no new file can be made is written in place, as a plain
-//     overwrite, so that saving still works wherever the user may change the file.
+//   - A folder where no new file can be made fails with access denied, even for a writable existing file:
+//     files are only ever replaced whole.
 //
 // Every failure throws IoError for the system's errno with the target path (see IoErrorFromErrno):
 //   missing folder -> 3, read-only file or folder -> 5, a folder as the target -> 5, full disk -> 112,
@@ -81,7 +81,7 @@ class TextFileWriter {
     void Discard() noexcept;
 
     std::string path;       // the target as the caller named it, for error codes
-    std::string tempName;   // name of the temporary file inside the folder, empty when writing in place
+    std::string tempName;   // name of the temporary file inside the folder, empty when writing a device directly
     std::string targetName; // last component of the (link-resolved) target
     int dirFd = -1;         // the target's folder
     int fd = -1;            // the file being written

@@ -421,7 +421,8 @@ class DialogAnswer {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setText(typed);
-        QTest::keyClick(name, Qt::Key_Return);
+        // Pressed from a later event, so that this timer keeps watching while a question box would run.
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
     }
 
     QString typed;

@@ -332,7 +332,7 @@ TEST(TextFileWriter, FailuresLeaveEverythingAsItWas) {
     }
 }
 
-TEST(TextFileWriter, WritableFileInLockedFolderIsOverwrittenInPlace) {
+TEST(TextFileWriter, WritableFileInLockedFolderIsNotTouched) {
     TempDir dir;
     fs::create_directory(dir / "locked");
     WriteFile(dir / "locked/out.txt", "a longer old text");
@@ -341,8 +341,8 @@ TEST(TextFileWriter, WritableFileInLockedFolderIsOverwrittenInPlace) {
     StringGrid grid(1, 1);
     grid.SetCellText(0, 0, "new");
     const ChildResult result = RunInChild([&] { WriteFullTable(grid, dir / "locked/out.txt"); });
-    EXPECT_EQ(result.code, 0) << result.message;
-    EXPECT_EQ(ReadFile(dir / "locked/out.txt"), "new\r\n");
+    EXPECT_EQ(result.code, IoCode::AccessDenied) << result.message;
+    EXPECT_EQ(ReadFile(dir / "locked/out.txt"), "a longer old text");
     EXPECT_EQ(Entries(dir / "locked"), std::set<std::string>{"out.txt"});
 }
 
