@@ -74,6 +74,9 @@ StringGridView::StringGridView(StringGrid& grid, QWidget* parent, qreal scale)
     setWordWrap(false);
     setDragEnabled(false);
     setCornerButtonEnabled(false);
+    // Texts wider than their cell are cut at the cell's edge, never shortened with an ellipsis: a
+    // number must not look like another one.
+    setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Scrolling by pixels keeps the fixed row and column still while the cells move under them, and
@@ -85,6 +88,7 @@ StringGridView::StringGridView(StringGrid& grid, QWidget* parent, qreal scale)
         header->setSectionsClickable(false);
         header->setSectionsMovable(false);
         header->setHighlightSections(false);
+        header->setTextElideMode(Qt::ElideNone);
         header->setDefaultAlignment(CellAlignment);
         header->setMinimumSectionSize(1);
         // Never size a section from its contents: with a million rows that would read every cell.
@@ -130,6 +134,9 @@ void StringGridView::PaintCorner() {
     option.initFrom(cornerButton);
     // Drawn like the other fixed cells: the button is disabled only so that a click selects nothing.
     option.state = QStyle::State_Enabled;
+    // The button itself is disabled (it must not select the whole table); its text still reads as a
+    // fixed cell's.
+    option.palette.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
     if (cornerButton->isActiveWindow()) {
         option.state |= QStyle::State_Active;
     }
