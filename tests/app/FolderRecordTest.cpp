@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <grp.h>
 #include <iterator>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +174,98 @@ TEST_F(FolderRecordTest, RecordPathBeyondTheSystemLimitIsNeverShortened) {
         return ::access("dirinfo", F_OK) == 0 ? 204 : code;
     });
     EXPECT_EQ(result, IoCode::PathNotFound);
+}
+
+// Every way the write of a record file can fail, for both records: the I/O error with its code, no
+// temporary file left in the start folder, and an existing record kept byte for byte. Each write runs in a
+// child as an unprivileged user, so that permission bits count for root too.
+TEST_F(FolderRecordTest, FailedRecordWritesLeaveTheStartFolderAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> setUp; // given the start folder, which holds the old records
+        int code;
+        bool fullDisk = false; // files in the child may grow to 4 bytes only
+    };
+    const Case cases[] = {
+        {"start folder removed", [](const std::string& start) { fs::remove_all(start); },
+         IoCode::PathNotFound},
+        {"read-only start folder", [](const std::string& start) { ::chmod(start.c_str(), 0555); },
+         IoCode::AccessDenied},
+        {"read-only record files",
+         [](const std::string& start) {
+             ::chmod((start + "/dirinfo").c_str(), 0444);
+             ::chmod((start + "/dirinf").c_str(), 0444);
+         },
+         IoCode::AccessDenied},
+        {"record names taken by folders",
+         [](const std::string& start) {
+             fs::remove(start + "/dirinfo");
+             fs::remove(start + "/dirinf");
+             fs::create_directory(start + "/dirinfo");
+             fs::create_directory(start + "/dirinf");
+         },
+         IoCode::AccessDenied},
+        {"disk full part-way", [](const std::string&) {}, IoCode::DiskFullSystem, true},
+    };
+    // The names in a folder; none when it is gone.
+    const auto entries = [](const std::string& folder) {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            names.insert(it->path().filename().string());
+        }
+        return names;
+    };
+    for (const auto& c : cases) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (save ? ", dirinf" : ", dirinfo"));
+            const std::string start = root + "/start";
+            fs::create_directory(start);
+            ::chmod(start.c_str(), 0777);
+            std::ofstream(start + "/dirinfo", std::ios::binary) << "old open folder\r\n";
+            std::ofstream(start + "/dirinf", std::ios::binary) << "old save folder\r\n";
+            fs::current_path(start);
+            FolderRecord record;
+            record.CaptureStartDir();
+            fs::current_path(B());
+            c.setUp(start);
+            const std::set<std::string> before = entries(start);
+
+            const int code = InChild([&] {
+                if (c.fullDisk) {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit limit{4, 4};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                if (!DropPrivileges()) {
+                    return 200;
+                }
+                NoDialog saveDialog;
+                try {
+                    if (save) {
+                        record.RememberSaveFolder(C() + "/table.txt", saveDialog);
+                    } else {
+                        record.RememberOpenFolder();
+                    }
+                } catch (const IoError& error) {
+                    return error.IsUnmappedErrno() ? 201 : error.Code();
+                }
+                return 0;
+            });
+            EXPECT_EQ(code, c.code);
+
+            EXPECT_EQ(entries(start), before);
+            if (fs::is_regular_file(start + "/dirinfo")) {
+                EXPECT_EQ(ReadFile(start + "/dirinfo"), "old open folder\r\n");
+                EXPECT_EQ(ReadFile(start + "/dirinf"), "old save folder\r\n");
+            }
+            fs::current_path(A());
+            ::chmod(start.c_str(), 0777);
+            std::error_code ec;
+            fs::remove_all(start, ec);
+        }
+    }
 }
 
 TEST(FileDirPart, FolderOfAFileName) {
