@@ -14,16 +14,17 @@ char* MapLargeBlock(std::size_t size) {
     if (raw == MAP_FAILED) {
         return nullptr;
     }
+    // The boundaries are found on the address as a number, the pointers made by offsets from `raw`.
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + LargePage - 1) & ~(LargePage - 1);
+    char* const block = static_cast<char*>(raw) + (aligned - start);
     if (aligned > start) {
         ::munmap(raw, aligned - start);
     }
     const std::uintptr_t end = start + span;
     if (end > aligned + size) {
-        ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+        ::munmap(block + size, end - (aligned + size));
     }
-    auto* block = reinterpret_cast<char*>(aligned);
     ::madvise(block, size, MADV_HUGEPAGE);
     return block;
 }
@@ -37,6 +38,6 @@ void AdviseLargePages(void* data, std::size_t bytes) {
     const std::uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
     const std::uintptr_t last = (start + bytes) & ~(LargePage - 1);
     if (last > first) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        ::madvise(static_cast<char*>(data) + (first - start), last - first, MADV_HUGEPAGE);
     }
 }

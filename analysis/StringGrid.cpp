@@ -426,6 +426,29 @@ std::string_view StringGrid::CellText(std::int32_t col, std::int32_t row) const 
     return {p, length};
 }
 
+std::int32_t StringGrid::RowTexts(std::int32_t row, std::span<std::string_view> out) const {
+    const std::size_t n = std::min(out.size(), static_cast<std::size_t>(impl->colCount));
+    std::size_t cellCount = 0;
+    const char* p = nullptr;
+    if (row >= 0 && row < impl->rowCount) {
+        p = impl->Record(static_cast<std::size_t>(row));
+    }
+    if (p != nullptr) {
+        p = GetVarint(p + ReadSpan(p).headerSize, cellCount);
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        if (c < cellCount) {
+            std::size_t length = 0;
+            p = GetVarint(p, length);
+            out[c] = {p, length};
+            p += length;
+        } else {
+            out[c] = {};
+        }
+    }
+    return static_cast<std::int32_t>(n);
+}
+
 void StringGrid::SetCellText(std::int32_t col, std::int32_t row, std::string_view text) {
     if (col < 0 || row < 0 || col >= impl->colCount || row >= impl->rowCount) {
         return;

@@ -28,6 +28,10 @@ class StringGrid {
     // until the grid is next changed.
     std::string_view CellText(std::int32_t col, std::int32_t row) const;
 
+    // The texts of cells 0 .. n - 1 of `row` in one pass, n = min(ColCount, out.size()); returns n. Views
+    // as CellText gives them, for reading whole rows without walking the row once per cell.
+    std::int32_t RowTexts(std::int32_t row, std::span<std::string_view> out) const;
+
     // Sets one cell inside the bounds.
     void SetCellText(std::int32_t col, std::int32_t row, std::string_view text);
 

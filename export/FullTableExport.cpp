@@ -1,16 +1,28 @@
 #include "export/FullTableExport.h"
 
+#include "analysis/Errors.h"
 #include "export/TextFileWriter.h"
+
+#include <new>
+#include <string_view>
+#include <vector>
 
 void WriteFullTable(const StringGrid& grid, const std::string& path) {
     const std::int32_t colCount = grid.ColCount();
     const std::int32_t rowCount = grid.RowCount();
+    std::vector<std::string_view> cells;
+    try {
+        cells.resize(static_cast<std::size_t>(colCount));
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
     TextFileWriter file(path);
     for (std::int32_t row = 0; row < rowCount; ++row) {
+        grid.RowTexts(row, cells);
         for (std::int32_t col = 0; col + 1 < colCount; ++col) {
-            file.WriteField(grid.CellText(col, row));
+            file.WriteField(cells[static_cast<std::size_t>(col)]);
         }
-        file.EndLine(grid.CellText(colCount - 1, row));
+        file.EndLine(cells[static_cast<std::size_t>(colCount - 1)]);
     }
     file.Close();
 }

@@ -59,7 +59,10 @@ std::string ResolveLinks(const std::string& path) {
         }
         link.resize(static_cast<std::size_t>(length));
         if (!link.empty() && link.front() != '/') {
-            link = FolderOf(current) + "/" + link;
+            std::string joined = FolderOf(current);
+            joined += '/';
+            joined += link;
+            link = std::move(joined);
         }
         current = link;
     }
@@ -90,9 +93,8 @@ std::string TemporaryName(const std::string& targetName) {
 
 } // namespace
 
-TextFileWriter::TextFileWriter(const std::string& requestedPath) : path(requestedPath) {
+TextFileWriter::TextFileWriter(const std::string& requestedPath) : path(ResolveLinks(requestedPath)) {
     // Checks on the target come first, so that a file that may not be changed is never touched.
-    path = ResolveLinks(requestedPath);
     const std::string folder = FolderOf(path);
     targetName = NameOf(path);
     if (targetName.empty()) {

@@ -10,11 +10,16 @@
 namespace {
 using Views = std::vector<std::string_view>;
 
+// The texts of a row, read cell by cell; reading the whole row at once must give the same.
 std::vector<std::string> Row(const StringGrid& grid, std::int32_t row) {
     std::vector<std::string> texts;
     for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
         texts.emplace_back(grid.CellText(c, row));
     }
+    Views whole(static_cast<std::size_t>(grid.ColCount()) + 2, "sentinel");
+    EXPECT_EQ(grid.RowTexts(row, whole), grid.ColCount());
+    EXPECT_EQ(std::vector<std::string>(whole.begin(), whole.begin() + grid.ColCount()), texts);
+    EXPECT_EQ(whole.back(), "sentinel");
     return texts;
 }
 } // namespace

@@ -178,13 +178,13 @@ TEST_F(FolderRecordTest, RecordPathBeyondTheSystemLimitIsNeverShortened) {
 
 // Every way the write of a record file can fail, for both records: the I/O error with its code, no
 // temporary file left in the start folder, and an existing record kept byte for byte. Each write runs in a
-// child as an unprivileged user, so that permission bits count for root too.
+// child, as an unprivileged user where permission bits decide, so that they count for root too.
 TEST_F(FolderRecordTest, FailedRecordWritesLeaveTheStartFolderAsItWas) {
     struct Case {
         const char* name;
         std::function<void(const std::string&)> setUp; // given the start folder, which holds the old records
         int code;
-        bool fullDisk = false; // files in the child may grow to 4 bytes only
+        bool fullDisk = false; // files in the child may grow to 4 bytes only (and it stays root)
     };
     const Case cases[] = {
         {"start folder removed", [](const std::string& start) { fs::remove_all(start); },
@@ -225,6 +225,9 @@ TEST_F(FolderRecordTest, FailedRecordWritesLeaveTheStartFolderAsItWas) {
             ::chmod(start.c_str(), 0777);
             std::ofstream(start + "/dirinfo", std::ios::binary) << "old open folder\r\n";
             std::ofstream(start + "/dirinf", std::ios::binary) << "old save folder\r\n";
+            // Writable for the unprivileged child, so that only the case's own cause can stop it.
+            ::chmod((start + "/dirinfo").c_str(), 0666);
+            ::chmod((start + "/dirinf").c_str(), 0666);
             fs::current_path(start);
             FolderRecord record;
             record.CaptureStartDir();
@@ -238,7 +241,8 @@ TEST_F(FolderRecordTest, FailedRecordWritesLeaveTheStartFolderAsItWas) {
                     const rlimit limit{4, 4};
                     ::setrlimit(RLIMIT_FSIZE, &limit);
                 }
-                if (!DropPrivileges()) {
+                // The size limit alone must stop the write; it binds root as well.
+                if (!c.fullDisk && !DropPrivileges()) {
                     return 200;
                 }
                 NoDialog saveDialog;
