@@ -84,40 +84,22 @@ constexpr Real Pow10Big[10] = {
     0xa.e3511626ed559fp+15304L,
 };
 
-// 10^k for k = -10 .. 18, only to pick the decimal exponent of a number quickly; an inexact entry can only
-// make that first pick one off, which the scaling then notices.
-constexpr int Pow10ThresholdLow = -10;
-constexpr Real Pow10Threshold[29] = {
-    0xd.be6fecebdedd5bfp-37L,
-    0x8.9705f4136b4a597p-33L,
-    0xa.bcc77118461cefdp-30L,
-    0xd.6bf94d5e57a42bcp-27L,
-    0x8.637bd05af6c69b6p-23L,
-    0xa.7c5ac471b478423p-20L,
-    0xd.1b71758e219652cp-17L,
-    0x8.3126e978d4fdf3bp-13L,
-    0xa.3d70a3d70a3d70ap-10L,
-    0xc.ccccccccccccccdp-7L,
-    0x8p-3L,
-    0xap+0L,
-    0xc.8p+3L,
-    0xf.ap+6L,
-    0x9.c4p+10L,
-    0xc.35p+13L,
-    0xf.424p+16L,
-    0x9.8968p+20L,
-    0xb.ebc2p+23L,
-    0xe.e6b28p+26L,
-    0x9.502f9p+30L,
-    0xb.a43b74p+33L,
-    0xe.8d4a51p+36L,
-    0x9.184e72ap+40L,
-    0xb.5e620f48p+43L,
-    0xe.35fa931ap+46L,
-    0x8.e1bc9bf04p+50L,
-    0xb.1a2bc2ec5p+53L,
-    0xd.e0b6b3a764p+56L,
+// 10^k for k = -10 .. -1 (10^0 .. 10^18 are the exact Pow10Small entries), only to pick the decimal
+// exponent of a number quickly; an inexact entry can only make that first pick one off, which the scaling
+// then notices.
+constexpr Real Pow10Negative[10] = {
+    0xd.be6fecebdedd5bfp-37L, 0x8.9705f4136b4a597p-33L, 0xa.bcc77118461cefdp-30L, 0xd.6bf94d5e57a42bcp-27L,
+    0x8.637bd05af6c69b6p-23L, 0xa.7c5ac471b478423p-20L, 0xd.1b71758e219652cp-17L, 0x8.3126e978d4fdf3bp-13L,
+    0xa.3d70a3d70a3d70ap-10L, 0xc.ccccccccccccccdp-7L,
 };
+
+// True when m >= 10^k, for the k where a quick answer is at hand (-10 .. 18); false elsewhere.
+bool AtLeastPowerOfTen(Real m, int k) {
+    if (k >= -10 && k < 0) {
+        return m >= Pow10Negative[k + 10];
+    }
+    return k >= 0 && k <= 18 && m >= Pow10Small[k];
+}
 
 // m × 10^e for e > 0, m / 10^-e for e < 0, by the factors 10^(n mod 32), 10^(32 ((n div 32) mod 16)) and
 // 10^(512 (n div 512)) with n = |e| < 5120, in that order, each operation rounded to nearest.
@@ -262,7 +244,7 @@ int NumberToText(Real value, char* out) {
     const std::int64_t b = biasedExponent - 16383;
     // 1292913986 / 2^32 is log10 2 rounded down; a first pick that is one off is put right by the scaling.
     int x = static_cast<int>((b * 1292913986LL) >> 32) + 1;
-    if (x >= Pow10ThresholdLow && x < Pow10ThresholdLow + 29 && m >= Pow10Threshold[x - Pow10ThresholdLow]) {
+    if (AtLeastPowerOfTen(m, x)) {
         ++x;
     }
 
