@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <fpu_control.h>
+#include <limits>
 #include <xmmintrin.h>
 
 void SetupArithmetic() {
@@ -31,9 +32,19 @@ template <class Error> [[noreturn]] void Fault(Error error) {
     SetupArithmetic();
     throw error;
 }
+
+// The common case first: a finite result means the operation had nothing to report (no NaN operand, no
+// zero divisor, no infinity in or out), so the careful checks run only for the rare other results. The
+// comparison is false for NaN.
+bool IsFinite(Real x) {
+    return std::fabs(x) <= std::numeric_limits<Real>::max();
+}
 } // namespace
 
 Real CheckedDiv(Real a, Real b) {
+    if (const Real q = a / b; IsFinite(q)) [[likely]] {
+        return q;
+    }
     if (std::isnan(a) || std::isnan(b) || (a == 0 && b == 0) || (std::isinf(a) && std::isinf(b))) {
         Fault(InvalidOperationError());
     }
@@ -48,6 +59,9 @@ Real CheckedDiv(Real a, Real b) {
 }
 
 Real CheckedMul(Real a, Real b) {
+    if (const Real p = a * b; IsFinite(p)) [[likely]] {
+        return p;
+    }
     if (std::isnan(a) || std::isnan(b) || (std::isinf(a) && b == 0) || (std::isinf(b) && a == 0)) {
         Fault(InvalidOperationError());
     }
@@ -59,11 +73,11 @@ Real CheckedMul(Real a, Real b) {
 }
 
 Real CheckedExp(Real x) {
-    if (!std::isfinite(x)) {
+    if (!IsFinite(x)) {
         Fault(InvalidOperationError());
     }
     const Real e = std::exp(x);
-    if (std::isinf(e)) {
+    if (!IsFinite(e)) {
         Fault(OverflowError());
     }
     return e;
