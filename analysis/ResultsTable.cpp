@@ -31,6 +31,17 @@ class RowWriter {
     }
     void Add(std::string_view text) { texts[count++] = text; }
 
+    // Adds `value`, reusing the text of an earlier cell of this row that holds the very same value:
+    // equal numbers have equal texts.
+    void Add(Real value, int earlierCell, Real earlierValue) {
+        if (value == earlierValue) {
+            texts[count] = texts[earlierCell];
+            ++count;
+        } else {
+            Add(value);
+        }
+    }
+
     void Commit() const {
         if (count > 0) {
             grid.SetRowTexts(row, std::span<const std::string_view>(texts, static_cast<std::size_t>(count)));
@@ -63,7 +74,8 @@ void FillRow(RowWriter& out, Real wavelength, Real a0, Real at) {
     out.Add(100 - transIni);
     out.Add(100 - transSat);
     const Real absorbedIni = CheckedMul(1 - expIni, 100); // PercentAbsorbed(A0)
-    out.Add(absorbedIni);
+    // Usually the same number as column 5, reached another way.
+    out.Add(absorbedIni, 5, 100 - transIni);
     const Real pigment =
         CheckedMul(1 - expSat, CheckedDiv(CheckedMul(a0, 100), at)); // PigmentAbsorbedPercent
     out.Add(pigment);
