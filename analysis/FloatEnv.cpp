@@ -1,6 +1,7 @@
 #include "analysis/FloatEnv.h"
 
 #include "analysis/Errors.h"
+#include "analysis/Exponential.h"
 
 #include <cfenv>
 #include <cmath>
@@ -76,7 +77,7 @@ Real CheckedExp(Real x) {
     if (!IsFinite(x)) {
         Fault(InvalidOperationError());
     }
-    const Real e = std::exp(x);
+    const Real e = ExpExtended(x);
     if (!IsFinite(e)) {
         Fault(OverflowError());
     }

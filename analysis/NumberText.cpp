@@ -127,14 +127,6 @@ Real ScaleByPowerOfTen(Real m, int e) {
     return m;
 }
 
-// The nearest integer in the current rounding mode (to nearest, ties to even, in this program's arithmetic
-// environment). |v| must be below 2^63.
-inline std::int64_t RoundToInt64(Real v) {
-    std::int64_t r;
-    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
-    return r;
-}
-
 constexpr char DigitPairs[201] = "00010203040506070809"
                                  "10111213141516171819"
                                  "20212223242526272829"
@@ -176,9 +168,9 @@ constexpr std::uint64_t Pow10_18 = 1000000000000000000ULL;
 inline std::int64_t ScaledDigits(Real m, int x) {
     const int e = 18 - x;
     if (e >= 0 && e <= 27) {
-        return RoundToInt64(m * Pow10Small[e]);
+        return RoundToNearestInt64(m * Pow10Small[e]);
     }
-    return RoundToInt64(ScaleByPowerOfTen(m, e));
+    return RoundToNearestInt64(ScaleByPowerOfTen(m, e));
 }
 
 [[noreturn]] void NotANumber(std::string_view text) {
