@@ -21,6 +21,8 @@ constexpr std::string_view HeaderTexts[ResultColumns] = {"nm",       "Abs_ini", 
 // cells made so far are committed and the rest of the row keeps its old texts.
 class RowWriter {
   public:
+    // The scratch buffer is left uninitialised on purpose: every text is written before it is read.
+    // cppcheck-suppress uninitMemberVar
     RowWriter(StringGrid& grid, std::int32_t row) : grid(grid), row(row) {}
 
     void Add(Real value) {
