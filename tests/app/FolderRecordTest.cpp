@@ -2,6 +2,7 @@
 #include "app/FolderRecord.h"
 #include "analysis/Errors.h"
 #include "app/FileDialog.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ class NoDialog : public FileDialog {
     bool Choose(const std::string&, std::string&) override { return false; }
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testfiles::ReadFile;
 
 // Runs `body` in a forked child, so that its changes of the current directory and of the user stay there,
 // and returns what it returns (0 .. 255); -1 when it throws or dies.

@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/StringGrid.h"
 #include "export/ResampledExport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using testfiles::Entries;
+using testfiles::ReadFile;
 
 // Runs `save` in a child; returns the IoError's code, 0 when it succeeded, -1 for anything else (another
 // error, an errno without its own code, privileges that could not be dropped).
@@ -111,10 +102,9 @@ TEST(ResampledExportFaults, FailuresLeaveTheFolderAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        char pattern[] = "/tmp/absinhib-faults-XXXXXX";
-        const std::string dir = ::mkdtemp(pattern);
-        ::chmod(dir.c_str(), 0777);
-        std::ofstream(dir + "/old.txt", std::ios::binary) << "old export\r\n";
+        const testfiles::TempDir temp("absinhib-faults");
+        const std::string& dir = temp.path;
+        testfiles::WriteFile(dir + "/old.txt", "old export\r\n");
         ::chmod((dir + "/old.txt").c_str(), 0666);
         c.setUp(dir);
         const auto before = Entries(dir);
@@ -126,6 +116,5 @@ TEST(ResampledExportFaults, FailuresLeaveTheFolderAsItWas) {
         ::chmod(dir.c_str(), 0777);
         EXPECT_EQ(Entries(dir), before);
         EXPECT_EQ(ReadFile(dir + "/old.txt"), "old export\r\n");
-        fs::remove_all(dir);
     }
 }

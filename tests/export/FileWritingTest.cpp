@@ -3,6 +3,7 @@
 #include "analysis/StringGrid.h"
 #include "export/FullTableExport.h"
 #include "export/TextFileWriter.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,44 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test, open to every user so that an unprivileged child can work in it.
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/absinhib-export-XXXXXX";
-        path = ::mkdtemp(pattern);
-        ::chmod(path.c_str(), 0777);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(path, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) {
-                ::chmod(it->path().c_str(), 0777);
-            }
-        }
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using testfiles::Entries;
+using testfiles::ReadFile;
+using testfiles::TempDir;
+using testfiles::WriteFile;
 
 struct ChildResult {
     int code = -1; // 0 when the body finished, the IoError's code, or -1 for anything else
@@ -133,7 +100,7 @@ void SetRow(StringGrid& grid, std::int32_t row, std::vector<std::string_view> te
 } // namespace
 
 TEST(FullTableExport, FreshGridIs21LinesOf20Tabs) {
-    TempDir dir;
+    TempDir dir("absinhib-export");
     StringGrid grid(21, 21);
     WriteFullTable(grid, dir / "fresh.txt");
     const std::string bytes = ReadFile(dir / "fresh.txt");
@@ -192,7 +159,7 @@ TEST(FullTableExport, WritesCellsAsTheyStand) {
          },
          "a\tb\r\na\tb\r\n"},
     };
-    TempDir dir;
+    TempDir dir("absinhib-export");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StringGrid grid(21, 21);
@@ -203,7 +170,7 @@ TEST(FullTableExport, WritesCellsAsTheyStand) {
 }
 
 TEST(FullTableExport, ReplacesAnExistingFileCompletely) {
-    TempDir dir;
+    TempDir dir("absinhib-export");
     const std::string target = dir / "out.txt";
     WriteFile(target, std::string(10000, 'o'));
     StringGrid grid(2, 2);
@@ -217,7 +184,7 @@ TEST(FullTableExport, ReplacesAnExistingFileCompletely) {
 }
 
 TEST(TextFileWriter, LargeTextCrossesTheBuffer) {
-    TempDir dir;
+    TempDir dir("absinhib-export");
     std::string expected;
     {
         TextFileWriter file(dir / "big.txt");
@@ -235,7 +202,7 @@ TEST(TextFileWriter, LargeTextCrossesTheBuffer) {
 }
 
 TEST(TextFileWriter, AbandonedWriterLeavesTargetAsItWas) {
-    TempDir dir;
+    TempDir dir("absinhib-export");
     WriteFile(dir / "kept.txt", "old");
     {
         TextFileWriter file(dir / "kept.txt");
@@ -248,7 +215,7 @@ TEST(TextFileWriter, AbandonedWriterLeavesTargetAsItWas) {
 }
 
 TEST(TextFileWriter, KeepsPermissionBitsAndFollowsLinks) {
-    TempDir dir;
+    TempDir dir("absinhib-export");
     const mode_t oldMask = ::umask(027);
     StringGrid grid(1, 1);
     grid.SetCellText(0, 0, "new");
@@ -315,7 +282,7 @@ TEST(TextFileWriter, FailuresLeaveEverythingAsItWas) {
     StringGrid grid(10, 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempDir dir("absinhib-export");
         c.setUp(dir);
         const auto before = Entries(dir.path);
         const std::string target = dir / c.target;
@@ -333,7 +300,7 @@ TEST(TextFileWriter, FailuresLeaveEverythingAsItWas) {
 }
 
 TEST(TextFileWriter, WritableFileInLockedFolderIsNotTouched) {
-    TempDir dir;
+    TempDir dir("absinhib-export");
     fs::create_directory(dir / "locked");
     WriteFile(dir / "locked/out.txt", "a longer old text");
     ::chmod((dir / "locked/out.txt").c_str(), 0666);
@@ -347,7 +314,7 @@ TEST(TextFileWriter, WritableFileInLockedFolderIsNotTouched) {
 }
 
 TEST(TextFileWriter, FullDiskPartWayKeepsTheOldFile) {
-    TempDir dir;
+    TempDir dir("absinhib-export");
     const std::string target = dir / "out.txt";
     WriteFile(target, "old bytes");
     StringGrid grid(10, 30000); // about 300 kB of TABs and line ends, well past the limit below

@@ -2,6 +2,7 @@
 #include "export/ResampledExport.h"
 #include "analysis/Errors.h"
 #include "analysis/StringGrid.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,8 @@ const std::string Header = "wavelength (nm)\tAbs. before irradiation\tAbs. after
                            "Absorption at MLCT before irradiation\tAbsorption at MLcT at saturation\t"
                            "Abs_sat/Abs_ini\r\n";
 
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/absinhib-resample-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testfiles::ReadFile;
+using testfiles::TempDir;
 
 // A ten-column results grid whose column 0 holds the given wavelength texts; every other cell names its
 // own column, so that a line shows which columns were written.
@@ -140,7 +125,7 @@ TEST(ResampledExport, SelectsRowsOnTheWavelengthGrid) {
          {-1e15L, 1e15L, 10000},
          {"-1E15", "-999999999990000", "10000", "1E15"}},
     };
-    TempDir dir;
+    TempDir dir("absinhib-resample");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StringGrid grid(21, 21);
@@ -151,7 +136,7 @@ TEST(ResampledExport, SelectsRowsOnTheWavelengthGrid) {
 }
 
 TEST(ResampledExport, WritesTheSixColumnsOfEachSelectedRow) {
-    TempDir dir;
+    TempDir dir("absinhib-resample");
     StringGrid grid(10, 3);
     grid.SetRowTexts(1, std::vector<std::string_view>{"360", "0.5", "0.25", "31.6227765259639",
                                                       "56.2341325190349", "68.3772234740361",
@@ -176,7 +161,7 @@ TEST(ResampledExport, BadWavelengthStopsAndKeepsTheOldFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempDir dir("absinhib-resample");
         const std::string existing = dir / "existing.txt";
         std::ofstream(existing, std::ios::binary) << "old bytes";
         StringGrid grid(21, 21);
