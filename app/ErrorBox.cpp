@@ -11,17 +11,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <optional>
 #include <utility>
 
 namespace {
 
 constexpr const char* OkText = "OK";
-
-std::optional<std::string>& CaptionStore() {
-    static std::optional<std::string> caption;
-    return caption;
-}
 
 ErrorBoxHook& HookStore() {
     static ErrorBoxHook hook;
@@ -81,14 +75,7 @@ class ErrorMessageBox : public QMessageBox {
 
 } // namespace
 
-void SetErrorBoxCaption(std::string caption) {
-    CaptionStore() = std::move(caption);
-}
-
 std::string ErrorBoxCaption() {
-    if (const auto& caption = CaptionStore()) {
-        return *caption;
-    }
     if (!ApplicationTitle().empty()) {
         return ApplicationTitle();
     }

@@ -11,9 +11,8 @@
 // While a hook is set (SetErrorBoxHook) the hook receives `message` instead and nothing is shown.
 void ShowErrorBox(const std::string& message);
 
-// The caption of the box. Until one is set it is ApplicationTitle(), or when that is still empty the title
-// made from the running executable's name.
-void SetErrorBoxCaption(std::string caption);
+// The caption of the box: ApplicationTitle(), or when that is still empty the title made from the running
+// executable's name.
 std::string ErrorBoxCaption();
 
 // What Ctrl+C in the box puts on the clipboard: the caption, the text and the button, each between lines

@@ -1,6 +1,5 @@
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
-#include "app/ErrorBox.h"
 #include "app/FolderRecord.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
@@ -25,7 +24,6 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     SetApplicationTitle(
         ApplicationTitleFromPath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
-    SetErrorBoxCaption(ApplicationTitle());
 
     // The start folder is taken before any window exists.
     FolderRecord folders;

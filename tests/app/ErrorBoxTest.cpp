@@ -1,4 +1,5 @@
 #include "app/ErrorBox.h"
+#include "app/Startup.h"
 
 #include "analysis/Errors.h"
 
@@ -51,7 +52,7 @@ template <typename Inspect> void WithRealBox(const std::string& message, Inspect
 } // namespace
 
 TEST(ErrorBoxTest, RealBoxShowsCaptionIconOneButtonAndTextWithThePeriodRule) {
-    SetErrorBoxCaption("Absinhib");
+    SetApplicationTitle("Absinhib");
     const std::string rule(27, '-');
     struct Case {
         std::string message;
@@ -85,7 +86,7 @@ TEST(ErrorBoxTest, RealBoxShowsCaptionIconOneButtonAndTextWithThePeriodRule) {
 }
 
 TEST(ErrorBoxTest, CtrlCInTheTextCopiesTheWholeBoxUnlessPartIsSelected) {
-    SetErrorBoxCaption("Absinhib");
+    SetApplicationTitle("Absinhib");
     WithRealBox("ディスクがいっぱいです", [](QMessageBox& box) {
         auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
