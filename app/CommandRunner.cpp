@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ bool CommandRunner::Run(const std::function<void()>& command) {
         failure = error.Message();
     } catch (const std::bad_alloc&) {
         failure = OutOfMemoryError().Message();
+    } catch (const std::exception& error) {
+        failure = error.what();
     }
     EndBusy();
     if (failure) {

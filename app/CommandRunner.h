@@ -2,9 +2,10 @@
 
 #include <functional>
 
-// Runs every menu and button command. An error that escapes the command (AppError, or std::bad_alloc as
-// the out-of-memory error) ends it: the arithmetic environment is set up again and the error's message
-// goes to ShowErrorBox. What the command did before the error stays done.
+// Runs every menu and button command. An error that escapes the command ends it: the arithmetic
+// environment is set up again and the error's message goes to ShowErrorBox. An AppError shows its
+// Message(), std::bad_alloc the out-of-memory error's, and any other std::exception its what() text, so
+// that none reaches Qt's event loop. What the command did before the error stays done.
 //
 // The busy cursor shows only while a command does its own work: the command starts it with StartBusy()
 // once its dialog has closed, and it ends before any error box opens.
@@ -24,7 +25,6 @@ class CommandRunner {
 
     // Shows the busy cursor until the running command ends; a second call changes nothing.
     void StartBusy();
-    bool IsBusy() const { return busy; }
 
     // StartBusy as a plain callback, for commands that know nothing of the runner.
     std::function<void()> BusyHook();

@@ -33,7 +33,7 @@ class StringGridModel : public QAbstractTableModel {
     const StringGrid& grid;
 };
 
-// StringGrid1: a read-only table over the core grid. Columns are 100 px wide and rows 24 px high on a
+// A read-only table over the core grid. Columns are 100 px wide and rows 24 px high on a
 // 120 px/inch layout, scaled by the screen's logical DPI. Every row has the same fixed height and the
 // headers never size themselves from their contents, which keeps a million rows smooth.
 class StringGridView : public QTableView {
@@ -53,8 +53,6 @@ class StringGridView : public QTableView {
 
     // Call after every command, failed ones included: the grid may have changed size and texts.
     void Reload();
-
-    StringGridModel* GridModel() const { return gridModel; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

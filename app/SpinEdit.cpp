@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 
@@ -115,13 +113,6 @@ void SpinEdit::SetLimits(std::int32_t newMinimum, std::int32_t newMaximum) {
 
 QString SpinEdit::Text() const {
     return lineEdit()->text();
-}
-
-QRect SpinEdit::ButtonRect(bool up) const {
-    QStyleOptionSpinBox option;
-    initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_SpinBox, &option,
-                                   up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, this);
 }
 
 std::function<void()>& SpinEdit::BeepHook() {

@@ -33,9 +33,6 @@ class SpinEdit : public QAbstractSpinBox {
     // The text as the field shows it.
     QString Text() const;
 
-    // The rectangle of the up or down button, in the field's coordinates.
-    QRect ButtonRect(bool up) const;
-
     // What a refused key calls; QApplication::beep() when empty. Tests count beeps with it.
     static std::function<void()>& BeepHook();
 

@@ -1,9 +1,9 @@
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
 #include "app/FolderRecord.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
     FolderRecord folders;
     folders.CaptureStartDir();
 
-    TForm1 form1(folders);
-    TForm2 form2;
-    form1.SetHelpWindow(&form2);
-    form1.show();
+    MainWindow mainWindow(folders);
+    HelpWindow helpWindow;
+    mainWindow.SetHelpWindow(&helpWindow);
+    mainWindow.show();
 
     QApplication::exec();
     return 0;

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,12 +42,15 @@ class ModelTesterLog {
     QtMessageHandler previous;
 };
 
-// Fills rows 0 .. rows - 1 of a cols-wide grid with texts naming each cell: "c3r2".
+// Fills every cell of the grid with a text naming it: "c3r2".
 void FillNamed(StringGrid& grid) {
     for (std::int32_t r = 0; r < grid.RowCount(); ++r) {
+        std::vector<std::string> texts;
         for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
-            grid.SetCellText(c, r, "c" + std::to_string(c) + "r" + std::to_string(r));
+            texts.push_back("c" + std::to_string(c) + "r" + std::to_string(r));
         }
+        const std::vector<std::string_view> row(texts.begin(), texts.end());
+        grid.SetRowTexts(r, row);
     }
 }
 
@@ -113,7 +118,7 @@ TEST(StringGridViewTest, CornerCellShowsItsText) {
     ASSERT_EQ(corner->size(), QSize(100, 24));
 
     const QImage empty = corner->grab().toImage();
-    grid.SetCellText(0, 0, "nm");
+    grid.SetRowTexts(0, std::array<std::string_view, 1>{"nm"});
     view.Reload();
     const QImage withText = corner->grab().toImage();
     EXPECT_NE(empty, withText);
@@ -184,8 +189,7 @@ TEST(StringGridViewTest, MillionRowsAfterReloadKeepFixedRowsAndScrollToTheBottom
     constexpr std::int32_t rows = 1'000'001; // header row + a million data rows
     grid.SetRowCount(rows);
     grid.SetColCount(10);
-    grid.SetCellText(0, rows - 1, "last");
-    grid.SetCellText(9, rows - 1, "0.5");
+    grid.SetRowTexts(rows - 1, std::array<std::string_view, 3>{"last", "", "0.5"});
     view.Reload();
     ASSERT_EQ(view.model()->rowCount(), 1'000'000);
     EXPECT_EQ(view.verticalHeader()->sectionResizeMode(999'999), QHeaderView::Fixed);
@@ -198,7 +202,21 @@ TEST(StringGridViewTest, MillionRowsAfterReloadKeepFixedRowsAndScrollToTheBottom
     const int bottomRow = view.rowAt(view.viewport()->height() - 1);
     EXPECT_EQ(bottomRow, 999'999);
     EXPECT_EQ(Text(view.model()->headerData(bottomRow, Qt::Vertical)), "last");
-    EXPECT_EQ(Text(view.model()->data(view.model()->index(bottomRow, 8))), "0.5");
+    EXPECT_EQ(Text(view.model()->data(view.model()->index(bottomRow, 1))), "0.5");
 
-    view.grab(); // paints the bottom rows
+    // The painted bottom row shows its texts: its header and its "0.5" cell differ from the empty ones of
+    // the row above, while its empty cell looks just like theirs.
+    const QImage shot = view.grab().toImage();
+    const auto cellImage = [&](int row, int column) {
+        const QRect cell = view.visualRect(view.model()->index(row, column));
+        return shot.copy(cell.translated(view.viewport()->geometry().topLeft()));
+    };
+    const auto headerImage = [&](int row) {
+        const QHeaderView& header = *view.verticalHeader();
+        const QRect section(0, header.sectionViewportPosition(row), header.width(), header.sectionSize(row));
+        return shot.copy(section.translated(header.geometry().topLeft()));
+    };
+    EXPECT_EQ(cellImage(bottomRow, 0), cellImage(bottomRow - 1, 0));
+    EXPECT_NE(cellImage(bottomRow, 1), cellImage(bottomRow - 1, 1));
+    EXPECT_NE(headerImage(bottomRow), headerImage(bottomRow - 1));
 }

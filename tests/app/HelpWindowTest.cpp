@@ -1,6 +1,6 @@
-#include "app/Unit2.h"
+#include "app/HelpWindow.h"
 
-#include "app/AppFont.h"
+#include "app/WindowLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -70,65 +71,77 @@ const char* const ExpectedHelp =
     " \n"
     " \n";
 
-TEST(HelpWindow, StartsHiddenWithTheHelpTextInAnEditableWrappingBox) {
-    TForm2 form;
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.windowTitle().toStdString(), "Help");
-    EXPECT_EQ(form.Memo1->toPlainText().toStdString(), ExpectedHelp);
-    EXPECT_EQ(form.Memo1->document()->blockCount(), 37); // 36 lines and the empty text after the last break
-    EXPECT_FALSE(form.Memo1->isReadOnly());
-    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(form.Memo1->font().pixelSize(), Scaled(15));
-    EXPECT_EQ(form.size(), ClientSizeForOuter(808, 493));
-    EXPECT_FALSE(form.testAttribute(Qt::WA_QuitOnClose));
+// The window's text box.
+QPlainTextEdit& TextBox(HelpWindow& window) {
+    auto* box = window.findChild<QPlainTextEdit*>(QStringLiteral("helpText"));
+    if (box == nullptr) {
+        throw std::runtime_error("no text box named helpText");
+    }
+    return *box;
+}
 
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(form.Memo1->geometry(), form.rect());
+TEST(HelpWindow, StartsHiddenWithTheHelpTextInAnEditableWrappingBox) {
+    HelpWindow window;
+    QPlainTextEdit& text = TextBox(window);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle().toStdString(), "Help");
+    EXPECT_EQ(text.toPlainText().toStdString(), ExpectedHelp);
+    EXPECT_EQ(text.document()->blockCount(), 37); // 36 lines and the empty text after the last break
+    EXPECT_FALSE(text.isReadOnly());
+    EXPECT_EQ(text.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text.font().pixelSize(), Scaled(15));
+    EXPECT_EQ(window.size(), ClientSizeForOuter(808, 493));
+    EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose));
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(text.geometry(), window.rect());
 }
 
 // Display lines of the text box, summed over its blocks.
-int DisplayLines(const QPlainTextEdit& memo) {
+int DisplayLines(const QPlainTextEdit& box) {
     int lines = 0;
-    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
         lines += block.layout()->lineCount();
     }
     return lines;
 }
 
 TEST(HelpWindow, RewrapsWithTheWindowWidth) {
-    TForm2 form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    HelpWindow window;
+    QPlainTextEdit& text = TextBox(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    form.resize(3000, 500);
+    window.resize(3000, 500);
     QApplication::processEvents();
-    EXPECT_EQ(DisplayLines(*form.Memo1), 37);
+    EXPECT_EQ(DisplayLines(text), 37);
 
-    form.resize(300, 500);
+    window.resize(300, 500);
     QApplication::processEvents();
-    EXPECT_GT(DisplayLines(*form.Memo1), 50);
+    EXPECT_GT(DisplayLines(text), 50);
 }
 
 TEST(HelpWindow, ShowingAgainKeepsOneWindowWithWhatWasTyped) {
-    TForm2 form;
-    form.ShowInFront();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.Memo1->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(form.Memo1, "typed");
-    form.ShowInFront();
-    EXPECT_TRUE(form.isVisible());
+    HelpWindow window;
+    QPlainTextEdit& text = TextBox(window);
+    window.ShowInFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    text.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&text, "typed");
+    window.ShowInFront();
+    EXPECT_TRUE(window.isVisible());
 
-    EXPECT_TRUE(form.close());
-    EXPECT_FALSE(form.isVisible());
-    form.ShowInFront();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.Memo1->toPlainText().toStdString(), std::string("typed") + ExpectedHelp);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    window.ShowInFront();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(text.toPlainText().toStdString(), std::string("typed") + ExpectedHelp);
 
     int helpWindows = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        helpWindows += qobject_cast<TForm2*>(widget) != nullptr ? 1 : 0;
+        helpWindows += qobject_cast<HelpWindow*>(widget) != nullptr ? 1 : 0;
     }
     EXPECT_EQ(helpWindows, 1);
 }

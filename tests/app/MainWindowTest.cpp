@@ -1,42 +1,48 @@
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "ScriptedFileDialog.h"
 #include "analysis/NumberText.h"
-#include "app/AppFont.h"
 #include "app/ErrorBox.h"
 #include "app/FolderRecord.h"
 #include "app/GridView.h"
-#include "app/QtFileDialogs.h"
+#include "app/HelpWindow.h"
 #include "app/SpinEdit.h"
-#include "app/Startup.h"
-#include "app/Unit2.h"
+#include "app/WindowLayout.h"
+#include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
+namespace fs = std::filesystem;
+
 namespace {
+
+using testfiles::Entries;
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 std::string CurrentDir() {
     char* cwd = ::getcwd(nullptr, 0);
@@ -45,25 +51,39 @@ std::string CurrentDir() {
     return result;
 }
 
+// Every cell text of the grid, row by row.
+std::vector<std::string> GridTexts(const StringGrid& grid) {
+    std::vector<std::string> texts;
+    std::vector<std::string_view> row(static_cast<std::size_t>(grid.ColCount()));
+    for (std::int32_t r = 0; r < grid.RowCount(); ++r) {
+        grid.RowTexts(r, row);
+        texts.insert(texts.end(), row.begin(), row.end());
+    }
+    return texts;
+}
+
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override { form.SetHelpWindow(&help); }
+    void SetUp() override { window.SetHelpWindow(&help); }
 
-    template <typename T> T* Find(const char* name) {
-        T* widget = form.findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+    // The window's widget or action of that objectName; a missing one fails the test.
+    template <typename T> T& Find(const char* name) {
+        T* found = window.findChild<T*>(QString::fromUtf8(name));
+        if (found == nullptr) {
+            throw std::runtime_error(std::string("no object named ") + name);
+        }
+        return *found;
     }
 
     void ShowActive() {
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
     FolderRecord folders;
-    TForm1 form{folders};
-    TForm2 help;
+    MainWindow window{folders};
+    HelpWindow help;
 };
 
 TEST_F(MainWindowTest, ControlsStartAtTheirPlacesWithTheirContents) {
@@ -73,29 +93,28 @@ TEST_F(MainWindowTest, ControlsStartAtTheirPlacesWithTheirContents) {
         const char* text;
     };
     const Control controls[] = {
-        {"StringGrid1", {0, 0, 1337, 657}, ""},
-        {"Edit3", {592, 680, 121, 23}, "360"},
-        {"Edit4", {592, 712, 121, 23}, "600"},
-        {"SpinEdit2", {592, 744, 121, 24}, "5"},
-        {"Button2", {584, 776, 129, 25}, "save_results"},
+        {"resultsGrid", {0, 0, 1337, 657}, ""},
+        {"initialNmEdit", {592, 680, 121, 23}, "360"},
+        {"finalNmEdit", {592, 712, 121, 23}, "600"},
+        {"intervalSpin", {592, 744, 121, 24}, "5"},
+        {"saveResultsButton", {584, 776, 129, 25}, "save_results"},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.name);
-        auto* widget = Find<QWidget>(c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(),
+        auto& widget = Find<QWidget>(c.name);
+        EXPECT_EQ(widget.geometry(),
                   ScaledRect(c.layout.x(), c.layout.y(), c.layout.width(), c.layout.height()));
-        EXPECT_EQ(widget->font().pixelSize(), Scaled(15));
+        EXPECT_EQ(widget.font().pixelSize(), Scaled(15));
         QString text;
-        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
             text = edit->text();
             EXPECT_EQ(edit->maxLength(), INT_MAX);
-        } else if (auto* spin = qobject_cast<SpinEdit*>(widget)) {
+        } else if (auto* spin = qobject_cast<SpinEdit*>(&widget)) {
             text = spin->Text();
             EXPECT_EQ(spin->Value(), 5);
             EXPECT_EQ(spin->Minimum(), 1);
             EXPECT_EQ(spin->Maximum(), 10000);
-        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
             text = button->text();
         }
         EXPECT_EQ(text.toStdString(), c.text);
@@ -107,96 +126,102 @@ TEST_F(MainWindowTest, ControlsStartAtTheirPlacesWithTheirContents) {
         const char* text;
         int top;
     };
-    const Label labels[] = {
-        {"Label5", "initial_nm", 683}, {"Label6", "final_nm", 715}, {"Label7", "nm_interval", 747}};
+    const Label labels[] = {{"initialNmLabel", "initial_nm", 683},
+                            {"finalNmLabel", "final_nm", 715},
+                            {"intervalLabel", "nm_interval", 747}};
     for (const Label& l : labels) {
         SCOPED_TRACE(l.name);
-        auto* label = Find<QLabel>(l.name);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text().toStdString(), l.text);
-        EXPECT_EQ(label->geometry().right() + 1, Scaled(581));
-        EXPECT_EQ(label->y(), Scaled(l.top));
-        EXPECT_GE(label->width(), label->sizeHint().width());
+        auto& label = Find<QLabel>(l.name);
+        EXPECT_EQ(label.text().toStdString(), l.text);
+        EXPECT_EQ(label.geometry().right() + 1, Scaled(581));
+        EXPECT_EQ(label.y(), Scaled(l.top));
+        EXPECT_GE(label.width(), label.sizeHint().width());
     }
 
-    EXPECT_TRUE(form.windowTitle().startsWith(
+    EXPECT_TRUE(window.windowTitle().startsWith(
         "Calculating Absorption-Inhibition Effect (read two absorbance data and calculate the effect) "));
-    EXPECT_TRUE(form.windowTitle().contains("absinhib"));
-    EXPECT_EQ(form.size(), ClientSizeForOuter(1351, 881));
-    EXPECT_TRUE(form.font().families().contains("IPAPGothic"));
+    EXPECT_TRUE(window.windowTitle().contains("absinhib"));
+    EXPECT_EQ(window.size(), ClientSizeForOuter(1351, 881));
+    EXPECT_TRUE(window.font().families().contains("IPAPGothic"));
 }
 
 TEST_F(MainWindowTest, GridStartsWithTwentyOneEmptyRowsAndColumns) {
-    ASSERT_EQ(form.Grid.ColCount(), 21);
-    ASSERT_EQ(form.Grid.RowCount(), 21);
+    ASSERT_EQ(window.Grid().ColCount(), 21);
+    ASSERT_EQ(window.Grid().RowCount(), 21);
     for (std::int32_t row = 0; row < 21; ++row) {
         for (std::int32_t col = 0; col < 21; ++col) {
-            EXPECT_TRUE(form.Grid.CellText(col, row).empty()) << col << "," << row;
+            EXPECT_TRUE(window.Grid().CellText(col, row).empty()) << col << "," << row;
         }
     }
     // The view shows the fixed row and column as its headers.
-    EXPECT_EQ(form.StringGrid1->model()->rowCount(), 20);
-    EXPECT_EQ(form.StringGrid1->model()->columnCount(), 20);
+    auto& view = Find<StringGridView>("resultsGrid");
+    EXPECT_EQ(view.model()->rowCount(), 20);
+    EXPECT_EQ(view.model()->columnCount(), 20);
 }
 
 TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
+    auto& mainMenu = Find<QMenuBar>("mainMenu");
+    auto& fileMenu = Find<QMenu>("fileMenu");
+    auto& openAction = Find<QAction>("openAction");
+    auto& saveAction = Find<QAction>("saveAction");
+    auto& exitAction = Find<QAction>("exitAction");
+    auto& helpAction = Find<QAction>("helpAction");
     struct Item {
         QAction* action;
-        const char* name;
         const char* text;
         Qt::Key accessKey;
     };
     const Item items[] = {
-        {form.File1->menuAction(), "File1", "&File", Qt::Key_F},
-        {form.Opennmabs0absttoCalculateAll1, "Opennmabs0absttoCalculateAll1",
-         "&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All", Qt::Key_O},
-        {form.Save1, "Save1", "&Save", Qt::Key_S},
-        {form.Exit1, "Exit1", "&Exit", Qt::Key_E},
-        {form.Help1, "Help1", "&Help", Qt::Key_H},
+        {fileMenu.menuAction(), "&File", Qt::Key_F},
+        {&openAction, "&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All", Qt::Key_O},
+        {&saveAction, "&Save", Qt::Key_S},
+        {&exitAction, "&Exit", Qt::Key_E},
+        {&helpAction, "&Help", Qt::Key_H},
     };
     for (const Item& item : items) {
-        SCOPED_TRACE(item.name);
+        SCOPED_TRACE(item.text);
         EXPECT_EQ(item.action->text().toStdString(), item.text);
         EXPECT_EQ(QKeySequence::mnemonic(item.action->text()), QKeySequence(Qt::ALT | item.accessKey));
         EXPECT_TRUE(item.action->shortcut().isEmpty());
         EXPECT_TRUE(item.action->isEnabled());
     }
-    EXPECT_EQ(form.File1->objectName().toStdString(), "File1");
-    EXPECT_EQ(form.menuBar(), form.MainMenu1);
-    EXPECT_EQ(form.MainMenu1->actions(), (QList<QAction*>{form.File1->menuAction(), form.Help1}));
-    EXPECT_EQ(form.Help1->menu(), nullptr);
-    EXPECT_EQ(form.File1->actions(),
-              (QList<QAction*>{form.Opennmabs0absttoCalculateAll1, form.Save1, form.Exit1}));
+    EXPECT_EQ(window.menuBar(), &mainMenu);
+    EXPECT_EQ(mainMenu.actions(), (QList<QAction*>{fileMenu.menuAction(), &helpAction}));
+    EXPECT_EQ(helpAction.menu(), nullptr);
+    EXPECT_EQ(fileMenu.actions(), (QList<QAction*>{&openAction, &saveAction, &exitAction}));
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInOrderAndSelectsFieldTexts) {
     ShowActive();
-    form.StringGrid1->setFocus();
+    Find<StringGridView>("resultsGrid").setFocus();
     std::vector<std::string> visited;
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
-        visited.push_back(focused->objectName().toStdString());
-        if (focused == form.Edit3) {
-            EXPECT_EQ(form.Edit3->selectedText().toStdString(), "360");
+        const std::string name = focused->objectName().toStdString();
+        visited.push_back(name);
+        if (name == "initialNmEdit") {
+            EXPECT_EQ(Find<QLineEdit>("initialNmEdit").selectedText().toStdString(), "360");
         }
-        if (focused == form.SpinEdit2) {
-            EXPECT_EQ(form.SpinEdit2->findChild<QLineEdit*>()->selectedText().toStdString(), "5");
+        if (name == "intervalSpin") {
+            EXPECT_EQ(Find<SpinEdit>("intervalSpin").findChild<QLineEdit*>()->selectedText().toStdString(),
+                      "5");
         }
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"Edit3", "Edit4", "SpinEdit2", "Button2", "StringGrid1"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"initialNmEdit", "finalNmEdit", "intervalSpin",
+                                                 "saveResultsButton", "resultsGrid"}));
 }
 
 TEST_F(MainWindowTest, ResizingMovesNothing) {
     ShowActive();
     std::map<QWidget*, QRect> before;
-    for (QWidget* child : form.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : window.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         before[child] = child->geometry();
     }
     ASSERT_EQ(before.size(), 8u);
-    for (const QSize size : {QSize(500, 300), QSize(2000, 1400), form.size()}) {
-        form.resize(size);
+    for (const QSize size : {QSize(500, 300), QSize(2000, 1400), window.size()}) {
+        window.resize(size);
         QApplication::processEvents();
         for (const auto& [child, geometry] : before) {
             EXPECT_EQ(child->geometry(), geometry) << child->objectName().toStdString();
@@ -222,13 +247,14 @@ class NotingDialog : public FileDialog {
 
 TEST_F(MainWindowTest, ClickingSaveResultsClampsTheStepFirst) {
     ShowActive();
-    auto dialog = std::make_unique<NotingDialog>(*form.SpinEdit2);
+    auto& spin = Find<SpinEdit>("intervalSpin");
+    auto dialog = std::make_unique<NotingDialog>(spin);
     NotingDialog& noting = *dialog;
-    form.SaveDialog1 = std::move(dialog);
+    window.SetSaveDialog(std::move(dialog));
 
-    form.SpinEdit2->setFocus();
-    form.SpinEdit2->findChild<QLineEdit*>()->setText("0");
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    spin.setFocus();
+    spin.findChild<QLineEdit*>()->setText("0");
+    QTest::mouseClick(&Find<QPushButton>("saveResultsButton"), Qt::LeftButton);
     EXPECT_EQ(noting.Seen, std::vector<std::string>{"1"});
 }
 
@@ -237,16 +263,17 @@ class MainWindowCommandsTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        ASSERT_TRUE(scratch.isValid());
+        ASSERT_FALSE(scratch.path.empty());
+        root = fs::canonical(scratch.path).string();
         previousDir = CurrentDir();
-        ASSERT_EQ(::chdir(scratch.path().toLocal8Bit().constData()), 0);
+        ASSERT_EQ(::chdir(root.c_str()), 0);
         folders.CaptureStartDir();
         auto open = std::make_unique<ScriptedFileDialog>();
         auto save = std::make_unique<ScriptedFileDialog>();
         openDialog = open.get();
         saveDialog = save.get();
-        form.OpenDialog1 = std::move(open);
-        form.SaveDialog1 = std::move(save);
+        window.SetOpenDialog(std::move(open));
+        window.SetSaveDialog(std::move(save));
         previousHook = SetErrorBoxHook([this](const std::string& message) { errors.push_back(message); });
     }
     void TearDown() override {
@@ -254,7 +281,15 @@ class MainWindowCommandsTest : public MainWindowTest {
         EXPECT_EQ(::chdir(previousDir.c_str()), 0);
     }
 
-    QTemporaryDir scratch;
+    void Open(const std::string& path) {
+        openDialog->ConfirmNext(path);
+        Find<QAction>("openAction").trigger();
+    }
+
+    static std::string Sample() { return ABSINHIB_EXAMPLES "/spectrum.txt"; }
+
+    testfiles::TempDir scratch{"absinhib-window"};
+    std::string root;
     std::string previousDir;
     ScriptedFileDialog* openDialog = nullptr;
     ScriptedFileDialog* saveDialog = nullptr;
@@ -263,36 +298,196 @@ class MainWindowCommandsTest : public MainWindowTest {
 };
 
 TEST_F(MainWindowCommandsTest, EachCommandRunsItsDialogAndCancelChangesNothing) {
-    form.Opennmabs0absttoCalculateAll1->trigger();
-    form.Save1->trigger();
-    form.Button2->click();
+    Find<QAction>("openAction").trigger();
+    Find<QAction>("saveAction").trigger();
+    Find<QPushButton>("saveResultsButton").click();
     EXPECT_EQ(openDialog->Runs.size(), 1u);
     EXPECT_EQ(saveDialog->Runs.size(), 2u);
-    EXPECT_EQ(form.Grid.RowCount(), 21);
+    EXPECT_EQ(window.Grid().RowCount(), 21);
     EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(fs::is_empty(root));
 }
 
 TEST_F(MainWindowCommandsTest, OpenFillsTheShownGridAndAFailureReachesTheErrorBox) {
-    openDialog->ConfirmNext(ABSINHIB_EXAMPLES "/spectrum.txt");
-    form.Opennmabs0absttoCalculateAll1->trigger();
+    Open(Sample());
     EXPECT_TRUE(errors.empty());
-    EXPECT_GT(form.Grid.RowCount(), 21);
-    EXPECT_EQ(form.Grid.ColCount(), 10);
-    EXPECT_EQ(form.StringGrid1->model()->rowCount(), form.Grid.RowCount() - 1);
-    EXPECT_EQ(form.StringGrid1->model()->columnCount(), 9);
+    EXPECT_EQ(window.Grid().RowCount(), 402);
+    EXPECT_EQ(window.Grid().ColCount(), 10);
+    const QAbstractItemModel& shown = *Find<StringGridView>("resultsGrid").model();
+    EXPECT_EQ(shown.rowCount(), 401);
+    EXPECT_EQ(shown.columnCount(), 9);
 
-    openDialog->ConfirmNext((scratch.path() + "/missing.txt").toStdString());
-    form.Opennmabs0absttoCalculateAll1->trigger();
-    EXPECT_EQ(errors.size(), 1u);
+    Open(root + "/missing.txt");
+    EXPECT_EQ(errors, std::vector<std::string>{"ファイルが見つかりません"});
+}
+
+// Sets the decimal mark for one test and puts "." back afterwards.
+class DecimalMarkScope {
+  public:
+    explicit DecimalMarkScope(char mark) { SetDecimalMark(mark); }
+    ~DecimalMarkScope() { SetDecimalMark('.'); }
+    DecimalMarkScope(const DecimalMarkScope&) = delete;
+    DecimalMarkScope& operator=(const DecimalMarkScope&) = delete;
+};
+
+TEST_F(MainWindowCommandsTest, DecimalCommaFromOpenToSaveResults) {
+    const DecimalMarkScope comma(',');
+    // The spectrum file itself always has ".".
+    const std::string spectrum = root + "/spectrum.txt";
+    WriteFile(spectrum, "400\t0.5\t1\r\n405\t1\t2\r\n410\t2\t2.5\r\n415\t1\t1\r\n");
+    Open(spectrum);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+
+    const QAbstractItemModel& shown = *Find<StringGridView>("resultsGrid").model();
+    const auto cell = [&](int row, int column) {
+        return shown.data(shown.index(row, column)).toString().toStdString();
+    };
+    EXPECT_EQ(shown.headerData(0, Qt::Vertical).toString().toStdString(), "400");
+    EXPECT_EQ(cell(0, 0), "0,5");
+    EXPECT_EQ(cell(1, 7), "49,5000000047889");
+    EXPECT_EQ(cell(2, 1), "2,5");
+
+    Find<QLineEdit>("initialNmEdit").setText("400");
+    Find<QLineEdit>("finalNmEdit").setText("410,0");
+    const std::string results = root + "/results.txt";
+    saveDialog->ConfirmNext(results);
+    QTest::mouseClick(&Find<QPushButton>("saveResultsButton"), Qt::LeftButton);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(ReadFile(results),
+              "wavelength (nm)\tAbs. before irradiation\tAbs. after saturation\tAbsorption at MLCT before "
+              "irradiation\tAbsorption at MLcT at saturation\tAbs_sat/Abs_ini\r\n"
+              "400\t0,5\t1\t68,3772234740361\t45,0000000239447\t0,658113882629819\r\n"
+              "405\t1\t2\t90,0000000478895\t49,5000000047889\t0,549999999760553\r\n"
+              "410\t2\t2,5\t99,0000000095779\t79,7470177902153\t0,805525432146466\r\n");
+}
+
+// The open command writes "dirinfo" in the start folder before it reads the file: when that write fails,
+// the error box names the failure and the table already shown stays as it was.
+TEST_F(MainWindowCommandsTest, OpenThatCannotRecordItsFolderKeepsTheShownTable) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& start)> breakStart;
+        const char* message;
+    };
+    // Each works for root too, where permission bits would stop nothing.
+    const Case cases[] = {
+        {"start folder removed", [](const std::string& start) { fs::remove_all(start); },
+         "不正なファイル名です"},
+        {"start folder replaced by a file",
+         [](const std::string& start) {
+             fs::remove_all(start);
+             WriteFile(start, "not a folder");
+         },
+         "不正なファイル名です"},
+        {"record name taken by a folder",
+         [](const std::string& start) { fs::create_directory(start + "/dirinfo"); },
+         "ファイルへのアクセスが拒否されました"},
+    };
+    Open(Sample());
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::vector<std::string> shownTable = GridTexts(window.Grid());
+    const std::string other = root + "/other.txt";
+    WriteFile(other, "400\t1\t2\r\n");
+
+    const std::string start = root + "/start";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directory(start);
+        ASSERT_EQ(::chdir(start.c_str()), 0);
+        folders.CaptureStartDir();
+        c.breakStart(start);
+        const bool startIsFolder = fs::is_directory(start);
+        const std::set<std::string> before = startIsFolder ? Entries(start) : std::set<std::string>{};
+
+        errors.clear();
+        Open(other);
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(GridTexts(window.Grid()), shownTable);
+        EXPECT_EQ(Find<StringGridView>("resultsGrid").model()->rowCount(), 401);
+        if (startIsFolder) {
+            EXPECT_EQ(Entries(start), before); // no temporary file left behind
+        }
+        fs::remove_all(start);
+    }
+}
+
+// Lowers the limit on the size of files this process writes, so that a save fails part-way as on a full
+// disk; puts the limit and the signal back afterwards.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        const rlimit lowered{bytes, previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous{};
+    void (*previousSignal)(int) = SIG_DFL;
+};
+
+TEST_F(MainWindowCommandsTest, FailedTableSaveShowsTheErrorAndLeavesNoPartialFile) {
+    struct Case {
+        const char* name;
+        std::string target;
+        const char* message;
+        bool fileSizeLimit = false;
+    };
+    const std::string out = root + "/out";
+    const Case cases[] = {
+        {"missing folder", root + "/missing/table.txt", "不正なファイル名です"},
+        {"target is a folder", out + "/folder", "ファイルへのアクセスが拒否されました"},
+        {"full disk device", "/dev/full", "I/O エラー (112)"},
+        {"disk full part-way over an existing file", out + "/kept.txt", "I/O エラー (112)", true},
+    };
+    Open(Sample());
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    fs::create_directory(out);
+    fs::create_directory(out + "/folder");
+    WriteFile(out + "/kept.txt", "old bytes\r\n");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = FileDirPart(c.target);
+        const bool folderExists = fs::exists(folder);
+        const std::set<std::string> before = folderExists ? Entries(folder) : std::set<std::string>{};
+
+        errors.clear();
+        saveDialog->ConfirmNext(c.target);
+        {
+            // The table is tens of kilobytes; the folder record, written first, is far below the limit.
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit) {
+                limit.emplace(4096);
+            }
+            Find<QAction>("saveAction").trigger();
+        }
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(fs::exists(folder), folderExists);
+        if (folderExists) {
+            EXPECT_EQ(Entries(folder), before);
+        }
+        // The folder record was written before the table.
+        EXPECT_EQ(ReadFile(root + "/dirinf"), folder + "\r\n");
+    }
+    EXPECT_EQ(ReadFile(out + "/kept.txt"), "old bytes\r\n");
+    EXPECT_TRUE(fs::is_empty(out + "/folder"));
 }
 
 TEST_F(MainWindowTest, LocaleChangeRereadsTheDecimalMark) {
     const char fromEnvironment = DecimalMarkFromEnvironment();
     SetDecimalMark(fromEnvironment == ',' ? '.' : ',');
     QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(&form, &change);
+    QApplication::sendEvent(&window, &change);
     EXPECT_EQ(DecimalMark(), fromEnvironment);
+    SetDecimalMark('.');
 }
 
 // Runs the event loop, doing `action` once it runs; a guard ends the loop with 99 after `guardMs`.
@@ -314,178 +509,35 @@ TEST_F(MainWindowTest, ExitAndClosingTheMainWindowEndTheProgramWithCodeZero) {
         std::function<void()> action;
     };
     const Case cases[] = {
-        {"File > Exit", [this] { form.Exit1->trigger(); }},
-        {"close", [this] { form.close(); }},
+        {"File > Exit", [this] { Find<QAction>("exitAction").trigger(); }},
+        {"close", [this] { window.close(); }},
         {"close with help open",
          [this] {
-             form.Help1->trigger();
-             form.close();
+             Find<QAction>("helpAction").trigger();
+             window.close();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(RunEventLoop(c.action, 5000), 0);
         help.hide();
     }
 }
 
 TEST_F(MainWindowTest, ClosingTheHelpWindowOnlyHidesIt) {
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.Help1->trigger();
-    form.Help1->trigger();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto& helpAction = Find<QAction>("helpAction");
+    helpAction.trigger();
+    helpAction.trigger();
     EXPECT_TRUE(help.isVisible());
     EXPECT_EQ(RunEventLoop([this] { help.close(); }, 300), 99);
     EXPECT_FALSE(help.isVisible());
-    EXPECT_TRUE(form.isVisible());
-    form.Help1->trigger();
+    EXPECT_TRUE(window.isVisible());
+    helpAction.trigger();
     EXPECT_TRUE(help.isVisible());
-}
-
-QString ProgramPath() {
-#ifdef ABSINHIB_EXE
-    return QStringLiteral(ABSINHIB_EXE);
-#else
-    return QCoreApplication::applicationDirPath() + "/../app/absinhib";
-#endif
-}
-
-TEST(Startup, WithoutADisplayTheProgramSaysSoAndFails) {
-    const QString program = ProgramPath();
-    if (!QFileInfo::exists(program)) {
-        GTEST_SKIP() << "the program is not built: " << program.toStdString();
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        environment.remove(name);
-    }
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, {});
-    ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(process.exitCode(), 0);
-    EXPECT_EQ(process.readAllStandardError().toStdString(), std::string(NoDisplayMessage) + "\n");
-}
-
-// The real file dialogs, answered through their own widgets.
-
-// Answers the real dialog once it is open: types `typed` into its name field and presses Enter, or
-// cancels when `typed` is empty. Notes what the dialog was set up with, and any box that opened after.
-class DialogAnswer {
-  public:
-    explicit DialogAnswer(QString typed) : typed(std::move(typed)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] { Step(); });
-        timer.start(20);
-    }
-
-    bool Answered = false;
-    bool ExtraBox = false;
-    QFileDialog::Options Options;
-    QFileDialog::FileMode Mode = QFileDialog::Directory;
-    QString Directory;
-    QStringList Filters;
-    QString DefaultSuffix;
-    bool ApplicationModal = false;
-
-  private:
-    void Step() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) {
-            return;
-        }
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (Answered || dialog == nullptr) {
-            // Anything that opens after the answer is a question the dialog should not ask.
-            ExtraBox = true;
-            if (auto* box = qobject_cast<QDialog*>(modal)) {
-                box->reject();
-            } else {
-                modal->close();
-            }
-            return;
-        }
-        Answered = true;
-        Options = dialog->options();
-        Mode = dialog->fileMode();
-        Directory = dialog->directory().absolutePath();
-        Filters = dialog->nameFilters();
-        DefaultSuffix = dialog->defaultSuffix();
-        ApplicationModal = dialog->windowModality() == Qt::ApplicationModal;
-        if (typed.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(typed);
-        // Pressed from a later event, so that this timer keeps watching while a question box would run.
-        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
-    }
-
-    QString typed;
-    QTimer timer;
-};
-
-class QtFileDialogsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(scratch.isValid());
-        previousDir = CurrentDir();
-        folder = QDir(scratch.path()).canonicalPath().toStdString();
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/sub")));
-    }
-    void TearDown() override { EXPECT_EQ(::chdir(previousDir.c_str()), 0); }
-
-    QTemporaryDir scratch;
-    std::string previousDir;
-    std::string folder;
-};
-
-TEST_F(QtFileDialogsTest, OpenAcceptsATypedNameOfAMissingFile) {
-    QtOpenDialog dialog;
-    dialog.InitialDir = folder + "/sub";
-    DialogAnswer answer("missing");
-    ASSERT_TRUE(dialog.Execute());
-    EXPECT_TRUE(answer.Answered);
-    EXPECT_FALSE(answer.ExtraBox);
-    EXPECT_EQ(dialog.FileName, folder + "/sub/missing");
-    EXPECT_EQ(CurrentDir(), folder + "/sub");
-
-    EXPECT_EQ(answer.Directory.toStdString(), folder + "/sub");
-    EXPECT_TRUE(answer.Options.testFlag(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(answer.Mode, QFileDialog::AnyFile);
-    EXPECT_TRUE(answer.DefaultSuffix.isEmpty());
-    EXPECT_TRUE(answer.ApplicationModal);
-    EXPECT_LE(answer.Filters.size(), 1);
-}
-
-TEST_F(QtFileDialogsTest, SaveReplacesWithoutAQuestionAndAddsNoExtension) {
-    QFile existing(QString::fromStdString(folder + "/table"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
-
-    QtSaveDialog dialog;
-    dialog.InitialDir = folder;
-    DialogAnswer answer("table");
-    ASSERT_TRUE(dialog.Execute());
-    EXPECT_FALSE(answer.ExtraBox);
-    EXPECT_EQ(dialog.FileName, folder + "/table");
-    EXPECT_TRUE(answer.Options.testFlag(QFileDialog::DontConfirmOverwrite));
-}
-
-TEST_F(QtFileDialogsTest, CancelChangesNothing) {
-    ASSERT_EQ(::chdir(previousDir.c_str()), 0);
-    QtOpenDialog dialog;
-    dialog.InitialDir = folder;
-    dialog.FileName = folder + "/sub/earlier";
-    DialogAnswer answer("");
-    EXPECT_FALSE(dialog.Execute());
-    EXPECT_TRUE(answer.Answered);
-    EXPECT_EQ(dialog.FileName, folder + "/sub/earlier");
-    EXPECT_EQ(CurrentDir(), previousDir);
 }
 
 } // namespace

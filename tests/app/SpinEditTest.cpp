@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -63,6 +65,18 @@ TEST(SpinEditNumber, ReadsDecimalAndHexForms) {
         SCOPED_TRACE(std::string("text '") + c.text + "'");
         EXPECT_EQ(SpinEditNumber(c.text), c.value);
     }
+}
+
+// The centre of the field's up or down button, where the style draws it.
+QPoint ButtonCentre(const SpinEdit& spin, QStyle::SubControl button) {
+    QStyleOptionSpinBox option;
+    option.initFrom(&spin);
+    option.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.buttonSymbols = spin.buttonSymbols();
+    option.frame = spin.hasFrame();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    return spin.style()->subControlRect(QStyle::CC_SpinBox, &option, button, &spin).center();
 }
 
 // A shown window holding the field and a second control to move the focus to.
@@ -157,10 +171,10 @@ TEST_F(SpinEditTest, StepsFromValueWithinLimits) {
             QTest::keyClick(spin, Qt::Key_Down);
             break;
         case Step::UpButton:
-            QTest::mouseClick(spin, Qt::LeftButton, {}, spin->ButtonRect(true).center());
+            QTest::mouseClick(spin, Qt::LeftButton, {}, ButtonCentre(*spin, QStyle::SC_SpinBoxUp));
             break;
         case Step::DownButton:
-            QTest::mouseClick(spin, Qt::LeftButton, {}, spin->ButtonRect(false).center());
+            QTest::mouseClick(spin, Qt::LeftButton, {}, ButtonCentre(*spin, QStyle::SC_SpinBoxDown));
             break;
         }
         EXPECT_EQ(Text(), c.after);
@@ -170,7 +184,7 @@ TEST_F(SpinEditTest, StepsFromValueWithinLimits) {
 
 TEST_F(SpinEditTest, HeldButtonRepeats) {
     SetText("5");
-    const QPoint up = spin->ButtonRect(true).center();
+    const QPoint up = ButtonCentre(*spin, QStyle::SC_SpinBoxUp);
     QTest::mousePress(spin, Qt::LeftButton, {}, up);
     QTest::qWait(1200);
     QTest::mouseRelease(spin, Qt::LeftButton, {}, up);

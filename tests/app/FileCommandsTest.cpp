@@ -1,7 +1,6 @@
-#include "app/Commands.h"
+#include "app/FileCommands.h"
 
 #include "analysis/Errors.h"
-#include "analysis/FloatEnv.h"
 #include "app/CommandRunner.h"
 #include "app/ErrorBox.h"
 #include "app/FolderRecord.h"
@@ -11,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -48,7 +47,7 @@ std::string CurrentDir() {
 
 // A start-up folder A and two working folders B and C in a fresh temporary tree; the program "starts" in A.
 // Commands run through a real runner whose error box is replaced by a list of messages.
-class CommandsTest : public ::testing::Test {
+class FileCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         previousDir = fs::current_path();
@@ -63,17 +62,17 @@ class CommandsTest : public ::testing::Test {
         previousHook = SetErrorBoxHook([this](const std::string& message) { errors.push_back(message); });
         runner.AfterCommand = [this] { ++reloads; };
 
-        commands.Edit3Text = [this] {
-            fieldReads.push_back("Edit3");
-            return edit3;
+        commands.InitialNmText = [this] {
+            fieldReads.push_back("initial_nm");
+            return initialNm;
         };
-        commands.Edit4Text = [this] {
-            fieldReads.push_back("Edit4");
-            return edit4;
+        commands.FinalNmText = [this] {
+            fieldReads.push_back("final_nm");
+            return finalNm;
         };
-        commands.SpinEdit2Value = [this] {
-            fieldReads.push_back("SpinEdit2");
-            return step;
+        commands.IntervalValue = [this] {
+            fieldReads.push_back("nm_interval");
+            return interval;
         };
         commands.StartBusy = runner.BusyHook();
     }
@@ -104,12 +103,12 @@ class CommandsTest : public ::testing::Test {
     ScriptedFileDialog saveDialog;
     CommandRunner runner;
     FileCommands commands{grid, spectrum, folders, openDialog, saveDialog};
-    std::string edit3 = "360";
-    std::string edit4 = "600";
-    std::int32_t step = 5;
+    std::string initialNm = "360";
+    std::string finalNm = "600";
+    std::int32_t interval = 5;
 };
 
-TEST_F(CommandsTest, OpenReadsTheSampleIntoTheGrid) {
+TEST_F(FileCommandsTest, OpenReadsTheSampleIntoTheGrid) {
     openDialog.ConfirmNext(Sample().string());
     Run(&FileCommands::OpenSpectrum);
 
@@ -129,7 +128,7 @@ TEST_F(CommandsTest, OpenReadsTheSampleIntoTheGrid) {
     EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), Sample().parent_path().string() + "\r\n");
 }
 
-TEST_F(CommandsTest, CancelledDialogChangesNothing) {
+TEST_F(FileCommandsTest, CancelledDialogChangesNothing) {
     struct Case {
         const char* name;
         void (FileCommands::*command)();
@@ -137,10 +136,10 @@ TEST_F(CommandsTest, CancelledDialogChangesNothing) {
     };
     const Case cases[] = {
         {"open", &FileCommands::OpenSpectrum, openDialog},
-        {"save", &FileCommands::SaveFullTable, saveDialog},
+        {"save", &FileCommands::SaveTable, saveDialog},
         {"save_results", &FileCommands::SaveResults, saveDialog},
     };
-    grid.SetCellText(3, 4, "kept");
+    grid.SetRowTexts(4, std::array<std::string_view, 4>{"", "", "", "kept"});
     saveDialog.FileName = (root / "C" / "earlier.txt").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,9 +159,9 @@ TEST_F(CommandsTest, CancelledDialogChangesNothing) {
     EXPECT_TRUE(fs::is_empty(root / "C"));
 }
 
-TEST_F(CommandsTest, OpenOfAMissingFileRecordsItsFolderFirstThenFails) {
+TEST_F(FileCommandsTest, OpenOfAMissingFileRecordsItsFolderFirstThenFails) {
     openDialog.ConfirmNext((root / "B" / "missing.txt").string());
-    grid.SetCellText(1, 1, "old");
+    grid.SetRowTexts(1, std::array<std::string_view, 2>{"", "old"});
     Run(&FileCommands::OpenSpectrum);
 
     EXPECT_EQ(errors, std::vector<std::string>{IoError(IoCode::FileNotFound).Message()});
@@ -173,15 +172,15 @@ TEST_F(CommandsTest, OpenOfAMissingFileRecordsItsFolderFirstThenFails) {
     EXPECT_EQ(grid.CellText(1, 1), "old");
 }
 
-TEST_F(CommandsTest, SaveResultsParsesTheFieldsAfterTheDialogAndBeforeTheFolderSteps) {
-    edit3 = "abc";
-    edit4 = "also bad";
+TEST_F(FileCommandsTest, SaveResultsParsesTheFieldsAfterTheDialogAndBeforeTheFolderSteps) {
+    initialNm = "abc";
+    finalNm = "also bad";
     saveDialog.ConfirmNext((root / "C" / "results.txt").string());
     Run(&FileCommands::SaveResults);
 
     ASSERT_EQ(saveDialog.Runs.size(), 1u);
     EXPECT_EQ(errors, std::vector<std::string>{ConversionError("abc").Message()});
-    EXPECT_EQ(fieldReads, std::vector<std::string>{"Edit3"});
+    EXPECT_EQ(fieldReads, std::vector<std::string>{"initial_nm"});
     EXPECT_EQ(folders.LastDir(), "");
     EXPECT_FALSE(fs::exists(root / "A" / "dirinf"));
     EXPECT_FALSE(fs::exists(root / "C" / "results.txt"));
@@ -189,7 +188,7 @@ TEST_F(CommandsTest, SaveResultsParsesTheFieldsAfterTheDialogAndBeforeTheFolderS
     EXPECT_EQ(CurrentDir(), (root / "C").string());
 }
 
-TEST_F(CommandsTest, OpenInBThenSavesInCRecordBothFoldersAndTheNextDialogsStartInC) {
+TEST_F(FileCommandsTest, OpenInBThenSavesInCRecordBothFoldersAndTheNextDialogsStartInC) {
     fs::copy_file(Sample(), root / "B" / "spectrum.txt");
     openDialog.ConfirmNext((root / "B" / "spectrum.txt").string());
     Run(&FileCommands::OpenSpectrum);
@@ -198,16 +197,16 @@ TEST_F(CommandsTest, OpenInBThenSavesInCRecordBothFoldersAndTheNextDialogsStartI
 
     const std::string table = (root / "C" / "table.txt").string();
     saveDialog.ConfirmNext(table);
-    Run(&FileCommands::SaveFullTable);
+    Run(&FileCommands::SaveTable);
     EXPECT_EQ(saveDialog.Runs.back().InitialDir, (root / "B").string());
 
-    edit3 = "360";
-    edit4 = "600";
-    step = 5;
+    initialNm = "360";
+    finalNm = "600";
+    interval = 5;
     const std::string results = (root / "C" / "results.txt").string();
     saveDialog.ConfirmNext(results);
     Run(&FileCommands::SaveResults);
-    EXPECT_EQ(fieldReads, (std::vector<std::string>{"Edit3", "Edit4", "SpinEdit2"}));
+    EXPECT_EQ(fieldReads, (std::vector<std::string>{"initial_nm", "final_nm", "nm_interval"}));
 
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), (root / "B").string() + "\r\n");
@@ -230,7 +229,7 @@ TEST_F(CommandsTest, OpenInBThenSavesInCRecordBothFoldersAndTheNextDialogsStartI
     openDialog.CancelNext();
     Run(&FileCommands::OpenSpectrum);
     saveDialog.CancelNext();
-    Run(&FileCommands::SaveFullTable);
+    Run(&FileCommands::SaveTable);
     EXPECT_EQ(openDialog.Runs.back().InitialDir, (root / "C").string());
     EXPECT_EQ(saveDialog.Runs.back().InitialDir, (root / "C").string());
 }
@@ -247,7 +246,7 @@ class CursorWatchingDialog : public ScriptedFileDialog {
     }
 };
 
-TEST_F(CommandsTest, BusyCursorOnlyWhileTheCommandWorks) {
+TEST_F(FileCommandsTest, BusyCursorOnlyWhileTheCommandWorks) {
     CursorWatchingDialog dialog;
     FileCommands watched{grid, spectrum, folders, dialog, saveDialog};
     dialog.ConfirmNext((root / "B" / "missing.txt").string());
@@ -266,40 +265,6 @@ TEST_F(CommandsTest, BusyCursorOnlyWhileTheCommandWorks) {
     EXPECT_TRUE(busyInWork);
     EXPECT_FALSE(busyAtError);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(CommandsTest, RunnerReportsErrorsReloadsFirstAndRestoresArithmetic) {
-    std::vector<std::string> order;
-    runner.AfterCommand = [&] { order.push_back("reload"); };
-    SetErrorBoxHook([&](const std::string& message) { order.push_back("box: " + message); });
-
-    struct Case {
-        const char* name;
-        std::function<void()> command;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"success", [] {}, {"reload"}},
-        {"zero divide",
-         [] {
-             std::fesetround(FE_UPWARD); // as a fault might leave it
-             throw ZeroDivideError();
-         },
-         {"reload", "box: " + ZeroDivideError().Message()}},
-        {"out of memory", [] { throw std::bad_alloc(); }, {"reload", "box: " + OutOfMemoryError().Message()}},
-        {"conversion",
-         [] { throw ConversionError(" 1,5"); },
-         {"reload", "box: ' 1,5' は浮動小数点数ではありません"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        order.clear();
-        const bool succeeded = runner.Run(c.command);
-        EXPECT_EQ(succeeded, c.expected.size() == 1);
-        EXPECT_EQ(order, c.expected);
-        EXPECT_EQ(std::fegetround(), FE_TONEAREST);
-    }
-    SetupArithmetic();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/AppFont.h"
+#include "app/WindowLayout.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "app/Unit2.h"
+#include "app/HelpWindow.h"
 
-#include "app/AppFont.h"
+#include "app/WindowLayout.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -53,30 +53,30 @@ const char* const HelpText =
     " \n"
     " \n";
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("Form2"));
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Help"));
     setFont(WindowFont());
     UseButtonFaceBackground(*this);
     // Only the main window decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setPlainText(QString::fromUtf8(HelpText));
+    helpText = new QPlainTextEdit(this);
+    helpText->setObjectName(QStringLiteral("helpText"));
+    helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText->setPlainText(QString::fromUtf8(HelpText));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(helpText);
 
     PlaceWindow(*this, 293, 164, 808, 493);
 }
 
-void TForm2::ShowInFront() {
+void HelpWindow::ShowInFront() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

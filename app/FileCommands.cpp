@@ -1,4 +1,4 @@
-#include "app/Commands.h"
+#include "app/FileCommands.h"
 
 #include "analysis/NumberText.h"
 #include "analysis/ResultsTable.h"
@@ -30,7 +30,7 @@ void FileCommands::OpenSpectrum() {
     LoadSpectrumFile(spectrum, grid);
 }
 
-void FileCommands::SaveFullTable() {
+void FileCommands::SaveTable() {
     saveDialog.InitialDir = folders.LastDir();
     if (!saveDialog.Execute()) {
         return;
@@ -49,9 +49,9 @@ void FileCommands::SaveResults() {
     // Fields first, in this order: a bad text ends the command before any folder step, and when both
     // texts are bad the error names initial_nm's.
     ResampleSettings settings;
-    settings.Initial = TextToNumber(Edit3Text());
-    settings.Final = TextToNumber(Edit4Text());
-    settings.Step = SpinEdit2Value();
+    settings.Initial = TextToNumber(InitialNmText());
+    settings.Final = TextToNumber(FinalNmText());
+    settings.Step = IntervalValue();
     folders.RememberSaveFolder(saveDialog.FileName, saveDialog);
     WriteResampledTable(grid, saveDialog.FileName, settings);
 }

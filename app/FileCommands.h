@@ -20,10 +20,10 @@ class FileCommands {
     FileCommands(StringGrid& grid, SpectrumData& spectrum, FolderRecord& folders, FileDialog& openDialog,
                  FileDialog& saveDialog);
 
-    // The texts of Edit3 (initial_nm) and Edit4 (final_nm) and the Value of SpinEdit2 (nm_interval).
-    std::function<std::string()> Edit3Text;
-    std::function<std::string()> Edit4Text;
-    std::function<std::int32_t()> SpinEdit2Value;
+    // The texts of the initial_nm and final_nm fields and the value of the nm_interval field.
+    std::function<std::string()> InitialNmText;
+    std::function<std::string()> FinalNmText;
+    std::function<std::int32_t()> IntervalValue;
 
     // Called once a dialog has been confirmed, before the command's work (the busy cursor). May be empty.
     std::function<void()> StartBusy;
@@ -33,7 +33,7 @@ class FileCommands {
     void OpenSpectrum();
 
     // File > Save: choose a file, record its folder in "dirinf", write the whole grid.
-    void SaveFullTable();
+    void SaveTable();
 
     // "save_results": choose a file, parse initial_nm then final_nm (ConversionError names the text),
     // read nm_interval, record the folder in "dirinf", write the resampled table.

@@ -7,16 +7,17 @@ class QPlainTextEdit;
 // The help window: one editable text box with the fixed help text, filling the window. Created hidden;
 // closing it only hides it, so what the user typed stays until the program ends. It never keeps the
 // program running on its own.
-class TForm2 : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     // Makes the window visible (restoring it when minimised) and brings it to the front.
     void ShowInFront();
 
-    QPlainTextEdit* Memo1;
+  private:
+    QPlainTextEdit* helpText;
 };
 
 // The text the help window starts with: 36 lines, each ended by "\n".

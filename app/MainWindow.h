@@ -1,0 +1,90 @@
+#pragma once
+
+#include "analysis/SpectrumReader.h"
+#include "analysis/StringGrid.h"
+#include "app/CommandRunner.h"
+#include "app/FileDialog.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class FileCommands;
+class FolderRecord;
+class HelpWindow;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class SpinEdit;
+class StringGridView;
+
+// The main window: the results grid, the three resampling fields with their button, and the menu. A thin
+// shell: every file command lives in FileCommands and runs through the command runner, which shows an
+// escaping error in the error box. Closing the window or File > Exit ends the program with exit code 0.
+//
+// Everything is placed at fixed positions of a 120 px/inch layout, scaled to the screen; nothing follows
+// the window's size. Every widget's objectName is its member's name.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // `folders` is the process's folder record, captured before any window exists.
+    explicit MainWindow(FolderRecord& folders, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The help window that Help shows; the main window does not own it.
+    void SetHelpWindow(HelpWindow* window) { helpWindow = window; }
+
+    // The results table the commands fill and save.
+    const StringGrid& Grid() const { return grid; }
+
+    // Replace the file dialogs; tests put scripted ones in their place.
+    void SetOpenDialog(std::unique_ptr<FileDialog> dialog);
+    void SetSaveDialog(std::unique_ptr<FileDialog> dialog);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // The menu and button commands.
+    void OpenSpectrum();
+    void SaveTable();
+    void SaveResults();
+    void ShowHelp();
+    void Exit();
+
+    FileCommands MakeCommands();
+    QLabel* AddLabel(const char* name, const char* text, int top);
+    QLineEdit* AddEdit(const char* name, const char* text, int top);
+
+    // What the commands work on.
+    StringGrid grid{21, 21};
+    SpectrumData spectrum;
+    FolderRecord& folders;
+    CommandRunner runner;
+    std::unique_ptr<FileDialog> openDialog;
+    std::unique_ptr<FileDialog> saveDialog;
+    HelpWindow* helpWindow = nullptr;
+
+    QMenuBar* mainMenu;
+    QMenu* fileMenu;
+    QAction* openAction;
+    QAction* saveAction;
+    QAction* exitAction;
+    QAction* helpAction;
+    StringGridView* resultsGrid;
+    QLabel* initialNmLabel;
+    QLabel* finalNmLabel;
+    QLabel* intervalLabel;
+    QLineEdit* initialNmEdit;
+    QLineEdit* finalNmEdit;
+    SpinEdit* intervalSpin;
+    QPushButton* saveResultsButton;
+};
+
+// The main window's caption: the program's title, one space and the credit.
+extern const char* const MainCaption;
