@@ -13,7 +13,9 @@ const char* AppError::what() const noexcept {
     return whatText.c_str();
 }
 
-std::string ConversionError::Message() const { return "'" + text + "' は浮動小数点数ではありません"; }
+std::string ConversionError::Message() const {
+    return "'" + text + "' は浮動小数点数ではありません";
+}
 
 std::string IoError::Message() const {
     if (unmappedErrno) {
@@ -22,10 +24,18 @@ std::string IoError::Message() const {
     return IoErrorMessage(code);
 }
 
-std::string InvalidOperationError::Message() const { return "不正な浮動小数点数演算命令"; }
-std::string ZeroDivideError::Message() const { return "0 による浮動小数点数除算"; }
-std::string OverflowError::Message() const { return "浮動小数点数のオーバーフロー"; }
-std::string OutOfMemoryError::Message() const { return "メモリが足りません"; }
+std::string InvalidOperationError::Message() const {
+    return "不正な浮動小数点数演算命令";
+}
+std::string ZeroDivideError::Message() const {
+    return "0 による浮動小数点数除算";
+}
+std::string OverflowError::Message() const {
+    return "浮動小数点数のオーバーフロー";
+}
+std::string OutOfMemoryError::Message() const {
+    return "メモリが足りません";
+}
 
 std::string IoErrorMessage(int code) {
     switch (code) {
@@ -95,7 +105,9 @@ IoError IoErrorFromErrno(int err, std::string_view path) {
     }
 }
 
-void ThrowIoError(int err, std::string_view path) { throw IoErrorFromErrno(err, path); }
+void ThrowIoError(int err, std::string_view path) {
+    throw IoErrorFromErrno(err, path);
+}
 
 std::string ErrorBoxText(std::string_view message) {
     std::string text(message);

@@ -8,23 +8,23 @@
 // menu or button command to the error box, which shows Message(). What the command did before the error
 // stays done.
 class AppError : public std::exception {
-public:
+  public:
     // The message shown in the error box, before the error box adds its period.
     virtual std::string Message() const = 0;
     const char* what() const noexcept override;
 
-private:
+  private:
     mutable std::string whatText;
 };
 
 // A text that is not a number. "'%s' は浮動小数点数ではありません" with the whole text, unchanged.
 class ConversionError : public AppError {
-public:
+  public:
     explicit ConversionError(std::string_view text) : text(text) {}
     std::string Message() const override;
     const std::string& Text() const { return text; }
 
-private:
+  private:
     std::string text;
 };
 
@@ -45,34 +45,34 @@ inline constexpr int DiskFullSystem = 112;
 // that has no place in the message table keeps the errno's value as its code and always shows the
 // generic "I/O エラー (n)" text, so that, say, EIO (5) never reads as "access denied".
 class IoError : public AppError {
-public:
+  public:
     explicit IoError(int code, bool unmappedErrno = false) : code(code), unmappedErrno(unmappedErrno) {}
     std::string Message() const override;
     int Code() const { return code; }
     bool IsUnmappedErrno() const { return unmappedErrno; }
 
-private:
+  private:
     int code;
     bool unmappedErrno;
 };
 
 class InvalidOperationError : public AppError {
-public:
+  public:
     std::string Message() const override;
 };
 
 class ZeroDivideError : public AppError {
-public:
+  public:
     std::string Message() const override;
 };
 
 class OverflowError : public AppError {
-public:
+  public:
     std::string Message() const override;
 };
 
 class OutOfMemoryError : public AppError {
-public:
+  public:
     std::string Message() const override;
 };
 

@@ -1,10 +1,9 @@
 #include "analysis/Exponential.h"
 
-#include "analysis/FloatEnv.h"
+#include "analysis/RealBits.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -286,12 +285,7 @@ constexpr Real C6 = 0xb60b60b60b60b60bp-73L;
 
 // 2^m for a normal exponent m, from its bits.
 Real PowerOfTwo(int m) {
-    const std::uint64_t significand = std::uint64_t{1} << 63;
-    const auto signExponent = static_cast<std::uint16_t>(16383 + m);
-    Real result = 0;
-    std::memcpy(&result, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<char*>(&result) + 8, &signExponent, sizeof signExponent);
-    return result;
+    return RealFromBits(std::uint64_t{1} << 63, static_cast<std::uint16_t>(16383 + m));
 }
 
 } // namespace
@@ -304,7 +298,8 @@ Real ExpExtended(Real x) {
     const std::int64_t k = RoundToNearestInt64(x * InverseLn2By256);
     const auto kr = static_cast<Real>(k);
     const Real r = (x - kr * Ln2By256Head) - kr * Ln2By256Tail;
-    // e^r - 1; the first neglected term, r^7/7!, is below 2^-80.
+    // e^r - 1 to the sixth power of r; the first neglected term, r^7/7!, is below 2^-79 (|r| <= ln 2 / 512),
+    // some 2^-15 of a unit in the last place of the result.
     const Real r2 = r * r;
     const Real p = r + r2 * (0.5L + r * (C3 + r * (C4 + r * (C5 + r * C6))));
     const HeadTail& t = PowersOfTwo[k & 255];

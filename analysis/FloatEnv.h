@@ -2,8 +2,6 @@
 
 #include "analysis/Real.h"
 
-#include <cstdint>
-
 // The arithmetic environment: every operation rounds to the 64-bit significand, to nearest, ties to even.
 // Floating-point faults never trap; the checked helpers below look at each result and raise the error
 // kinds of analysis/Errors.h, after setting the environment up again.
@@ -23,11 +21,3 @@ Real CheckedMul(Real a, Real b);
 // e^x in extended precision. An infinite or NaN argument -> InvalidOperationError; a result beyond the
 // range (x above about 11356.52) -> OverflowError; a result below the range becomes a denormal or 0.
 Real CheckedExp(Real x);
-
-// The integer nearest to v in the current rounding mode (to nearest, ties to even, in this program's
-// arithmetic environment), by the x87 store. |v| must be below 2^63; nothing is checked.
-inline std::int64_t RoundToNearestInt64(Real v) {
-    std::int64_t r;
-    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
-    return r;
-}

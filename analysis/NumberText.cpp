@@ -1,8 +1,12 @@
 #include "analysis/NumberText.h"
 
+#include "analysis/DecimalScan.h"
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/PowersOfTen.h"
+#include "analysis/RealBits.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,118 +17,23 @@ namespace {
 
 char decimalMark = '.';
 
-// Powers of ten as the nearest extended numbers (written in hexadecimal so that no decimal conversion,
-// and no locale, is involved). Up to 10^27 they are exact.
-constexpr Real Pow10Small[32] = {
-    0x8p-3L,
-    0xap+0L,
-    0xc.8p+3L,
-    0xf.ap+6L,
-    0x9.c4p+10L,
-    0xc.35p+13L,
-    0xf.424p+16L,
-    0x9.8968p+20L,
-    0xb.ebc2p+23L,
-    0xe.e6b28p+26L,
-    0x9.502f9p+30L,
-    0xb.a43b74p+33L,
-    0xe.8d4a51p+36L,
-    0x9.184e72ap+40L,
-    0xb.5e620f48p+43L,
-    0xe.35fa931ap+46L,
-    0x8.e1bc9bf04p+50L,
-    0xb.1a2bc2ec5p+53L,
-    0xd.e0b6b3a764p+56L,
-    0x8.ac7230489e8p+60L,
-    0xa.d78ebc5ac62p+63L,
-    0xd.8d726b7177a8p+66L,
-    0x8.78678326eac9p+70L,
-    0xa.968163f0a57b4p+73L,
-    0xd.3c21bcecceda1p+76L,
-    0x8.4595161401484ap+80L,
-    0xa.56fa5b99019a5c8p+83L,
-    0xc.ecb8f27f4200f3ap+86L,
-    0x8.13f3978f8940984p+90L,
-    0xa.18f07d736b90be5p+93L,
-    0xc.9f2c9cd04674edfp+96L,
-    0xf.c6f7c4045812296p+99L,
-};
-
-// 10^(32 j), j = 0 .. 15.
-constexpr Real Pow10Mid[16] = {
-    0x8p-3L,
-    0x9.dc5ada82b70b59ep+103L,
-    0xc.2781f49ffcfa6d5p+209L,
-    0xe.fb3ab16c59b14a3p+315L,
-    0x9.3ba47c980e98cep+422L,
-    0xb.616a12b7fe617aap+528L,
-    0xe.070f78d3927556bp+634L,
-    0x8.a5296ffe33cc93p+741L,
-    0xa.a7eebfb9df9de8ep+847L,
-    0xd.226fc195c6a2f8cp+953L,
-    0x8.1842f29f2cce376p+1060L,
-    0x9.fa42700db900ad2p+1166L,
-    0xc.4c5e310aef8aa17p+1272L,
-    0xf.28a9c07e9b09c59p+1378L,
-    0x9.57a4ae1ebf7f3d4p+1485L,
-    0xb.83ed8dc0795a262p+1591L,
-};
-
-// 10^(512 k), k = 0 .. 9.
-constexpr Real Pow10Big[10] = {
-    0x8p-3L,
-    0xe.319a0aea60e91c7p+1697L,
-    0xc.976758681750c17p+3398L,
-    0xb.2b8353b3993a7e4p+5099L,
-    0x9.e8b3b5dc53d5de5p+6800L,
-    0x8.ca554c020a1f0a6p+8501L,
-    0xf.9895d25d88b5a8bp+10201L,
-    0xd.d5dc8a2bf27f3f8p+11902L,
-    0xc.46052028a20979bp+13603L,
-    0xa.e3511626ed559fp+15304L,
-};
-
-// 10^k for k = -10 .. -1 (10^0 .. 10^18 are the exact Pow10Small entries), only to pick the decimal
-// exponent of a number quickly; an inexact entry can only make that first pick one off, which the scaling
-// then notices.
-constexpr Real Pow10Negative[10] = {
-    0xd.be6fecebdedd5bfp-37L, 0x8.9705f4136b4a597p-33L, 0xa.bcc77118461cefdp-30L, 0xd.6bf94d5e57a42bcp-27L,
-    0x8.637bd05af6c69b6p-23L, 0xa.7c5ac471b478423p-20L, 0xd.1b71758e219652cp-17L, 0x8.3126e978d4fdf3bp-13L,
-    0xa.3d70a3d70a3d70ap-10L, 0xc.ccccccccccccccdp-7L,
-};
+// 10^-k for k = 1 .. 10, the extended numbers nearest to them (1 / 10^k, rounded once, at compile time),
+// only to pick the decimal exponent of a number quickly; an entry that were one unit off could only make
+// that first pick one off, which the scaling then notices.
+constexpr auto NegativePowersOfTen = [] {
+    std::array<Real, 11> powers{};
+    for (std::size_t k = 0; k < powers.size(); ++k) {
+        powers[k] = 1 / PowersOfTen[k];
+    }
+    return powers;
+}();
 
 // True when m >= 10^k, for the k where a quick answer is at hand (-10 .. 18); false elsewhere.
 bool AtLeastPowerOfTen(Real m, int k) {
     if (k >= -10 && k < 0) {
-        return m >= Pow10Negative[k + 10];
+        return m >= NegativePowersOfTen[static_cast<std::size_t>(-k)];
     }
-    return k >= 0 && k <= 18 && m >= Pow10Small[k];
-}
-
-// m × 10^e for e > 0, m / 10^-e for e < 0, by the factors 10^(n mod 32), 10^(32 ((n div 32) mod 16)) and
-// 10^(512 (n div 512)) with n = |e| < 5120, in that order, each operation rounded to nearest.
-Real ScaleByPowerOfTen(Real m, int e) {
-    const unsigned n = static_cast<unsigned>(e < 0 ? -e : e);
-    const unsigned mid = (n / 32) % 16;
-    const unsigned big = n / 512;
-    if (e >= 0) {
-        m *= Pow10Small[n % 32];
-        if (mid != 0) {
-            m *= Pow10Mid[mid];
-        }
-        if (big != 0) {
-            m *= Pow10Big[big];
-        }
-    } else {
-        m /= Pow10Small[n % 32];
-        if (mid != 0) {
-            m /= Pow10Mid[mid];
-        }
-        if (big != 0) {
-            m /= Pow10Big[big];
-        }
-    }
-    return m;
+    return k >= 0 && k <= 18 && m >= PowersOfTen[k];
 }
 
 constexpr char DigitPairs[201] = "00010203040506070809"
@@ -168,13 +77,9 @@ constexpr std::uint64_t Pow10_18 = 1000000000000000000ULL;
 inline std::int64_t ScaledDigits(Real m, int x) {
     const int e = 18 - x;
     if (e >= 0 && e <= 27) {
-        return RoundToNearestInt64(m * Pow10Small[e]);
+        return RoundToNearestInt64(m * PowersOfTen[e]);
     }
     return RoundToNearestInt64(ScaleByPowerOfTen(m, e));
-}
-
-[[noreturn]] void NotANumber(std::string_view text) {
-    throw ConversionError(text);
 }
 
 } // namespace
@@ -206,10 +111,7 @@ char DecimalMarkFromEnvironment() {
 
 int NumberToText(Real value, char* out) {
     // The class of the value from its bits: the x87 status word (fxam) is slow to read.
-    std::uint64_t significand;
-    std::uint16_t signExponent;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signExponent, reinterpret_cast<const char*>(&value) + 8, sizeof signExponent);
+    const auto [significand, signExponent] = BitsOf(value);
     const bool negative = (signExponent & 0x8000) != 0;
     const int biasedExponent = signExponent & 0x7fff;
     if (biasedExponent == 0x7fff) {
@@ -342,94 +244,12 @@ std::string NumberToText(Real value) {
 }
 
 Real TextToNumber(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end && *p == ' ') {
-        ++p;
+    const ScanResult scan = ScanDecimal(text, {decimalMark, NumberSyntax::FieldText});
+    if (scan.status != ScanStatus::Number) {
+        // Overflow included: a text beyond the range is no number either.
+        throw ConversionError(text);
     }
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-
-    // M: up to 19 digits it is exact in a 64-bit integer, as it is in extended; from the digit that could
-    // leave that range on, it is accumulated in extended, each step rounded to nearest.
-    std::uint64_t exact = 0;
-    Real wide = 0;
-    bool isWide = false;
-    bool tookAny = false;
-    std::int64_t fractionDigits = 0;
-    const auto takeDigit = [&](unsigned digit) {
-        if (isWide) {
-            wide = wide * 10;
-            wide = wide + static_cast<Real>(digit);
-        } else if (exact <= 1844674407370955160ULL) {
-            exact = exact * 10 + digit;
-        } else {
-            isWide = true;
-            wide = static_cast<Real>(exact) * 10;
-            wide = wide + static_cast<Real>(digit);
-        }
-    };
-    while (p != end && static_cast<unsigned>(*p - '0') <= 9) {
-        takeDigit(static_cast<unsigned>(*p - '0'));
-        tookAny = true;
-        ++p;
-    }
-    if (p != end && *p == decimalMark) {
-        tookAny = true;
-        ++p;
-        while (p != end && static_cast<unsigned>(*p - '0') <= 9) {
-            takeDigit(static_cast<unsigned>(*p - '0'));
-            ++fractionDigits;
-            ++p;
-        }
-    }
-    if (!tookAny) {
-        NotANumber(text);
-    }
-
-    int exponent = 0;
-    if (p != end && (*p == 'E' || *p == 'e')) {
-        ++p;
-        bool exponentNegative = false;
-        if (p != end && (*p == '+' || *p == '-')) {
-            exponentNegative = *p == '-';
-            ++p;
-        }
-        while (p != end && static_cast<unsigned>(*p - '0') <= 9) {
-            exponent = exponent * 10 + (*p - '0');
-            ++p;
-            if (exponent >= 500) {
-                break;
-            }
-        }
-        if (exponentNegative) {
-            exponent = -exponent;
-        }
-    }
-    while (p != end && *p == ' ') {
-        ++p;
-    }
-    if (p != end) {
-        NotANumber(text);
-    }
-
-    Real m = isWide ? wide : static_cast<Real>(exact);
-    if (std::isinf(m)) {
-        NotANumber(text);
-    }
-    const std::int64_t scale = exponent - fractionDigits;
-    if (scale <= -5120) {
-        m = 0;
-    } else if (scale != 0) {
-        m = ScaleByPowerOfTen(m, static_cast<int>(scale));
-        if (std::isinf(m)) {
-            NotANumber(text);
-        }
-    }
-    return negative ? -m : m;
+    return scan.value;
 }
 
 std::int64_t RoundToInteger(Real value) {

@@ -7,5 +7,6 @@
 // without it must not build rather than silently give other results.
 using Real = long double;
 
-static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::max_exponent == 16384,
-              "absinhib needs long double to be the x87 80-bit extended format (x86-64 Linux with GCC or Clang)");
+static_assert(
+    std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::max_exponent == 16384,
+    "absinhib needs long double to be the x87 80-bit extended format (x86-64 Linux with GCC or Clang)");

@@ -60,26 +60,25 @@ class RowWriter {
 };
 
 // Columns 0 to 9 of one row. Each value is computed just before its cell, so a fault stops at the column
-// it belongs to. The exponentials are evaluated once and reused: the same operations on the same operands
-// give the same results, and a reused value was computed without fault in an earlier column.
+// it belongs to. The exponential of each absorbance is evaluated once and every function finished from it:
+// the same operations on the same operands give the same results, and a reused value was computed without
+// fault in an earlier column.
 void FillRow(RowWriter& out, Real wavelength, Real a0, Real at) {
-    const Real c = AbsorbanceDivisor();
     out.Add(wavelength);
     out.Add(a0);
     out.Add(at);
-    const Real expIni = CheckedExp(CheckedDiv(-a0, c));
-    const Real transIni = CheckedMul(expIni, 100); // PercentTransmittance(A0)
+    const Real eIni = TransmittedFraction(a0);
+    const Real transIni = PercentTransmittanceFrom(eIni);
     out.Add(transIni);
-    const Real expSat = CheckedExp(CheckedDiv(-at, c));
-    const Real transSat = CheckedMul(expSat, 100); // PercentTransmittance(At)
+    const Real eSat = TransmittedFraction(at);
+    const Real transSat = PercentTransmittanceFrom(eSat);
     out.Add(transSat);
     out.Add(100 - transIni);
     out.Add(100 - transSat);
-    const Real absorbedIni = CheckedMul(1 - expIni, 100); // PercentAbsorbed(A0)
+    const Real absorbedIni = PercentAbsorbedFrom(eIni);
     // Usually the same number as column 5, reached another way.
     out.Add(absorbedIni, 5, 100 - transIni);
-    const Real pigment =
-        CheckedMul(1 - expSat, CheckedDiv(CheckedMul(a0, 100), at)); // PigmentAbsorbedPercent
+    const Real pigment = PigmentAbsorbedPercentFrom(a0, at, eSat);
     out.Add(pigment);
     if (absorbedIni == 0) {
         out.Add(std::string_view("0"));

@@ -10,20 +10,20 @@
 struct SpectrumData {
     std::string SpectrumFileName; // the path last chosen in the open dialog
     std::int32_t LineCount = 0;   // lines found by the last completed counting pass
-    // Row k of the file is element k (from 1); element 0 is never used. Resized to LineCount + 100 after
-    // each counting pass, never cleared: elements the reading pass does not reach keep older values.
+    // Row k of the file is element k (from 1); element 0 is never used. After each counting pass they hold
+    // LineCount + 100 elements, all 0, so an element that the reading pass does not reach reads 0.
     std::vector<Real> WavelengthData;
     std::vector<Real> AbsIniData;
     std::vector<Real> AbsSatData;
 };
 
 // The counting pass: the number of line ends before the end of text (end of file or the first byte 26),
-// plus one when any byte follows the last line end. A line end is CR, or CR LF; a lone LF is an ordinary
-// byte. Throws IoError (errno mapping, path) or OutOfMemoryError for a count beyond the 32-bit range.
+// plus one when any byte follows the last line end. A line end is CR LF, a CR alone or an LF alone. Throws
+// IoError (errno mapping, path) or OutOfMemoryError for a count beyond the 32-bit range.
 std::int32_t CountSpectrumLines(const std::string& path);
 
-// Resizes the three arrays to lineCount + 100 elements, keeping the values within the new length.
-// Throws OutOfMemoryError, leaving the arrays as they were, when memory cannot be had.
+// Makes the three arrays lineCount + 100 elements long, every element 0. Throws OutOfMemoryError, leaving
+// the arrays as they were, when memory cannot be had.
 void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount);
 
 // The reading pass: three numbers per line into elements 1, 2, ... of the arrays. Throws IoError 106 for a
@@ -32,9 +32,3 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount);
 // that gained lines since it was counted) are dropped: reading stops there and the file is closed.
 // Allocates nothing per row.
 void ReadSpectrumRows(const std::string& path, SpectrumData& data);
-
-// Converts one token of the spectrum file's own number syntax (always "."); returns false when the token
-// is not a number. 1e5120 gives infinity, 1e-5120 gives 0; other values beyond the range throw
-// OverflowError.
-//   "12" -> 12   ".25" -> 0.25   "." -> 0   "e5" -> 0   "1e" -> false   "1,5" -> false
-bool ParseRealToken(const char* token, std::size_t length, Real& value);

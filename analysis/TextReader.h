@@ -9,7 +9,7 @@
 
 // Reads the spectrum file as bytes through the system's file calls, with the rules of its text:
 //   - the text ends at the end of the file or at the first byte 26, which is never consumed;
-//   - a line end is CR, or CR LF; a lone LF is an ordinary byte;
+//   - a line end is CR LF, a CR alone or an LF alone (so "LF CR" is two line ends);
 //   - blanks are the bytes 0 .. 32 other than 26.
 // Failures do not throw where they happen: a failed read or an invalid number leaves a pending I/O error
 // that Check() raises (and clears). Only the open throws at once, and a number beyond the extended range
@@ -25,7 +25,8 @@ class TextReader {
     // True when the next byte is the end of text. Skips nothing.
     bool AtEnd() { return pos < end ? false : !Fill(); }
 
-    // Consumes bytes through the next CR and one LF directly after it; stops at the end of text.
+    // Consumes bytes through the next line end (a CR and one LF directly after it, or a lone LF); stops at
+    // the end of text.
     void SkipLine();
 
     // Skips blanks (line ends included), then reads one token of at most 64 bytes above 32 and converts it.
@@ -58,3 +59,10 @@ class TextReader {
     int pendingCode = 0;
     bool pendingIsErrno = false;
 };
+
+// Converts one token of the spectrum file's own number syntax (always "."): an optional sign, digits, an
+// optional "." with digits, an optional exponent of "E" or "e", an optional sign and at least one digit;
+// anything but a sign alone. Returns false when the token is not a number. A scale of 5120 or more gives
+// infinity, of -5120 or less 0; any other value beyond the extended range throws OverflowError.
+//   "12" -> 12   ".25" -> 0.25   "." -> 0   "e5" -> 0   "1e" -> false   "1,5" -> false   "1e4933" -> throws
+bool ParseRealToken(const char* token, std::size_t length, Real& value);

@@ -1,10 +1,8 @@
-// The whole open of a large spectrum file, headless: counting pass, arrays, header row, reading pass and
-// the filling of a fresh 21 x 21 grid. Prints the wall time of each step and of the whole, the peak
-// resident memory of the process, and the grid's and arrays' bytes per row.
+// The whole open of a large spectrum file, headless, through the program's own steps: counting pass,
+// arrays, header row, reading pass and FillResultRows into a fresh 21 x 21 grid. Prints the wall time of each
+// step and of the whole, the peak resident memory of the process, and the grid's and arrays' bytes per row.
 //   open_bench [PATH] [LINES]    (PATH defaults to /tmp/absinhib_bench_<LINES>.txt, made when missing)
 #include "analysis/FloatEnv.h"
-#include "analysis/NumberText.h"
-#include "analysis/Photometry.h"
 #include "analysis/ResultsTable.h"
 
 #include <chrono>
@@ -61,41 +59,6 @@ bool Generate(const char* self, const std::string& path, long long lines) {
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The ten values of every row computed once without texts, then once more with their texts rendered into a
-// scratch buffer: the difference is the share of NumberToText in filling the rows.
-void MeasureNumberText(const SpectrumData& data) {
-    Real sink = 0;
-    long long characters = 0;
-    char text[MaxNumberTextLength + 1];
-    for (int pass = 0; pass < 2; ++pass) {
-        const Stamp from = Now();
-        for (std::int32_t i = 1; i <= data.LineCount; ++i) {
-            const Real a0 = data.AbsIniData[static_cast<std::size_t>(i)];
-            const Real at = data.AbsSatData[static_cast<std::size_t>(i)];
-            const Real absorbed = PercentAbsorbed(a0);
-            const Real values[10] = {data.WavelengthData[static_cast<std::size_t>(i)],
-                                     a0,
-                                     at,
-                                     PercentTransmittance(a0),
-                                     PercentTransmittance(at),
-                                     100 - PercentTransmittance(a0),
-                                     100 - PercentTransmittance(at),
-                                     absorbed,
-                                     PigmentAbsorbedPercent(a0, at),
-                                     absorbed == 0 ? 0 : PigmentAbsorbedPercent(a0, at) / absorbed};
-            for (const Real value : values) {
-                if (pass == 1) {
-                    characters += NumberToText(value, text);
-                } else {
-                    sink += value;
-                }
-            }
-        }
-        Report(pass == 0 ? "values only" : "values + text", from, Now());
-    }
-    std::printf("(%lld characters, checksum %g)\n", characters, static_cast<double>(sink));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +108,6 @@ int main(int argc, char** argv) {
                     grid.CellText(1, data.LineCount).data(),
                     static_cast<int>(grid.CellText(9, data.LineCount).size()),
                     grid.CellText(9, data.LineCount).data());
-        MeasureNumberText(data);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "open failed: %s\n", error.what());
         return 1;

@@ -88,6 +88,30 @@ TEST(NumberToText, WorkedExamplesAndEdges) {
     }
 }
 
+// The rule's one deliberate difference from exact rounding: the eighteen digits are rounded first, so a
+// value whose digits from the sixteenth on lie between 499.5 and 500 units of the eighteenth rounds up,
+// where rounding the exact value to fifteen digits goes down. The comparison with the C library's exact
+// expansion below leaves this window out; these rows sit well inside it.
+TEST(NumberToText, EighteenDigitsAreRoundedFirst) {
+    const struct {
+        Real value; // exact digits in the comment
+        const char* text;
+        const char* exactlyRounded;
+    } cases[] = {
+        {0xf.cd6e9ba37b291a3p-7L, "0.123456789012346", "1.23456789012345e-01"},   // 0.12345678901234549979...
+        {0x8.91087a3ef4bd0bp+57L, "1.23456789012346E18", "1.23456789012345e+18"}, // 1234567890123454998
+        {-0x8.000000000005a11p-2L, "-2.00000000000001", "2.00000000000000e+00"},  // -2.0000000000000049996...
+        {0xb.e7d8c1a6c01555bp-998L, "4.44444444444445E-300", "4.44444444444444e-300"}, // 4.44...44499973...
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberToText(c.value), c.text);
+        char exact[32];
+        std::snprintf(exact, sizeof exact, "%.14Le", std::fabs(c.value));
+        EXPECT_STREQ(exact, c.exactlyRounded);
+    }
+}
+
 TEST(NumberToText, UsesDecimalMark) {
     ScopedDecimalMark comma(',');
     EXPECT_EQ(NumberToText(12.5L), "12,5");
@@ -132,9 +156,9 @@ TEST(TextToNumber, Numbers) {
 }
 
 TEST(TextToNumber, LongTextsAndExtremeScales) {
-    // More than 19 digits: accumulated in extended, within a unit in the last place.
-    const Real manyDigits = TextToNumber("1234567890123456789012345");
-    EXPECT_NEAR(static_cast<double>(manyDigits / 1.234567890123456789012345e24L), 1.0, 1e-18);
+    // More than 19 digits: accumulated in extended precision digit by digit (here it lands on the nearest
+    // value; tests/analysis/DecimalScanTest.cpp pins texts where it does not).
+    EXPECT_EQ(TextToNumber("1234567890123456789012345"), 0x8.2b7079b53221ef1p+77L);
 
     // Below the normal range the value becomes a denormal, then 0; a scale of -5120 or less is 0 at once.
     const Real denormal = TextToNumber("0." + std::string(4940, '0') + "1");

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -45,10 +46,9 @@ SpectrumData DataWithRows(const std::vector<std::vector<Real>>& rows) {
 void FillOld(StringGrid& grid, std::int32_t rows) {
     grid.SetColCount(10);
     grid.SetRowCount(rows);
+    const std::vector<std::string_view> old(10, "old");
     for (std::int32_t r = 0; r < rows; ++r) {
-        for (std::int32_t c = 0; c < 10; ++c) {
-            grid.SetCellText(c, r, "old");
-        }
+        grid.SetRowTexts(r, old);
     }
 }
 
@@ -125,8 +125,8 @@ TEST(ResultsTable, FaultsStopAtTheirCell) {
 
 TEST(ResultsTable, PrepareSizesTheGridAndDropsExtraColumns) {
     StringGrid grid(21, 21);
-    grid.SetCellText(15, 0, "x");
-    grid.SetCellText(3, 5, "kept");
+    grid.SetRowTexts(0, std::vector<std::string_view>(16, "x"));
+    grid.SetRowTexts(5, std::vector<std::string_view>{"", "", "", "kept"});
     PrepareResultsTable(grid, 7);
     EXPECT_EQ(grid.ColCount(), 10);
     EXPECT_EQ(grid.RowCount(), 8);
@@ -200,14 +200,18 @@ TEST(ResultsTable, FailedOpensLeaveWhatTheyDid) {
     EXPECT_EQ(RowTexts(grid, 3, 8), (Texts{"0", "0", "0", "100", "100", "0", "0", "0"}));
 }
 
-TEST(ResultsTable, BlankLineRowComesFromAnEarlierOpen) {
+// A row that the reading pass does not reach is a row of zeros, whatever an earlier open read: it fails
+// in column 8 after columns 0 to 7, and its last two cells keep the earlier open's texts.
+TEST(ResultsTable, UnreachedRowFailsAsZerosAfterAnEarlierOpen) {
     StringGrid grid(21, 21);
     SpectrumData data;
     data.SpectrumFileName = Fixture("crlf.txt");
     LoadSpectrumFile(data, grid);
-    // Three lines, two rows read: row 3 is computed from what the arrays kept (420, 0, 0.5).
+    const Texts earlierRow3 = RowTexts(grid, 3);
+    // Three lines, two rows read: row 3 holds none of the first file's numbers (420, 0, 0.5).
     data.SpectrumFileName = Fixture("blank_line_inside.txt");
-    LoadSpectrumFile(data, grid);
+    EXPECT_THROW(LoadSpectrumFile(data, grid), InvalidOperationError);
     EXPECT_EQ(RowTexts(grid, 2, 3), (Texts{"410", "0.25", "0.75"}));
-    EXPECT_EQ(RowTexts(grid, 3, 3), (Texts{"420", "0", "0.5"}));
+    Texts row3{"0", "0", "0", "100", "100", "0", "0", "0", earlierRow3[8], earlierRow3[9]};
+    EXPECT_EQ(RowTexts(grid, 3), row3);
 }

@@ -32,10 +32,8 @@ TEST(StringGrid, EmptyCellsBoundsAndCounts) {
     grid.SetRowCount(2);
     EXPECT_EQ(grid.CellText(2, 1), "");
     // Writes and reads outside the bounds do nothing.
-    grid.SetCellText(3, 0, "x");
-    grid.SetCellText(0, 2, "x");
-    grid.SetCellText(-1, 0, "x");
     grid.SetRowTexts(2, Views{"x"});
+    grid.SetRowTexts(-1, Views{"x"});
     EXPECT_EQ(grid.CellText(3, 0), "");
     EXPECT_EQ(grid.CellText(0, -1), "");
     EXPECT_EQ(Row(grid, 0), (std::vector<std::string>{"", "", ""}));
@@ -43,18 +41,18 @@ TEST(StringGrid, EmptyCellsBoundsAndCounts) {
     EXPECT_EQ(grid.RowCount(), 1);
 }
 
-TEST(StringGrid, CellWritesKeepTheRestOfTheRow) {
+TEST(StringGrid, RowWritesKeepTheLaterCells) {
     StringGrid grid(5, 3);
-    grid.SetCellText(3, 1, "three");
-    grid.SetCellText(1, 1, "one");
+    grid.SetRowTexts(1, Views{"", "one", "", "three"});
     EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"", "one", "", "three", ""}));
     // Longer and shorter texts, in place or moved.
-    grid.SetCellText(1, 1, std::string(300, 'L'));
-    grid.SetCellText(3, 1, "3");
-    grid.SetCellText(1, 1, "");
+    const std::string longText(300, 'L');
+    grid.SetRowTexts(1, Views{"", longText});
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"", longText, "", "three", ""}));
+    grid.SetRowTexts(1, Views{"", "", "", "3"});
     EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"", "", "", "3", ""}));
 
-    // SetRowTexts sets the leading cells; later ones keep their texts.
+    // Only the leading cells are set; later ones keep their texts.
     grid.SetRowTexts(1, Views{"a", "bb"});
     EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"a", "bb", "", "3", ""}));
     grid.SetRowTexts(1, Views{"a long text here", "b", "c", "d", "e", "beyond the columns"});
@@ -70,9 +68,10 @@ TEST(StringGrid, TextsViewingTheSameRow) {
     const Views shifted{grid.CellText(1, 1), grid.CellText(2, 1), grid.CellText(3, 1)};
     grid.SetRowTexts(1, shifted);
     EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"beta", "gamma", "delta", "delta"}));
-    grid.SetCellText(0, 1, grid.CellText(3, 1));
-    grid.SetCellText(3, 1, grid.CellText(1, 1));
-    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"delta", "gamma", "delta", "gamma"}));
+    // Reversed, each text a view of another cell of the same row.
+    const Views reversed{grid.CellText(3, 1), grid.CellText(2, 1), grid.CellText(1, 1), grid.CellText(0, 1)};
+    grid.SetRowTexts(1, reversed);
+    EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"delta", "delta", "gamma", "beta"}));
 }
 
 TEST(StringGrid, ShrinkingHidesAndForgets) {
@@ -116,7 +115,7 @@ TEST(StringGrid, HugeRowCountCostsNothingUntilWritten) {
     StringGrid grid(2, 1);
     grid.SetRowCount(std::numeric_limits<std::int32_t>::max());
     const std::int32_t last = std::numeric_limits<std::int32_t>::max() - 1;
-    grid.SetCellText(1, last, "end");
+    grid.SetRowTexts(last, Views{"", "end"});
     EXPECT_EQ(grid.CellText(1, last), "end");
     grid.SetRowCount(3);
     EXPECT_EQ(grid.RowCount(), 3);

@@ -143,8 +143,8 @@ TEST(FullTableExport, WritesCellsAsTheyStand) {
          [](StringGrid& g) {
              g.SetColCount(1);
              g.SetRowCount(3);
-             g.SetCellText(0, 0, "x");
-             g.SetCellText(0, 2, "z");
+             SetRow(g, 0, {"x"});
+             SetRow(g, 2, {"z"});
          },
          "x\r\n\r\nz\r\n"},
         {"cells outside a shrunk grid are not written",
@@ -218,7 +218,7 @@ TEST(TextFileWriter, KeepsPermissionBitsAndFollowsLinks) {
     TempDir dir("absinhib-export");
     const mode_t oldMask = ::umask(027);
     StringGrid grid(1, 1);
-    grid.SetCellText(0, 0, "new");
+    SetRow(grid, 0, {"new"});
 
     WriteFullTable(grid, dir / "created.txt");
     WriteFile(dir / "private.txt", "old");
@@ -306,7 +306,7 @@ TEST(TextFileWriter, WritableFileInLockedFolderIsNotTouched) {
     ::chmod((dir / "locked/out.txt").c_str(), 0666);
     ::chmod((dir / "locked").c_str(), 0555);
     StringGrid grid(1, 1);
-    grid.SetCellText(0, 0, "new");
+    SetRow(grid, 0, {"new"});
     const ChildResult result = RunInChild([&] { WriteFullTable(grid, dir / "locked/out.txt"); });
     EXPECT_EQ(result.code, IoCode::AccessDenied) << result.message;
     EXPECT_EQ(ReadFile(dir / "locked/out.txt"), "a longer old text");

@@ -34,10 +34,8 @@ void FillTable(StringGrid& grid, const std::vector<std::string>& wavelengths) {
                                                    "(100-T)sat", "absd_ini", "absd-sat", "a_sat/a_ini"});
     for (std::size_t i = 0; i < wavelengths.size(); ++i) {
         const auto row = static_cast<std::int32_t>(i + 1);
-        grid.SetCellText(0, row, wavelengths[i]);
-        for (std::int32_t col = 1; col < 10; ++col) {
-            grid.SetCellText(col, row, "c" + std::to_string(col));
-        }
+        grid.SetRowTexts(row, std::vector<std::string_view>{wavelengths[i], "c1", "c2", "c3", "c4", "c5",
+                                                            "c6", "c7", "c8", "c9"});
     }
 }
 
