@@ -449,26 +449,6 @@ std::int32_t StringGrid::RowTexts(std::int32_t row, std::span<std::string_view> 
     return static_cast<std::int32_t>(n);
 }
 
-void StringGrid::SetCellText(std::int32_t col, std::int32_t row, std::string_view text) {
-    if (col < 0 || row < 0 || col >= impl->colCount || row >= impl->rowCount) {
-        return;
-    }
-    // The cells left of `col` are written again with their own texts (views of the old record, which the
-    // write copies when it needs to).
-    std::vector<std::string_view> texts;
-    try {
-        texts.reserve(static_cast<std::size_t>(col) + 1);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    }
-    for (std::int32_t c = 0; c < col; ++c) {
-        texts.push_back(CellText(c, row));
-    }
-    texts.push_back(text);
-    impl->WriteRow(static_cast<std::size_t>(row), texts.data(), texts.size(),
-                   static_cast<std::size_t>(impl->colCount));
-}
-
 void StringGrid::SetRowTexts(std::int32_t row, std::span<const std::string_view> texts) {
     if (row < 0 || row >= impl->rowCount || texts.empty()) {
         return;

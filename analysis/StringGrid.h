@@ -32,9 +32,6 @@ class StringGrid {
     // as CellText gives them, for reading whole rows without walking the row once per cell.
     std::int32_t RowTexts(std::int32_t row, std::span<std::string_view> out) const;
 
-    // Sets one cell inside the bounds.
-    void SetCellText(std::int32_t col, std::int32_t row, std::string_view text);
-
     // Sets cells 0 .. texts.size() - 1 of `row` in one step; the row's later cells keep their texts.
     // Texts beyond ColCount are ignored; texts may be views of this grid's own cells.
     // The fast path for filling a table row by row. Throws OutOfMemoryError, leaving the row as it was.

@@ -1,6 +1,6 @@
 #include "app/FileDialog.h"
 
-#include "app/FolderRecord.h"
+#include "app/FilePath.h"
 
 #include <unistd.h>
 

@@ -2,6 +2,7 @@
 
 #include "analysis/Errors.h"
 #include "app/FileDialog.h"
+#include "app/FilePath.h"
 #include "export/TextFileWriter.h"
 
 #include <cstdlib>
@@ -54,13 +55,4 @@ void FolderRecord::WriteDirRecord(std::string_view recordName) const {
     TextFileWriter file(startDir + std::string(recordName));
     file.EndLine(lastDir);
     file.Close();
-}
-
-std::string FileDirPart(std::string_view fileName) {
-    const auto slash = fileName.find_last_of('/');
-    if (slash == std::string_view::npos) {
-        return {};
-    }
-    // The separator is dropped, except for a file at the root, whose folder is "/" itself.
-    return std::string(fileName.substr(0, slash == 0 ? 1 : slash));
 }

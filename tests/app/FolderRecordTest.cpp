@@ -2,6 +2,7 @@
 #include "app/FolderRecord.h"
 #include "analysis/Errors.h"
 #include "app/FileDialog.h"
+#include "app/FilePath.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

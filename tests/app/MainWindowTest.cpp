@@ -2,6 +2,7 @@
 
 #include "analysis/NumberText.h"
 #include "app/ErrorBox.h"
+#include "app/FilePath.h"
 #include "app/FolderRecord.h"
 #include "app/GridView.h"
 #include "app/HelpWindow.h"
