@@ -1,34 +1,46 @@
 #pragma once
 
+#include "analysis/FloatEnv.h"
 #include "analysis/Real.h"
 
 // The photometric functions of the results table, in extended precision through the checked helpers.
 // c is 0.434294481 cut toward zero to 64 bits: 0xDE5BD8A174E2DE8F x 2^-65. Each function is the
 // exponential part, TransmittedFraction, followed by its own few operations; the table computes the
 // exponential of each absorbance once and finishes every function from it, with the very same operations.
+// Each step rounds on its own, in the order written; the negation is exact.
 
 // The divisor c.
 Real AbsorbanceDivisor();
 
 // exp(-A / c): negate, divide by c, exponential. An infinite A -> InvalidOperationError; a result beyond
 // the range (A below about -4932) -> OverflowError.   0 -> 1   0.5 -> 0.316227765259639...
-Real TransmittedFraction(Real a);
+inline Real TransmittedFraction(Real a) {
+    return CheckedExp(CheckedDiv(-a, AbsorbanceDivisor()));
+}
 
 // exp(-A / c) x 100, from e = TransmittedFraction(A).   0.5 -> 31.6227765259639...
-Real PercentTransmittanceFrom(Real e);
+inline Real PercentTransmittanceFrom(Real e) {
+    return CheckedMul(e, 100);
+}
 inline Real PercentTransmittance(Real a) {
     return PercentTransmittanceFrom(TransmittedFraction(a));
 }
 
 // (1 - exp(-A / c)) x 100, from e = TransmittedFraction(A).   0.5 -> 68.3772234740361...
-Real PercentAbsorbedFrom(Real e);
+inline Real PercentAbsorbedFrom(Real e) {
+    return CheckedMul(1 - e, 100);
+}
 inline Real PercentAbsorbed(Real a) {
     return PercentAbsorbedFrom(TransmittedFraction(a));
 }
 
 // (1 - exp(-At / c)) x ((A0 x 100) / At), from eAt = TransmittedFraction(At). At = 0 with A0 != 0 ->
 // ZeroDivideError; both 0 -> InvalidOperationError.   (0.5, 1) -> 45.0000000239447...
-Real PigmentAbsorbedPercentFrom(Real a0, Real at, Real eAt);
+inline Real PigmentAbsorbedPercentFrom(Real a0, Real at, Real eAt) {
+    const Real absorbed = 1 - eAt;
+    const Real share = CheckedDiv(CheckedMul(a0, 100), at);
+    return CheckedMul(absorbed, share);
+}
 inline Real PigmentAbsorbedPercent(Real a0, Real at) {
     return PigmentAbsorbedPercentFrom(a0, at, TransmittedFraction(at));
 }
