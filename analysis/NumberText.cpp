@@ -22,8 +22,9 @@ char decimalMark = '.';
 // that first pick one off, which the scaling then notices.
 constexpr auto NegativePowersOfTen = [] {
     std::array<Real, 11> powers{};
-    for (std::size_t k = 0; k < powers.size(); ++k) {
-        powers[k] = 1 / PowersOfTen[k];
+    std::size_t k = 0;
+    for (Real& power : powers) {
+        power = 1 / PowersOfTen[k++];
     }
     return powers;
 }();

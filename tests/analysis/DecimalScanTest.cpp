@@ -104,7 +104,7 @@ TEST(DecimalScan, NearestForShortTextsOfSmallScale) {
                            mantissa.substr(0, static_cast<std::size_t>(digits - point)) + "." +
                            mantissa.substr(static_cast<std::size_t>(digits - point));
         if (exponent != 0 || random() % 2) {
-            text += "e" + std::to_string(exponent);
+            text.append("e").append(std::to_string(exponent));
         }
         SCOPED_TRACE(text);
         const Real nearest = Nearest(text);

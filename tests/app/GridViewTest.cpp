@@ -15,6 +15,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,7 +48,9 @@ void FillNamed(StringGrid& grid) {
     for (std::int32_t r = 0; r < grid.RowCount(); ++r) {
         std::vector<std::string> texts;
         for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
-            texts.push_back("c" + std::to_string(c) + "r" + std::to_string(r));
+            std::string text = "c";
+            text.append(std::to_string(c)).append("r").append(std::to_string(r));
+            texts.push_back(std::move(text));
         }
         const std::vector<std::string_view> row(texts.begin(), texts.end());
         grid.SetRowTexts(r, row);
