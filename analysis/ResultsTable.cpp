@@ -99,7 +99,7 @@ void PrepareResultsTable(StringGrid& grid, std::int32_t lineCount) {
     grid.SetColCount(ResultColumns);
 }
 
-void FillResultRows(StringGrid& grid, const SpectrumData& data) {
+void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* row) {
     const Real* wavelengths = data.WavelengthData.data();
     const Real* absIni = data.AbsIniData.data();
     const Real* absSat = data.AbsSatData.data();
@@ -109,6 +109,9 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data) {
     const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>(
         static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
     for (std::int32_t i = 1; i <= last; ++i) {
+        if (row != nullptr) {
+            *row = i;
+        }
         RowWriter out(grid, i);
         const auto k = static_cast<std::size_t>(i);
         try {
@@ -121,10 +124,22 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data) {
     }
 }
 
-void LoadSpectrumFile(SpectrumData& data, StringGrid& grid) {
+void LoadSpectrumFile(SpectrumData& data, StringGrid& grid, std::int32_t* failingRow) {
+    std::int32_t row = 0;
+    if (failingRow != nullptr) {
+        *failingRow = 0;
+    }
     data.LineCount = CountSpectrumLines(data.SpectrumFileName);
     ResizeSpectrumArrays(data, data.LineCount);
     PrepareResultsTable(grid, data.LineCount);
-    ReadSpectrumRows(data.SpectrumFileName, data);
-    FillResultRows(grid, data);
+    try {
+        ReadSpectrumRows(data.SpectrumFileName, data, &row);
+        row = 0;
+        FillResultRows(grid, data, &row);
+    } catch (...) {
+        if (failingRow != nullptr) {
+            *failingRow = row;
+        }
+        throw;
+    }
 }

@@ -11,8 +11,11 @@ void PrepareResultsTable(StringGrid& grid, std::int32_t lineCount);
 // Writes rows 1 .. LineCount, columns 0 to 9, from the arrays. On a floating-point fault the row's cells
 // left of the failing column are new and the failing cell, the rest of its row and later rows keep their
 // old texts; the error propagates.
-void FillResultRows(StringGrid& grid, const SpectrumData& data);
+// When `row` is given it holds the number of the row in progress, so that a caller can say where an error
+// arose.
+void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* row = nullptr);
 
 // Steps of the open command after the dialog and the folder steps: counting pass, resizing the arrays,
-// PrepareResultsTable, reading pass, FillResultRows; all on data.SpectrumFileName.
-void LoadSpectrumFile(SpectrumData& data, StringGrid& grid);
+// PrepareResultsTable, reading pass, FillResultRows; all on data.SpectrumFileName. When the reading pass or
+// the table fill fails, `failingRow` (if given) holds the row it was at; else it is 0.
+void LoadSpectrumFile(SpectrumData& data, StringGrid& grid, std::int32_t* failingRow = nullptr);

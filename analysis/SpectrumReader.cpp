@@ -49,7 +49,7 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount) {
     }
 }
 
-void ReadSpectrumRows(const std::string& path, SpectrumData& data) {
+void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t* row) {
     TextReader reader(path);
     // Row k goes to element k. A file that gained lines since it was counted could give more rows than
     // the arrays hold: reading stops at the last element, and the rows after it are dropped unread.
@@ -66,6 +66,9 @@ void ReadSpectrumRows(const std::string& path, SpectrumData& data) {
             break;
         }
         ++k;
+        if (row != nullptr) {
+            *row = static_cast<std::int32_t>(k);
+        }
         // No check between the three numbers: an invalid token is raised after the row's line skip.
         wavelengths[k] = reader.ReadReal();
         absIni[k] = reader.ReadReal();

@@ -30,5 +30,6 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount);
 // token that is not a number (after that row's three reads and line skip), IoError for a failed system
 // call, OverflowError for a number beyond the extended range. Rows beyond the arrays' last element (a file
 // that gained lines since it was counted) are dropped: reading stops there and the file is closed.
-// Allocates nothing per row.
-void ReadSpectrumRows(const std::string& path, SpectrumData& data);
+// Allocates nothing per row. When `row` is given it holds the number of the row in progress (0 before the
+// first), so that a caller can say where an error arose.
+void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t* row = nullptr);

@@ -8,6 +8,12 @@
 #include <vector>
 
 void WriteFullTable(const StringGrid& grid, const std::string& path) {
+    TextFileWriter file(path);
+    WriteFullTable(grid, file);
+    file.Close();
+}
+
+void WriteFullTable(const StringGrid& grid, TextFileWriter& file) {
     const std::int32_t colCount = grid.ColCount();
     const std::int32_t rowCount = grid.RowCount();
     std::vector<std::string_view> cells;
@@ -16,7 +22,6 @@ void WriteFullTable(const StringGrid& grid, const std::string& path) {
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();
     }
-    TextFileWriter file(path);
     for (std::int32_t row = 0; row < rowCount; ++row) {
         grid.RowTexts(row, cells);
         for (std::int32_t col = 0; col + 1 < colCount; ++col) {
@@ -24,5 +29,4 @@ void WriteFullTable(const StringGrid& grid, const std::string& path) {
         }
         file.EndLine(cells[static_cast<std::size_t>(colCount - 1)]);
     }
-    file.Close();
 }

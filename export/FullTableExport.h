@@ -10,3 +10,7 @@
 // The file is written to a temporary file in the target's folder and moved into place only
 // when complete, so a failure never destroys an existing file. Throws IoError.
 void WriteFullTable(const StringGrid& grid, const std::string& path);
+
+class TextFileWriter;
+// The same lines into an open writer, which the caller closes.
+void WriteFullTable(const StringGrid& grid, TextFileWriter& file);

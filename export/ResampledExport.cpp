@@ -84,6 +84,11 @@ class WavelengthGrid {
 
 void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings) {
     TextFileWriter file(path);
+    WriteResampledTable(grid, file, settings);
+    file.Close();
+}
+
+void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings) {
     for (std::size_t i = 0; i + 1 < std::size(HeaderTitles); ++i) {
         file.WriteField(HeaderTitles[i]);
     }
@@ -101,5 +106,4 @@ void WriteResampledTable(const StringGrid& grid, const std::string& path, const 
         }
         file.EndLine(grid.CellText(WrittenColumns[std::size(WrittenColumns) - 1], row));
     }
-    file.Close();
 }

@@ -24,3 +24,7 @@ struct ResampleSettings {
 // included) throws ConversionError naming it. IoError for file failures. On any error the export file is
 // not created or replaced: an existing file keeps its old bytes (see TextFileWriter).
 void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings);
+
+class TextFileWriter;
+// The same lines into an open writer, which the caller closes.
+void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings);

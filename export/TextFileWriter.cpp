@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -172,13 +173,19 @@ TextFileWriter::TextFileWriter(const std::string& requestedPath) : path(ResolveL
     }
 }
 
+TextFileWriter::TextFileWriter(int descriptor, std::string name)
+    : path(std::move(name)), fd(descriptor), ownsFd(false),
+      buffer(std::make_unique_for_overwrite<char[]>(BufferSize)) {}
+
 TextFileWriter::~TextFileWriter() {
     Discard();
 }
 
 void TextFileWriter::Discard() noexcept {
     if (fd >= 0) {
-        ::close(fd);
+        if (ownsFd) {
+            ::close(fd);
+        }
         fd = -1;
     }
     if (!tempName.empty()) {
@@ -234,6 +241,10 @@ void TextFileWriter::Flush() {
 
 void TextFileWriter::Close() {
     Flush();
+    if (!ownsFd) {
+        fd = -1;
+        return;
+    }
     if (tempName.empty()) {
         // Written in place (a device or a pipe).
         const int result = ::close(fd);

@@ -30,6 +30,10 @@ class TextFileWriter {
   public:
     // Creates the file for `path`. Throws IoError.
     explicit TextFileWriter(const std::string& path);
+
+    // Writes straight to an open descriptor that the caller keeps (standard output, say): no temporary
+    // file, and Close() flushes without closing it. `name` goes into errors.
+    TextFileWriter(int descriptor, std::string name);
     // Without a successful Close(): closes and removes the temporary file, leaving the target as it was.
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
@@ -85,6 +89,7 @@ class TextFileWriter {
     std::string targetName; // last component of the (link-resolved) target
     int dirFd = -1;         // the target's folder
     int fd = -1;            // the file being written
+    bool ownsFd = true;     // false for a descriptor that the caller keeps
     bool replacing = false; // an existing regular file is being replaced
     mode_t oldMode = 0;
     uid_t oldUid = 0;

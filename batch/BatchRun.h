@@ -1,0 +1,14 @@
+#pragma once
+
+#include "batch/BatchArguments.h"
+
+#include <cstdio>
+
+// Runs a table or results command: every input through the window's own open command and export, each
+// into its own output (a file, or standard output for a single input without -o). Inputs run up to
+// args.jobs at a time; their error lines go to `errors` in input order, one line each:
+//   spectrum.txt: row 1: not a number (入力値が数値ではありません)
+// A failing input writes nothing (an existing output keeps its bytes); the others go on. Returns the exit
+// status: 0 when every input succeeded, 1 when any failed. Throws UsageError, before anything is read or
+// written, for a command line that cannot run (a bad --from, two inputs that would share an output name).
+int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors);

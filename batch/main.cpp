@@ -1,0 +1,34 @@
+// absinhib-batch: the window's exports for many spectrum files, from scripts and pipelines.
+#include "analysis/FloatEnv.h"
+#include "batch/BatchArguments.h"
+#include "batch/BatchRun.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifndef ABSINHIB_VERSION
+#define ABSINHIB_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+    SetupArithmetic();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        const BatchArguments parsed = ParseBatchArguments(args);
+        switch (parsed.command) {
+        case BatchArguments::Command::Help:
+            std::fputs(BatchHelpText().c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case BatchArguments::Command::Version:
+            std::printf("absinhib-batch %s\n", ABSINHIB_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        default:
+            return RunBatch(parsed, 1, stderr);
+        }
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "absinhib-batch: %s\nTry 'absinhib-batch --help' for more information.\n",
+                     error.what());
+        return 2;
+    }
+}

@@ -1,0 +1,229 @@
+// absinhib-batch run as a process, against the program's own open command and exports.
+#include "analysis/NumberText.h"
+#include "analysis/ResultsTable.h"
+#include "analysis/StringGrid.h"
+#include "export/FullTableExport.h"
+#include "export/ResampledExport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testfiles::ReadFile;
+using testfiles::TempDir;
+using testfiles::WriteFile;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs absinhib-batch with `args`, standard input from `input` (empty: /dev/null).
+Outcome RunBatch(const std::vector<std::string>& args, const std::string& input = "") {
+    TempDir dir("absinhib-batch-run");
+    const std::string in = input.empty() ? "/dev/null" : dir / "in";
+    if (!input.empty()) {
+        WriteFile(in, input);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int inFd = ::open(in.c_str(), O_RDONLY);
+        const int outFd = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(inFd, 0);
+        ::dup2(outFd, 1);
+        ::dup2(errFd, 2);
+        std::vector<char*> argv{const_cast<char*>(ABSINHIB_BATCH_EXE)};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(ABSINHIB_BATCH_EXE, argv.data());
+        ::_exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    run.out = ReadFile(dir / "out");
+    run.err = ReadFile(dir / "err");
+    return run;
+}
+
+// What the window writes after start-up and one open of `spectrum`: File > Save (results == false) or
+// "save_results" with the given field texts, under the given decimal mark.
+std::string WindowExport(const std::string& spectrum, bool results, char mark,
+                         const std::string& from = "360", const std::string& to = "600", int step = 5) {
+    const char saved = DecimalMark();
+    SetDecimalMark(mark);
+    TempDir dir("absinhib-batch-window");
+    StringGrid grid(21, 21);
+    SpectrumData data;
+    data.SpectrumFileName = spectrum;
+    LoadSpectrumFile(data, grid);
+    if (results) {
+        WriteResampledTable(grid, dir / "x.tsv", {TextToNumber(from), TextToNumber(to), step});
+    } else {
+        WriteFullTable(grid, dir / "x.tsv");
+    }
+    SetDecimalMark(saved);
+    return ReadFile(dir / "x.tsv");
+}
+
+std::string Data(const std::string& name) {
+    return std::string(ABSINHIB_TEST_DATA) + "/" + name;
+}
+
+const std::string Sample = std::string(ABSINHIB_EXAMPLES) + "/spectrum.txt";
+
+} // namespace
+
+TEST(Batch, SameBytesAsTheWindow) {
+    const std::vector<std::string> inputs = {Sample,
+                                             Data("crlf.txt"),
+                                             Data("cr_only.txt"),
+                                             Data("lf_only.txt"),
+                                             Data("mixed_line_ends.txt"),
+                                             Data("empty.txt"),
+                                             Data("four_numbers.txt")};
+    TempDir dir("absinhib-batch");
+    for (const std::string& input : inputs) {
+        for (const char mark : {'.', ','}) {
+            SCOPED_TRACE(input + " with decimal mark " + std::string(1, mark));
+            const std::string markArg(1, mark);
+            const std::string to = mark == '.' ? "600.0" : "600,0";
+            Outcome table = RunBatch({"table", input, "--decimal-mark", markArg});
+            EXPECT_EQ(table.status, 0) << table.err;
+            EXPECT_EQ(table.out, WindowExport(input, false, mark));
+            Outcome results =
+                RunBatch({"results", input, "--decimal-mark", markArg, "--to", to, "-o", dir / "r.tsv"});
+            EXPECT_EQ(results.status, 0) << results.err;
+            EXPECT_EQ(results.out, "");
+            EXPECT_EQ(ReadFile(dir / "r.tsv"), WindowExport(input, true, mark, "360", to));
+        }
+    }
+    // Other fields, and standard input.
+    const Outcome results =
+        RunBatch({"results", "-", "--from", "400", "--to", "420", "--step", "10"}, ReadFile(Sample));
+    EXPECT_EQ(results.status, 0);
+    EXPECT_EQ(results.out, WindowExport(Sample, true, '.', "400", "420", 10));
+}
+
+TEST(Batch, ErrorLinesAndExitStatus) {
+    TempDir dir("absinhib-batch");
+    WriteFile(dir / "zero_divide.txt", "400\t0.5\t1\r\n410\t0.5\t0\r\n");
+    WriteFile(dir / "existing.tsv", "old bytes");
+    WriteFile(dir / "plain_file", "");
+    const std::string title = Data("title_line.txt");
+    const std::string usageHint = "Try 'absinhib-batch --help' for more information.\n";
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"missing file",
+         {"table", dir / "missing.txt"},
+         1,
+         dir / "missing.txt: file not found (ファイルが見つかりません)\n"},
+        {"unreadable file (a folder)",
+         {"table", dir.path},
+         1,
+         dir.path + ": access denied (ファイルへのアクセスが拒否されました)\n"},
+        {"title line", {"table", title}, 1, title + ": row 1: not a number (入力値が数値ではありません)\n"},
+        {"zero-divide row",
+         {"results", dir / "zero_divide.txt"},
+         1,
+         dir / "zero_divide.txt: row 2: division by zero (0 による浮動小数点数除算)\n"},
+        {"failing input keeps the existing output",
+         {"table", title, "-o", dir / "existing.tsv"},
+         1,
+         title + ": row 1: not a number (入力値が数値ではありません)\n"},
+        {"output folder that cannot be made",
+         {"table", Sample, "-o", dir / "plain_file/out.tsv"},
+         1,
+         Sample + ": " + dir / "plain_file/out.tsv: invalid file name or folder (不正なファイル名です)\n"},
+        {"no command", {}, 2, "absinhib-batch: missing command: table or results\n" + usageHint},
+        {"unknown option",
+         {"table", "--bogus", Sample},
+         2,
+         "absinhib-batch: unknown option '--bogus'\n" + usageHint},
+        {"several inputs without -o",
+         {"table", Sample, Sample},
+         2,
+         "absinhib-batch: several inputs need -o FOLDER\n" + usageHint},
+        {"same output name twice",
+         {"table", Sample, dir / "spectrum.txt", "-o", dir / "out"},
+         2,
+         "absinhib-batch: '" + Sample + "' and '" + dir / "spectrum.txt" +
+             "' would both be written to spectrum.tsv\n" + usageHint},
+        {"field that is not a number",
+         {"results", Sample, "--from", "4OO"},
+         2,
+         "absinhib-batch: --from: '4OO' is not a number ('4OO' は浮動小数点数ではありません)\n" + usageHint},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome run = RunBatch(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(ReadFile(dir / "existing.tsv"), "old bytes");
+    EXPECT_EQ(testfiles::Entries(dir.path),
+              (std::set<std::string>{"existing.tsv", "plain_file", "zero_divide.txt"}));
+}
+
+// Several inputs into a folder, one failing: the others are written, the error comes in input order, and the
+// number of inputs processed at once changes nothing.
+TEST(Batch, SeveralInputsIntoAFolderWhateverTheJobs) {
+    TempDir dir("absinhib-batch");
+    const std::vector<std::string> inputs = {Data("crlf.txt"), Data("title_line.txt"), Data("lf_only.txt"),
+                                             Sample, Data("blank_line_inside.txt")};
+    std::string firstErr;
+    std::vector<std::string> firstOutputs;
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        const std::string out = dir / ("out" + std::string(jobs));
+        std::vector<std::string> args = {"table", "-j", jobs, "-o", out};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        const Outcome run = RunBatch(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, Data("title_line.txt") + ": row 1: not a number (入力値が数値ではありません)\n" +
+                               Data("blank_line_inside.txt") +
+                               ": row 3: invalid floating-point operation (不正な浮動小数点数演算命令)\n");
+        EXPECT_EQ(testfiles::Entries(out),
+                  (std::set<std::string>{"crlf.tsv", "lf_only.tsv", "spectrum.tsv"}));
+        EXPECT_EQ(ReadFile(out + "/spectrum.tsv"), WindowExport(Sample, false, '.'));
+        std::vector<std::string> outputs;
+        for (const char* name : {"crlf.tsv", "lf_only.tsv", "spectrum.tsv"}) {
+            outputs.push_back(ReadFile(out + "/" + name));
+        }
+        if (firstOutputs.empty()) {
+            firstOutputs = outputs;
+            firstErr = run.err;
+        } else {
+            EXPECT_EQ(outputs, firstOutputs);
+            EXPECT_EQ(run.err, firstErr);
+        }
+    }
+}
+
+TEST(Batch, HelpAndVersion) {
+    const Outcome help = RunBatch({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: absinhib-batch table SPECTRUM..."), std::string::npos);
+    EXPECT_NE(help.out.find("absinhib-batch results --from 400"), std::string::npos);
+    const Outcome version = RunBatch({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("absinhib-batch ", 0), 0u);
+}
