@@ -146,7 +146,9 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
     const ResampleSettings settings = ReadSettings(args);
 
     std::vector<Job> jobs;
-    const bool intoFolder = !args.output.empty() && (args.inputs.size() > 1 || IsFolder(args.output));
+    // Several inputs, an existing folder, or a name ending in "/" (made when missing) take one file an input.
+    const bool intoFolder = !args.output.empty() &&
+                            (args.inputs.size() > 1 || args.output.back() == '/' || IsFolder(args.output));
     if (args.output.empty() && args.inputs.size() > 1) {
         throw UsageError("several inputs need -o FOLDER");
     }

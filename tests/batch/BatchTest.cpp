@@ -111,6 +111,10 @@ TEST(Batch, SameBytesAsTheWindow) {
             EXPECT_EQ(ReadFile(dir / "r.tsv"), WindowExport(input, true, mark, "360", to));
         }
     }
+    // A name ending in "/" is a folder, made when missing.
+    const Outcome intoFolder = RunBatch({"table", Sample, "-o", dir / "made/"});
+    EXPECT_EQ(intoFolder.status, 0) << intoFolder.err;
+    EXPECT_EQ(ReadFile(dir / "made/spectrum.tsv"), WindowExport(Sample, false, '.'));
     // Other fields, and standard input.
     const Outcome results =
         RunBatch({"results", "-", "--from", "400", "--to", "420", "--step", "10"}, ReadFile(Sample));
