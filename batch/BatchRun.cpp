@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -139,6 +140,47 @@ std::optional<std::string> RunOne(const BatchArguments& args, const ResampleSett
     }
 }
 
+// A line "absinhib-batch: 12/40 inputs" on standard error while many inputs run, rewritten in place and
+// wiped at the end; only when standard error is a terminal, so logs and pipes never see it.
+class Progress {
+  public:
+    Progress(std::FILE* errors, std::size_t total)
+        : errors(errors), total(total), shown(total > ShownFrom && ::isatty(::fileno(errors)) == 1) {
+        Show();
+    }
+
+    void Done() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++done;
+        Show();
+    }
+
+    void Finish() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (shown) {
+            std::fputs("\r\033[K", errors);
+            std::fflush(errors);
+            shown = false;
+        }
+    }
+
+  private:
+    static constexpr std::size_t ShownFrom = 3;
+
+    void Show() {
+        if (shown) {
+            std::fprintf(errors, "\rabsinhib-batch: %zu/%zu inputs", done, total);
+            std::fflush(errors);
+        }
+    }
+
+    std::mutex mutex;
+    std::FILE* errors;
+    std::size_t total;
+    std::size_t done = 0;
+    bool shown;
+};
+
 } // namespace
 
 int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) {
@@ -193,11 +235,13 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
 
     std::vector<std::optional<std::string>> failures(jobs.size());
     std::atomic<std::size_t> next{0};
+    Progress progress(errors, jobs.size());
     const auto worker = [&] {
         // Each thread has its own floating-point control words.
         SetupArithmetic();
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             failures[i] = RunOne(args, settings, jobs[i], standardOutput, standardInputPath);
+            progress.Done();
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -212,6 +256,7 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
         thread.join();
     }
 
+    progress.Finish();
     int status = 0;
     for (const auto& failure : failures) {
         if (failure) {
