@@ -4,14 +4,12 @@
 #include "analysis/StringGrid.h"
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,43 +18,11 @@ using testfiles::ReadFile;
 using testfiles::TempDir;
 using testfiles::WriteFile;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testfiles::ProcessOutcome;
 
 // Runs absinhib-batch with `args`, standard input from `input` (empty: /dev/null).
 Outcome RunBatch(const std::vector<std::string>& args, const std::string& input = "") {
-    TempDir dir("absinhib-batch-run");
-    const std::string in = input.empty() ? "/dev/null" : dir / "in";
-    if (!input.empty()) {
-        WriteFile(in, input);
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int inFd = ::open(in.c_str(), O_RDONLY);
-        const int outFd = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(inFd, 0);
-        ::dup2(outFd, 1);
-        ::dup2(errFd, 2);
-        std::vector<char*> argv{const_cast<char*>(ABSINHIB_BATCH_EXE)};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(ABSINHIB_BATCH_EXE, argv.data());
-        ::_exit(127);
-    }
-    Outcome run;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        run.status = WEXITSTATUS(status);
-    }
-    run.out = ReadFile(dir / "out");
-    run.err = ReadFile(dir / "err");
-    return run;
+    return testfiles::RunProcess(ABSINHIB_BATCH_EXE, args, input);
 }
 
 // What the window writes after start-up and one open of `spectrum`: File > Save (results == false) or
