@@ -9,6 +9,7 @@
 #include "app/SpinEdit.h"
 #include "app/WindowLayout.h"
 #include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -360,6 +361,55 @@ TEST_F(MainWindowCommandsTest, DecimalCommaFromOpenToSaveResults) {
               "400\t0,5\t1\t68,3772234740361\t45,0000000239447\t0,658113882629819\r\n"
               "405\t1\t2\t90,0000000478895\t49,5000000047889\t0,549999999760553\r\n"
               "410\t2\t2,5\t99,0000000095779\t79,7470177902153\t0,805525432146466\r\n");
+}
+
+// The batch command writes what the window writes after start-up and one open of the same file: File > Save
+// and "save_results", in both decimal marks; where the window's open fails, the batch command fails with the
+// same message and writes nothing.
+TEST_F(MainWindowCommandsTest, BatchCommandWritesTheWindowsBytes) {
+    const std::string data = ABSINHIB_TEST_DATA;
+    WriteFile(root + "/zero_divide.txt", "400\t0.5\t1\r\n410\t0.5\t0\r\n");
+    const std::vector<std::string> inputs = {Sample(),
+                                             data + "/lf_only.txt",
+                                             data + "/cr_only.txt",
+                                             data + "/crlf.txt",
+                                             data + "/mixed_line_ends.txt",
+                                             data + "/blank_line_inside.txt",
+                                             data + "/title_line.txt",
+                                             root + "/zero_divide.txt"};
+    for (const char mark : {'.', ','}) {
+        const DecimalMarkScope scope(mark);
+        const std::string markText(1, mark);
+        const std::string to = std::string("600") + mark + "0";
+        for (const std::string& input : inputs) {
+            SCOPED_TRACE(input + " with decimal mark " + markText);
+            errors.clear();
+            Open(input);
+            const auto table =
+                testfiles::RunProcess(ABSINHIB_BATCH_EXE, {"table", input, "--decimal-mark", markText});
+            const auto results =
+                testfiles::RunProcess(ABSINHIB_BATCH_EXE, {"results", input, "--decimal-mark", markText,
+                                                           "--from", "360", "--to", to});
+            if (!errors.empty()) {
+                EXPECT_EQ(table.status, 1);
+                EXPECT_EQ(table.out, "");
+                EXPECT_NE(table.err.find("(" + errors.front() + ")\n"), std::string::npos) << table.err;
+                EXPECT_EQ(results.err, table.err);
+                continue;
+            }
+            saveDialog->ConfirmNext(root + "/table.tsv");
+            Find<QAction>("saveAction").trigger();
+            Find<QLineEdit>("initialNmEdit").setText("360");
+            Find<QLineEdit>("finalNmEdit").setText(QString::fromStdString(to));
+            saveDialog->ConfirmNext(root + "/results.tsv");
+            Find<QPushButton>("saveResultsButton").click();
+            ASSERT_TRUE(errors.empty()) << errors.front();
+            EXPECT_EQ(table.status, 0) << table.err;
+            EXPECT_EQ(table.out, ReadFile(root + "/table.tsv"));
+            EXPECT_EQ(results.status, 0) << results.err;
+            EXPECT_EQ(results.out, ReadFile(root + "/results.tsv"));
+        }
+    }
 }
 
 // The open command writes "dirinfo" in the start folder before it reads the file: when that write fails,
