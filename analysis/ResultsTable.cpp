@@ -11,59 +11,15 @@
 
 namespace {
 
-constexpr int ResultColumns = 10;
+constexpr std::string_view HeaderTexts[ResultRow::Columns] = {
+    "nm",         "Abs_ini",    "Abs_sat",  "T_ini",    "T_sat",
+    "(100-T)ini", "(100-T)sat", "absd_ini", "absd-sat", "a_sat/a_ini"};
 
-constexpr std::string_view HeaderTexts[ResultColumns] = {"nm",       "Abs_ini",    "Abs_sat",    "T_ini",
-                                                         "T_sat",    "(100-T)ini", "(100-T)sat", "absd_ini",
-                                                         "absd-sat", "a_sat/a_ini"};
-
-// One row's texts, built cell by cell in column order. Each cell's text lives in `scratch`; on a fault the
-// cells made so far are committed and the rest of the row keeps its old texts.
-class RowWriter {
-  public:
-    // The scratch buffer is left uninitialised on purpose: every text is written before it is read.
-    // cppcheck-suppress uninitMemberVar
-    RowWriter(StringGrid& grid, std::int32_t row) : grid(grid), row(row) {}
-
-    void Add(Real value) {
-        char* at = scratch + used;
-        const int length = NumberToText(value, at);
-        texts[count++] = std::string_view(at, static_cast<std::size_t>(length));
-        used += static_cast<std::size_t>(length);
-    }
-    void Add(std::string_view text) { texts[count++] = text; }
-
-    // Adds `value`, reusing the text of an earlier cell of this row that holds the very same value:
-    // equal numbers have equal texts.
-    void Add(Real value, int earlierCell, Real earlierValue) {
-        if (value == earlierValue) {
-            texts[count] = texts[earlierCell];
-            ++count;
-        } else {
-            Add(value);
-        }
-    }
-
-    void Commit() const {
-        if (count > 0) {
-            grid.SetRowTexts(row, std::span<const std::string_view>(texts, static_cast<std::size_t>(count)));
-        }
-    }
-
-  private:
-    StringGrid& grid;
-    std::int32_t row;
-    char scratch[ResultColumns * (MaxNumberTextLength + 1)];
-    std::size_t used = 0;
-    std::string_view texts[ResultColumns];
-    int count = 0;
-};
-
-// Columns 0 to 9 of one row. Each value is computed just before its cell, so a fault stops at the column
-// it belongs to. The exponential of each absorbance is evaluated once and every function finished from it:
-// the same operations on the same operands give the same results, and a reused value was computed without
-// fault in an earlier column.
-void FillRow(RowWriter& out, Real wavelength, Real a0, Real at) {
+// Columns 0 to 9 of one row, into `out` (ResultRow's texts, or nothing at all for CheckResultRow). Each value
+// is computed just before its cell, so a fault stops at the column it belongs to. The exponential of each
+// absorbance is evaluated once and every function finished from it: the same operations on the same operands
+// give the same results, and a reused value was computed without fault in an earlier column.
+template <class Out> void FillRow(Out& out, Real wavelength, Real a0, Real at) {
     out.Add(wavelength);
     out.Add(a0);
     out.Add(at);
@@ -87,7 +43,46 @@ void FillRow(RowWriter& out, Real wavelength, Real a0, Real at) {
     }
 }
 
+// A row's values without their texts.
+struct NoTexts {
+    void Add(Real) {}
+    void Add(std::string_view) {}
+    void Add(Real, int, Real) {}
+};
+
 } // namespace
+
+void ResultRow::Add(Real value) {
+    char* at = scratch + used;
+    const int length = NumberToText(value, at);
+    texts[count++] = std::string_view(at, static_cast<std::size_t>(length));
+    used += static_cast<std::size_t>(length);
+}
+
+void ResultRow::Add(Real value, int earlierCell, Real earlierValue) {
+    // Equal numbers have equal texts.
+    if (value == earlierValue) {
+        texts[count] = texts[earlierCell];
+        ++count;
+    } else {
+        Add(value);
+    }
+}
+
+void ResultRow::Make(Real wavelength, Real a0, Real at) {
+    used = 0;
+    count = 0;
+    FillRow(*this, wavelength, a0, at);
+}
+
+void CheckResultRow(Real wavelength, Real a0, Real at) {
+    NoTexts none;
+    FillRow(none, wavelength, a0, at);
+}
+
+std::span<const std::string_view> ResultHeaderTexts() {
+    return HeaderTexts;
+}
 
 void PrepareResultsTable(StringGrid& grid, std::int32_t lineCount) {
     if (lineCount >= std::numeric_limits<std::int32_t>::max()) {
@@ -96,7 +91,7 @@ void PrepareResultsTable(StringGrid& grid, std::int32_t lineCount) {
     grid.SetRowCount(std::max(lineCount, 0) + 1);
     // The header texts go in while the grid may still have more columns; the extra ones then disappear.
     grid.SetRowTexts(0, HeaderTexts);
-    grid.SetColCount(ResultColumns);
+    grid.SetColCount(ResultRow::Columns);
 }
 
 void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* row) {
@@ -108,19 +103,22 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* ro
         std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
     const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>(
         static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
+    ResultRow texts;
     for (std::int32_t i = 1; i <= last; ++i) {
         if (row != nullptr) {
             *row = i;
         }
-        RowWriter out(grid, i);
         const auto k = static_cast<std::size_t>(i);
         try {
-            FillRow(out, wavelengths[k], absIni[k], absSat[k]);
+            texts.Make(wavelengths[k], absIni[k], absSat[k]);
         } catch (const AppError&) {
-            out.Commit();
+            // The cells made before the fault are new; the failing one and the rest keep their texts.
+            if (!texts.Texts().empty()) {
+                grid.SetRowTexts(i, texts.Texts());
+            }
             throw;
         }
-        out.Commit();
+        grid.SetRowTexts(i, texts.Texts());
     }
 }
 

@@ -104,36 +104,74 @@ class StandardInputCopy {
     std::string path;
 };
 
+// The whole table of one spectrum, streamed: the rows go from the arrays to the writer one at a time, so
+// that no row's texts are kept. The bytes are those of the window's grid after the open (header row, then
+// rows 1 to LineCount, ten cells each). Written to standard output, whose bytes cannot be taken back, the
+// rows' arithmetic is checked first, so that a failing row writes nothing there either.
+void StreamTable(const SpectrumData& data, TextFileWriter& file, bool checkFirst, std::int32_t& row) {
+    const auto cells = ResultHeaderTexts();
+    for (std::size_t c = 0; c + 1 < cells.size(); ++c) {
+        file.WriteField(cells[c]);
+    }
+    file.EndLine(cells.back());
+    const auto last = static_cast<std::size_t>(data.LineCount);
+    if (checkFirst) {
+        for (std::size_t k = 1; k <= last; ++k) {
+            row = static_cast<std::int32_t>(k);
+            CheckResultRow(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
+        }
+    }
+    ResultRow texts;
+    for (std::size_t k = 1; k <= last; ++k) {
+        row = static_cast<std::int32_t>(k);
+        texts.Make(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
+        const auto made = texts.Texts();
+        for (std::size_t c = 0; c + 1 < made.size(); ++c) {
+            file.WriteField(made[c]);
+        }
+        file.EndLine(made.back());
+    }
+}
+
 // Runs one input; returns its error line, or nothing when it succeeded.
 std::optional<std::string> RunOne(const BatchArguments& args, const ResampleSettings& settings,
                                   const Job& job, int standardOutput, const std::string& standardInputPath) {
     std::int32_t row = 0;
-    bool reading = true;
+    bool outputOpened = false; // from here on an I/O error is the output's
     try {
         SpectrumData data;
         data.SpectrumFileName = job.input == "-" ? standardInputPath : job.input;
-        // The grid as the window starts with it, so that every byte comes out as the window writes it.
-        StringGrid grid(21, 21);
-        LoadSpectrumFile(data, grid, &row);
-        reading = false;
         std::optional<TextFileWriter> file;
-        if (job.outputPath.empty()) {
-            file.emplace(standardOutput, "-");
-        } else {
-            file.emplace(job.outputPath);
-        }
+        const auto openOutput = [&] {
+            outputOpened = true;
+            if (job.outputPath.empty()) {
+                file.emplace(standardOutput, "-");
+            } else {
+                file.emplace(job.outputPath);
+            }
+        };
         if (args.command == BatchArguments::Command::Table) {
-            WriteFullTable(grid, *file);
+            data.LineCount = CountSpectrumLines(data.SpectrumFileName);
+            ResizeSpectrumArrays(data, data.LineCount);
+            ReadSpectrumRows(data.SpectrumFileName, data, &row);
+            row = 0;
+            openOutput();
+            StreamTable(data, *file, job.outputPath.empty(), row);
         } else {
+            // The grid as the window starts with it, so that every byte comes out as the window writes it.
+            StringGrid grid(21, 21);
+            LoadSpectrumFile(data, grid, &row);
+            row = 0;
+            openOutput();
             WriteResampledTable(grid, *file, settings);
         }
         file->Close();
         return std::nullopt;
     } catch (const std::exception& error) {
         std::string line = job.input + ": ";
-        if (!reading && !job.outputPath.empty() && dynamic_cast<const IoError*>(&error) != nullptr) {
-            line += job.outputPath + ": ";
-        } else if (reading && row > 0) {
+        if (outputOpened && dynamic_cast<const IoError*>(&error) != nullptr) {
+            line += job.outputPath.empty() ? std::string() : job.outputPath + ": ";
+        } else if (row > 0) {
             line += "row " + std::to_string(row) + ": ";
         }
         return line + DescribeError(error);
