@@ -13,8 +13,40 @@ const char* AppError::what() const noexcept {
     return whatText.c_str();
 }
 
+namespace {
+
+// The I/O codes with fixed texts: the message and what it means.
+struct IoCodeTexts {
+    int code;
+    const char* message;
+    const char* meaning;
+};
+constexpr IoCodeTexts IoTexts[] = {
+    {IoCode::FileNotFound, "ファイルが見つかりません", "file not found"},
+    {IoCode::PathNotFound, "不正なファイル名です", "invalid file name or folder"},
+    {IoCode::TooManyOpenFiles, "オープンしたファイルが多すぎます", "too many open files"},
+    {IoCode::AccessDenied, "ファイルへのアクセスが拒否されました", "access denied"},
+    {IoCode::ReadBeyondEnd, "ファイルの末尾以降を読み込みました", "read beyond the end of the file"},
+    {IoCode::DiskFull, "ディスクがいっぱいです", "disk full"},
+    {IoCode::InvalidNumber, "入力値が数値ではありません", "not a number"},
+};
+
+const IoCodeTexts* FixedTexts(int code) {
+    for (const IoCodeTexts& texts : IoTexts) {
+        if (texts.code == code) {
+            return &texts;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::string ConversionError::Message() const {
     return "'" + text + "' は浮動小数点数ではありません";
+}
+std::string ConversionError::Meaning() const {
+    return "'" + text + "' is not a number";
 }
 
 std::string IoError::Message() const {
@@ -23,39 +55,39 @@ std::string IoError::Message() const {
     }
     return IoErrorMessage(code);
 }
+std::string IoError::Meaning() const {
+    const IoCodeTexts* texts = unmappedErrno ? nullptr : FixedTexts(code);
+    return texts != nullptr ? texts->meaning : "I/O error " + std::to_string(code);
+}
 
 std::string InvalidOperationError::Message() const {
     return "不正な浮動小数点数演算命令";
 }
+std::string InvalidOperationError::Meaning() const {
+    return "invalid floating-point operation";
+}
 std::string ZeroDivideError::Message() const {
     return "0 による浮動小数点数除算";
+}
+std::string ZeroDivideError::Meaning() const {
+    return "division by zero";
 }
 std::string OverflowError::Message() const {
     return "浮動小数点数のオーバーフロー";
 }
+std::string OverflowError::Meaning() const {
+    return "floating-point overflow";
+}
 std::string OutOfMemoryError::Message() const {
     return "メモリが足りません";
 }
+std::string OutOfMemoryError::Meaning() const {
+    return "out of memory";
+}
 
 std::string IoErrorMessage(int code) {
-    switch (code) {
-    case IoCode::FileNotFound:
-        return "ファイルが見つかりません";
-    case IoCode::PathNotFound:
-        return "不正なファイル名です";
-    case IoCode::TooManyOpenFiles:
-        return "オープンしたファイルが多すぎます";
-    case IoCode::AccessDenied:
-        return "ファイルへのアクセスが拒否されました";
-    case IoCode::ReadBeyondEnd:
-        return "ファイルの末尾以降を読み込みました";
-    case IoCode::DiskFull:
-        return "ディスクがいっぱいです";
-    case IoCode::InvalidNumber:
-        return "入力値が数値ではありません";
-    default:
-        return "I/O エラー (" + std::to_string(code) + ")";
-    }
+    const IoCodeTexts* texts = FixedTexts(code);
+    return texts != nullptr ? texts->message : "I/O エラー (" + std::to_string(code) + ")";
 }
 
 namespace {

@@ -11,6 +11,8 @@ class AppError : public std::exception {
   public:
     // The message shown in the error box, before the error box adds its period.
     virtual std::string Message() const = 0;
+    // What the message means, in English, for the batch command's error lines: "not a number".
+    virtual std::string Meaning() const = 0;
     const char* what() const noexcept override;
 
   private:
@@ -22,6 +24,7 @@ class ConversionError : public AppError {
   public:
     explicit ConversionError(std::string_view text) : text(text) {}
     std::string Message() const override;
+    std::string Meaning() const override;
     const std::string& Text() const { return text; }
 
   private:
@@ -48,6 +51,7 @@ class IoError : public AppError {
   public:
     explicit IoError(int code, bool unmappedErrno = false) : code(code), unmappedErrno(unmappedErrno) {}
     std::string Message() const override;
+    std::string Meaning() const override;
     int Code() const { return code; }
     bool IsUnmappedErrno() const { return unmappedErrno; }
 
@@ -59,21 +63,25 @@ class IoError : public AppError {
 class InvalidOperationError : public AppError {
   public:
     std::string Message() const override;
+    std::string Meaning() const override;
 };
 
 class ZeroDivideError : public AppError {
   public:
     std::string Message() const override;
+    std::string Meaning() const override;
 };
 
 class OverflowError : public AppError {
   public:
     std::string Message() const override;
+    std::string Meaning() const override;
 };
 
 class OutOfMemoryError : public AppError {
   public:
     std::string Message() const override;
+    std::string Meaning() const override;
 };
 
 // The message of an I/O error code: the fixed texts for 2, 3, 4, 5, 100, 101 and 106, otherwise

@@ -15,11 +15,20 @@ constexpr std::string_view HeaderTexts[ResultRow::Columns] = {
     "nm",         "Abs_ini",    "Abs_sat",  "T_ini",    "T_sat",
     "(100-T)ini", "(100-T)sat", "absd_ini", "absd-sat", "a_sat/a_ini"};
 
-// Columns 0 to 9 of one row, into `out` (ResultRow's texts, or nothing at all for CheckResultRow). Each value
+// A row's values without their texts.
+struct NoTexts {
+    void Add(Real) {}
+    void Add(std::string_view) {}
+    void Add(Real, int, Real) {}
+};
+
+} // namespace
+
+// Columns 0 to 9 of one row, into `out` (this row's texts, or nothing at all for Check). Each value
 // is computed just before its cell, so a fault stops at the column it belongs to. The exponential of each
 // absorbance is evaluated once and every function finished from it: the same operations on the same operands
 // give the same results, and a reused value was computed without fault in an earlier column.
-template <class Out> void FillRow(Out& out, Real wavelength, Real a0, Real at) {
+template <class Out> void ResultRow::Fill(Out& out, Real wavelength, Real a0, Real at) {
     out.Add(wavelength);
     out.Add(a0);
     out.Add(at);
@@ -43,15 +52,6 @@ template <class Out> void FillRow(Out& out, Real wavelength, Real a0, Real at) {
     }
 }
 
-// A row's values without their texts.
-struct NoTexts {
-    void Add(Real) {}
-    void Add(std::string_view) {}
-    void Add(Real, int, Real) {}
-};
-
-} // namespace
-
 void ResultRow::Add(Real value) {
     char* at = scratch + used;
     const int length = NumberToText(value, at);
@@ -72,12 +72,12 @@ void ResultRow::Add(Real value, int earlierCell, Real earlierValue) {
 void ResultRow::Make(Real wavelength, Real a0, Real at) {
     used = 0;
     count = 0;
-    FillRow(*this, wavelength, a0, at);
+    Fill(*this, wavelength, a0, at);
 }
 
-void CheckResultRow(Real wavelength, Real a0, Real at) {
+void ResultRow::Check(Real wavelength, Real a0, Real at) {
     NoTexts none;
-    FillRow(none, wavelength, a0, at);
+    Fill(none, wavelength, a0, at);
 }
 
 std::span<const std::string_view> ResultHeaderTexts() {

@@ -24,21 +24,24 @@ class ResultRow {
     void Make(Real wavelength, Real a0, Real at);
     std::span<const std::string_view> Texts() const { return {texts, static_cast<std::size_t>(count)}; }
 
-    // The cells, in column order, for the row's own maker.
+    // The row's arithmetic alone, without texts: throws exactly where Make would.
+    static void Check(Real wavelength, Real a0, Real at);
+
+  private:
+    // Computes columns 0 to 9 in order and hands each cell to `out` (this row's texts, or nothing).
+    template <class Out> static void Fill(Out& out, Real wavelength, Real a0, Real at);
+
+    // The cells, in column order.
     void Add(Real value);
     void Add(std::string_view text) { texts[count++] = text; }
     // `value`, reusing the text of an earlier cell of this row when that cell held the very same value.
     void Add(Real value, int earlierCell, Real earlierValue);
 
-  private:
     char scratch[Columns * (MaxNumberTextLength + 1)];
     std::size_t used = 0;
     std::string_view texts[Columns];
     int count = 0;
 };
-
-// The row's arithmetic alone, without texts: throws exactly where ResultRow::Make would.
-void CheckResultRow(Real wavelength, Real a0, Real at);
 
 // The ten header texts of row 0: "nm" ... "a_sat/a_ini".
 std::span<const std::string_view> ResultHeaderTexts();

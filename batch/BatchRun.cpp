@@ -109,27 +109,19 @@ class StandardInputCopy {
 // rows 1 to LineCount, ten cells each). Written to standard output, whose bytes cannot be taken back, the
 // rows' arithmetic is checked first, so that a failing row writes nothing there either.
 void StreamTable(const SpectrumData& data, TextFileWriter& file, bool checkFirst, std::int32_t& row) {
-    const auto cells = ResultHeaderTexts();
-    for (std::size_t c = 0; c + 1 < cells.size(); ++c) {
-        file.WriteField(cells[c]);
-    }
-    file.EndLine(cells.back());
+    file.WriteLine(ResultHeaderTexts());
     const auto last = static_cast<std::size_t>(data.LineCount);
     if (checkFirst) {
         for (std::size_t k = 1; k <= last; ++k) {
             row = static_cast<std::int32_t>(k);
-            CheckResultRow(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
+            ResultRow::Check(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
         }
     }
     ResultRow texts;
     for (std::size_t k = 1; k <= last; ++k) {
         row = static_cast<std::int32_t>(k);
         texts.Make(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
-        const auto made = texts.Texts();
-        for (std::size_t c = 0; c + 1 < made.size(); ++c) {
-            file.WriteField(made[c]);
-        }
-        file.EndLine(made.back());
+        file.WriteLine(texts.Texts());
     }
 }
 

@@ -24,9 +24,6 @@ void WriteFullTable(const StringGrid& grid, TextFileWriter& file) {
     }
     for (std::int32_t row = 0; row < rowCount; ++row) {
         grid.RowTexts(row, cells);
-        for (std::int32_t col = 0; col + 1 < colCount; ++col) {
-            file.WriteField(cells[static_cast<std::size_t>(col)]);
-        }
-        file.EndLine(cells[static_cast<std::size_t>(colCount - 1)]);
+        file.WriteLine(cells);
     }
 }

@@ -89,10 +89,7 @@ void WriteResampledTable(const StringGrid& grid, const std::string& path, const 
 }
 
 void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings) {
-    for (std::size_t i = 0; i + 1 < std::size(HeaderTitles); ++i) {
-        file.WriteField(HeaderTitles[i]);
-    }
-    file.EndLine(HeaderTitles[std::size(HeaderTitles) - 1]);
+    file.WriteLine(HeaderTitles);
 
     WavelengthGrid wavelengths(settings);
     const std::int32_t rowCount = grid.RowCount();
@@ -101,9 +98,10 @@ void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const Res
         if (w < settings.Initial || w > settings.Final || !wavelengths.Contains(w)) {
             continue;
         }
-        for (std::size_t i = 0; i + 1 < std::size(WrittenColumns); ++i) {
-            file.WriteField(grid.CellText(WrittenColumns[i], row));
+        std::string_view cells[std::size(WrittenColumns)];
+        for (std::size_t i = 0; i < std::size(WrittenColumns); ++i) {
+            cells[i] = grid.CellText(WrittenColumns[i], row);
         }
-        file.EndLine(grid.CellText(WrittenColumns[std::size(WrittenColumns) - 1], row));
+        file.WriteLine(cells);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -66,6 +67,18 @@ class TextFileWriter {
         Put('\n');
     }
 
+    // One whole line: the fields separated by TABs, then CR LF. No field at all gives an empty line.
+    void WriteLine(std::span<const std::string_view> fields) {
+        if (!fields.empty()) {
+            for (const std::string_view field : fields.first(fields.size() - 1)) {
+                WriteField(field);
+            }
+            Write(fields.back());
+        }
+        Put('\r');
+        Put('\n');
+    }
+
     // Writes out the buffer, flushes the file to disk, closes it and moves it into place. Throws IoError;
     // after a failure the target is as it was before the writer was made.
     void Close();
@@ -84,8 +97,9 @@ class TextFileWriter {
     [[noreturn]] void Fail(int err);
     void Discard() noexcept;
 
-    std::string path;       // the target as the caller named it, for error codes
-    std::string tempName;   // name of the temporary file inside the folder, empty when writing a device directly
+    std::string path; // the target as the caller named it, for error codes
+    std::string
+        tempName; // name of the temporary file inside the folder, empty when writing a device directly
     std::string targetName; // last component of the (link-resolved) target
     int dirFd = -1;         // the target's folder
     int fd = -1;            // the file being written
