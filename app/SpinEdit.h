@@ -4,14 +4,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string_view>
 
 // An integer field with up and down buttons whose text is free: any text may stand in it, Value() reads it
 // and the limits apply only when the focus leaves the field or a button steps it.
 //
-//  - Value(): optional blanks (character 32), then a signed decimal number, or an unsigned hexadecimal one
-//    after "$", "x", "X", "0x" or "0X"; nothing may follow and it must fit 32 bits, else Minimum().
+//  - Value(): the number of the text by WholeNumberFromText (optional blanks, then a signed decimal number,
+//    or an unsigned hexadecimal one after "$", "x", "X", "0x" or "0X", within 32 bits), else Minimum().
 //  - Leaving the field replaces a number outside Minimum() .. Maximum() by the nearer limit; a text that
 //    is not a number stays as typed.
 //  - The buttons (held down they repeat) and the Up and Down keys set Value() + 1 or - 1, within the limits.
@@ -51,8 +49,3 @@ class SpinEdit : public QAbstractSpinBox {
     std::int32_t minimum = 1;
     std::int32_t maximum = 10000;
 };
-
-// The number of a field text, or nothing when the text is not a whole number of the field's syntax.
-//   "   7" -> 7   "7 " -> none   "-12" -> -12   "$1F" -> 31   "0x10" -> 16   "-$1" -> none
-//   "2147483648" -> none   "" -> none
-std::optional<std::int32_t> SpinEditNumber(std::string_view text);

@@ -23,64 +23,67 @@ constexpr std::string_view HeaderTitles[] = {
 // Grid columns of the six output columns.
 constexpr std::int32_t WrittenColumns[] = {0, 1, 2, 7, 8, 9};
 
+} // namespace
+
 // The chosen wavelength grid: initial + step x k for k = 0 .. R + 1, R = RoundToInteger((final - initial)
 // / step). A wavelength is on it when one of those sums equals it exactly in extended precision.
-class WavelengthGrid {
-  public:
-    explicit WavelengthGrid(const ResampleSettings& settings) : settings(settings) {}
+bool ResampledRowFilter::Keeps(std::string_view wavelengthText) {
+    const Real w = TextToNumber(wavelengthText);
+    return !(w < settings.Initial || w > settings.Final) && OnGrid(w);
+}
 
-    // w must already lie within [initial, final]. Only the k nearest to (w - initial) / step can give a
-    // sum equal to w; its neighbours are tried too, so that the rounding of that quotient never decides.
-    // k stays in 64 bits and step x k is formed exactly, so even spans far beyond the 32-bit range neither
-    // overflow nor miss an exact match.
-    bool Contains(Real w) {
-        const std::int64_t r = RoundedSpan();
-        const Real quotient = (w - settings.Initial) / static_cast<Real>(settings.Step);
-        // Clamped into 0 .. max(R, 0) so that the conversion stays defined; R + 1 is reached as a neighbour.
-        const Real highest = static_cast<Real>(std::max<std::int64_t>(r, 0));
-        const std::int64_t center = std::llrint(std::clamp(quotient, Real(0), highest));
-        for (std::int64_t k = center - 1; k <= center + 1; ++k) {
-            // k - 1 <= r is k <= R + 1 without overflowing R + 1.
-            if (k < 0 || k - 1 > r) {
-                continue;
-            }
-            if (settings.Initial + Offset(k) == w) {
-                return true;
-            }
+// w must already lie within [initial, final]. Only the k nearest to (w - initial) / step can give a sum equal
+// to w; its neighbours are tried too, so that the rounding of that quotient never decides. k stays in 64
+// bits and step x k is formed exactly, so even spans far beyond the 32-bit range neither overflow nor miss
+// an exact match.
+bool ResampledRowFilter::OnGrid(Real w) {
+    const std::int64_t r = RoundedSpan();
+    const Real quotient = (w - settings.Initial) / static_cast<Real>(settings.Step);
+    // Clamped into 0 .. max(R, 0) so that the conversion stays defined; R + 1 is reached as a neighbour.
+    const Real highest = static_cast<Real>(std::max<std::int64_t>(r, 0));
+    const std::int64_t center = std::llrint(std::clamp(quotient, Real(0), highest));
+    for (std::int64_t k = center - 1; k <= center + 1; ++k) {
+        // k - 1 <= r is k <= R + 1 without overflowing R + 1.
+        if (k < 0 || k - 1 > r) {
+            continue;
         }
-        return false;
-    }
-
-  private:
-    // Computed on first use, that is at the first row within the bounds, where its faults would show.
-    std::int64_t RoundedSpan() {
-        if (!haveR) {
-            const Real span = settings.Final - settings.Initial;
-            if (std::isinf(span)) {
-                throw OverflowError();
-            }
-            rValue = RoundToInteger(CheckedDiv(span, static_cast<Real>(settings.Step)));
-            haveR = true;
+        if (settings.Initial + Offset(k) == w) {
+            return true;
         }
-        return rValue;
     }
+    return false;
+}
 
-    // step x k, exact: in 64 bits while it surely fits (any table a spectrum gives), else in 128 bits.
-    Real Offset(std::int64_t k) const {
-        constexpr std::int64_t MaxStep = 10000;
-        if (settings.Step > 0 && settings.Step <= MaxStep &&
-            k <= std::numeric_limits<std::int64_t>::max() / MaxStep) {
-            return static_cast<Real>(settings.Step * k);
+// Computed on first use, that is at the first row within the bounds, where its faults would show.
+std::int64_t ResampledRowFilter::RoundedSpan() {
+    if (!haveR) {
+        const Real span = settings.Final - settings.Initial;
+        if (std::isinf(span)) {
+            throw OverflowError();
         }
-        return static_cast<Real>(static_cast<__int128>(settings.Step) * k);
+        rValue = RoundToInteger(CheckedDiv(span, static_cast<Real>(settings.Step)));
+        haveR = true;
     }
+    return rValue;
+}
 
-    const ResampleSettings& settings;
-    bool haveR = false;
-    std::int64_t rValue = 0;
-};
+// step x k, exact: in 64 bits while it surely fits (any table a spectrum gives), else in 128 bits.
+Real ResampledRowFilter::Offset(std::int64_t k) const {
+    constexpr std::int64_t MaxStep = ResampleSettings::StepMaximum;
+    if (settings.Step > 0 && settings.Step <= MaxStep &&
+        k <= std::numeric_limits<std::int64_t>::max() / MaxStep) {
+        return static_cast<Real>(settings.Step * k);
+    }
+    return static_cast<Real>(static_cast<__int128>(settings.Step) * k);
+}
 
-} // namespace
+std::span<const std::string_view> ResampledHeaderTitles() {
+    return HeaderTitles;
+}
+
+std::span<const std::int32_t> ResampledColumns() {
+    return WrittenColumns;
+}
 
 void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings) {
     TextFileWriter file(path);
@@ -91,11 +94,10 @@ void WriteResampledTable(const StringGrid& grid, const std::string& path, const 
 void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings) {
     file.WriteLine(HeaderTitles);
 
-    WavelengthGrid wavelengths(settings);
+    ResampledRowFilter filter(settings);
     const std::int32_t rowCount = grid.RowCount();
     for (std::int32_t row = 1; row < rowCount; ++row) {
-        const Real w = TextToNumber(grid.CellText(0, row));
-        if (w < settings.Initial || w > settings.Final || !wavelengths.Contains(w)) {
+        if (!filter.Keeps(grid.CellText(0, row))) {
             continue;
         }
         std::string_view cells[std::size(WrittenColumns)];

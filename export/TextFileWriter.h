@@ -68,15 +68,17 @@ class TextFileWriter {
     }
 
     // One whole line: the fields separated by TABs, then CR LF. No field at all gives an empty line.
-    void WriteLine(std::span<const std::string_view> fields) {
-        if (!fields.empty()) {
-            for (const std::string_view field : fields.first(fields.size() - 1)) {
-                WriteField(field);
-            }
-            Write(fields.back());
-        }
-        Put('\r');
-        Put('\n');
+    void WriteLine(std::span<const std::string_view> fields) { PutLine(*this, fields); }
+
+    // The bytes that WriteLine writes for `fields`, appended to `text`: for lines made on other threads
+    // and written later with Write.
+    static void AppendLine(std::string& text, std::span<const std::string_view> fields) {
+        struct Appender {
+            std::string& text;
+            void Write(std::string_view bytes) { text.append(bytes); }
+            void Put(char c) { text.push_back(c); }
+        } appender{text};
+        PutLine(appender, fields);
     }
 
     // Writes out the buffer, flushes the file to disk, closes it and moves it into place. Throws IoError;
@@ -86,6 +88,18 @@ class TextFileWriter {
     static constexpr std::size_t BufferSize = std::size_t{1} << 20;
 
   private:
+    template <class Sink> static void PutLine(Sink& sink, std::span<const std::string_view> fields) {
+        if (!fields.empty()) {
+            for (const std::string_view field : fields.first(fields.size() - 1)) {
+                sink.Write(field);
+                sink.Put('\t');
+            }
+            sink.Write(fields.back());
+        }
+        sink.Put('\r');
+        sink.Put('\n');
+    }
+
     void Put(char c) {
         if (used == capacity) {
             Flush();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,13 @@ TEST(Batch, SameBytesAsTheWindow) {
         RunBatch({"results", "-", "--from", "400", "--to", "420", "--step", "10"}, ReadFile(Sample));
     EXPECT_EQ(results.status, 0);
     EXPECT_EQ(results.out, WindowExport(Sample, true, '.', "400", "420", 10));
+    // The interval field's syntax and limits.
+    for (const auto& [text, step] : {std::pair{"$A", 10}, {" 0x14", 20}, {"-3", 1}, {"20000", 10000}}) {
+        SCOPED_TRACE(std::string("--step ") + text);
+        const Outcome run = RunBatch({"results", Sample, "--from", "300", "--to", "700", "--step", text});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, WindowExport(Sample, true, '.', "300", "700", step));
+    }
 }
 
 TEST(Batch, ErrorLinesAndExitStatus) {
@@ -136,6 +144,10 @@ TEST(Batch, ErrorLinesAndExitStatus) {
          2,
          "absinhib-batch: '" + Sample + "' and '" + dir / "spectrum.txt" +
              "' would both be written to spectrum.tsv\n" + usageHint},
+        {"step that is not a whole number",
+         {"results", Sample, "--step", "5.0"},
+         2,
+         "absinhib-batch: --step: '5.0' is not a whole number\n" + usageHint},
         {"field that is not a number",
          {"results", Sample, "--from", "4OO"},
          2,
@@ -196,4 +208,45 @@ TEST(Batch, HelpAndVersion) {
     const Outcome version = RunBatch({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("absinhib-batch ", 0), 0u);
+}
+
+// A spectrum long enough to be computed in several chunks of rows, on one thread or several: the same bytes
+// as the window, and a row that fails far down is named, with nothing written.
+TEST(Batch, LongSpectrumWhateverTheThreads) {
+    TempDir dir("absinhib-batch");
+    std::string text;
+    std::string failing;
+    for (int k = 0; k < 40000; ++k) {
+        // Wavelengths 300.00, 300.01, ...: a whole number every 100 rows, for the resampled table.
+        char line[64];
+        std::snprintf(line, sizeof line, "%d.%02d\t0.%d\t%d.25\r\n", 300 + k / 100, k % 100, k % 997, k % 13);
+        text += line;
+        failing += k == 34999 ? "650\t0.5\t0\r\n" : line;
+    }
+    WriteFile(dir / "long.txt", text);
+    WriteFile(dir / "failing.txt", failing);
+
+    const std::string table = WindowExport(dir / "long.txt", false, '.');
+    const std::string results = WindowExport(dir / "long.txt", true, '.', "300", "700", 1);
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        const Outcome tableRun = RunBatch({"table", "-j", jobs, dir / "long.txt"});
+        EXPECT_EQ(tableRun.status, 0) << tableRun.err;
+        EXPECT_TRUE(tableRun.out == table) << "the table differs from the window's";
+        const Outcome resultsRun = RunBatch(
+            {"results", "-j", jobs, "--from", "300", "--to", "700", "--step", "1", dir / "long.txt"});
+        EXPECT_EQ(resultsRun.status, 0) << resultsRun.err;
+        EXPECT_EQ(resultsRun.out, results);
+        for (const char* command : {"table", "results"}) {
+            const Outcome failed = RunBatch({command, "-j", jobs, dir / "failing.txt"});
+            EXPECT_EQ(failed.status, 1);
+            EXPECT_EQ(failed.err,
+                      dir / "failing.txt: row 35000: division by zero (0 による浮動小数点数除算)\n");
+            EXPECT_EQ(failed.out, "");
+        }
+        // A write that fails while later rows are still being computed.
+        const Outcome full = RunBatch({"table", "-j", jobs, dir / "long.txt", "-o", "/dev/full"});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, dir / "long.txt: /dev/full: I/O error 112 (I/O エラー (112))\n");
+    }
 }

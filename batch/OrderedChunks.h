@@ -1,0 +1,105 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// Runs produce(i) for i = 0 .. count - 1 on `threads` threads and hands each result to consume(result) on
+// the calling thread, in the order of i, so that what consume does (writing a file, say) never depends on
+// the number of threads. At most 2 x threads results are made ahead of the one consume waits for, which
+// bounds the memory. startThread() runs once on each producing thread before its first produce.
+// An exception from produce(i) reaches the caller when chunk i's turn comes, after every earlier chunk was
+// consumed; one from consume reaches it at once. Either way the threads are stopped and joined first.
+// With threads <= 1 everything runs on the calling thread, one chunk after another.
+//   RunInOrder(3, 2, [] {}, [](std::size_t i) { return i * i; }, print) -> print(0), print(1), print(4)
+template <class Result, class StartThread, class Produce, class Consume>
+void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Produce produce,
+                Consume consume) {
+    if (threads <= 1 || count <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            consume(produce(i));
+        }
+        return;
+    }
+
+    struct Slot {
+        std::optional<Result> result;
+        std::exception_ptr error;
+        bool ready = false;
+    };
+    const std::size_t window = 2 * static_cast<std::size_t>(threads);
+    std::vector<Slot> slots(window);
+    std::mutex mutex;
+    std::condition_variable readyChanged; // a slot became ready
+    std::condition_variable slotFreed;    // the consumer moved on
+    std::size_t nextToMake = 0;
+    std::size_t nextToConsume = 0;
+    bool stopping = false;
+
+    const auto worker = [&] {
+        startThread();
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                slotFreed.wait(lock, [&] { return stopping || nextToMake < nextToConsume + window; });
+                if (stopping || nextToMake >= count) {
+                    return;
+                }
+                i = nextToMake++;
+            }
+            Slot made;
+            try {
+                made.result.emplace(produce(i));
+            } catch (...) {
+                made.error = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                made.ready = true;
+                slots[i % window] = std::move(made);
+            }
+            readyChanged.notify_all();
+        }
+    };
+
+    std::vector<std::thread> pool;
+    const auto stop = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        slotFreed.notify_all();
+        for (std::thread& thread : pool) {
+            thread.join();
+        }
+    };
+    try {
+        for (unsigned t = 0; t < threads; ++t) {
+            pool.emplace_back(worker);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot slot;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                readyChanged.wait(lock, [&] { return slots[i % window].ready; });
+                slot = std::move(slots[i % window]);
+                slots[i % window] = Slot();
+                ++nextToConsume;
+            }
+            slotFreed.notify_all();
+            if (slot.error) {
+                std::rethrow_exception(slot.error);
+            }
+            consume(std::move(*slot.result));
+        }
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+}
