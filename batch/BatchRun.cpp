@@ -132,7 +132,11 @@ class Progress {
     void RowsDone(const std::string& input, std::size_t rowsDone, std::size_t rows) {
         if (total == 1 && terminal && rows >= ShownFromRows) {
             const std::lock_guard<std::mutex> lock(mutex);
-            Show("%s: %zu%%", input.c_str(), rowsDone * 100 / rows);
+            const std::size_t percent = rowsDone * 100 / rows;
+            if (percent != shownPercent) {
+                Show("%s: %zu%%", input.c_str(), percent);
+                shownPercent = percent;
+            }
         }
     }
 
@@ -161,6 +165,7 @@ class Progress {
     std::FILE* errors;
     std::size_t total;
     std::size_t done = 0;
+    std::size_t shownPercent = 0;
     bool terminal;
     bool shown = false;
 };

@@ -250,3 +250,22 @@ TEST(Batch, LongSpectrumWhateverTheThreads) {
         EXPECT_EQ(full.err, dir / "long.txt: /dev/full: I/O error 112 (I/O エラー (112))\n");
     }
 }
+
+// On a terminal, several inputs show a progress line on standard error that is wiped at the end (the other
+// tests check that standard error holds nothing of it when it is not a terminal).
+TEST(Batch, ProgressLineOnATerminal) {
+    TempDir dir("absinhib-batch");
+    std::string command = std::string(ABSINHIB_BATCH_EXE) + " table -o " + dir / "out";
+    for (int i = 1; i <= 5; ++i) {
+        std::string input = dir / "s";
+        input += std::to_string(i) + ".txt";
+        WriteFile(input, ReadFile(Sample));
+        command += " " + input;
+    }
+    // script(1) gives the command a terminal and copies what it shows to standard output.
+    const Outcome run = testfiles::RunProcess("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\rabsinhib-batch: 5/5 inputs"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\r\033[K")) << run.out;
+    EXPECT_EQ(ReadFile(dir / "out/s5.tsv"), WindowExport(Sample, false, '.'));
+}
