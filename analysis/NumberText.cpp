@@ -111,6 +111,10 @@ char DecimalMarkFromEnvironment() {
 }
 
 int NumberToText(Real value, char* out) {
+    return NumberToText(value, out, decimalMark);
+}
+
+int NumberToText(Real value, char* out, char mark) {
     // The class of the value from its bits: the x87 status word (fxam) is slow to read.
     const auto [significand, signExponent] = BitsOf(value);
     const bool negative = (signExponent & 0x8000) != 0;
@@ -186,7 +190,7 @@ int NumberToText(Real value, char* out) {
     const auto withMark = [&](int at) {
         const unsigned __int128 below = (static_cast<unsigned __int128>(1) << (8 * at)) - 1;
         return (digits & below) |
-               (static_cast<unsigned __int128>(static_cast<unsigned char>(decimalMark)) << (8 * at)) |
+               (static_cast<unsigned __int128>(static_cast<unsigned char>(mark)) << (8 * at)) |
                ((digits & ~below) << 8);
     };
 
@@ -197,7 +201,7 @@ int NumberToText(Real value, char* out) {
     if (x >= -3 && x <= 15) {
         if (x <= 0) {
             std::memcpy(p, "0.000", 5);
-            p[1] = decimalMark;
+            p[1] = mark;
             p += 2 - x;
             Store16(p, digits);
             p += count;

@@ -30,6 +30,8 @@ std::string NumberToText(Real value);
 // Bytes of `out` past the text, up to MaxNumberTextLength, may be overwritten. Allocation-free, for filling
 // large tables (about 25 ns a value).
 int NumberToText(Real value, char* out);
+// The same with the given decimal mark instead of DecimalMark().
+int NumberToText(Real value, char* out, char mark);
 
 // Parses a text made like NumberToText's output: optional blanks (character 32 only), optional sign,
 // digits with at most one DecimalMark, optional exponent "E"/"e" with optional sign, optional blanks.

@@ -2,8 +2,11 @@
 
 #include "analysis/Errors.h"
 #include "analysis/LargePages.h"
+#include "analysis/NumberText.h"
+#include "analysis/ResultRow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,8 +19,12 @@
 // Every written row is one record in a byte arena made of large blocks that never move:
 //
 //   varint capacity   bytes available after this field for the body (at least the body's size)
-//   varint cellCount
-//   cellCount x (varint length, bytes)
+//   kind              TextsKind or NumbersKind
+//   texts:   varint cellCount, then cellCount x (varint length, bytes)
+//   numbers: the decimal mark, then wavelength, A0 and At as 10 bytes each (the 80-bit values)
+//
+// A row of numbers is a results row: its cells are made from the numbers when they are read, into a small
+// cache of each reading thread, so a million-row table keeps 33 bytes a row instead of its texts.
 //
 // A row slot holds a pointer to its record, or null for a row that was never written. Writing a row builds
 // the new record; it goes over the old one when it fits, otherwise at the arena's end, and the old one then
@@ -89,6 +96,89 @@ RecordSpan ReadSpan(const char* record) {
     return {capacity, static_cast<std::size_t>(body - record)};
 }
 
+constexpr char TextsKind = 0;
+constexpr char NumbersKind = 1;
+constexpr std::size_t RealBytes = 10;
+constexpr std::size_t NumbersBody = 2 + 3 * RealBytes;
+
+// The numbers of a results row.
+struct RowNumbers {
+    Real numbers[3];
+    char mark;
+};
+
+RowNumbers ReadNumbers(const char* body) {
+    RowNumbers row{};
+    row.mark = body[1];
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::memcpy(&row.numbers[i], body + 2 + i * RealBytes, RealBytes);
+    }
+    return row;
+}
+
+void PutNumbers(char* body, const RowNumbers& row) {
+    body[0] = NumbersKind;
+    body[1] = row.mark;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::memcpy(body + 2 + i * RealBytes, &row.numbers[i], RealBytes);
+    }
+}
+
+// The texts of results rows that this thread read last. A view of a cell stays valid while its entry does:
+// until the grid changes (its stamp) or CachedRows other results rows were read since.
+constexpr std::size_t CachedRows = 8;
+
+struct CachedRow {
+    std::uint64_t stamp = 0; // 0: empty
+    std::size_t row = 0;
+    RowNumbers numbers{};
+    bool haveValues = false;
+    Real values[ResultRow::Columns];
+    std::uint16_t made = 0; // cells whose text is made
+    std::uint8_t length[ResultRow::Columns];
+    char text[ResultRow::Columns][MaxNumberTextLength];
+
+    std::string_view Cell(std::size_t c) {
+        if ((made & (1u << c)) == 0) {
+            Real value = 0;
+            if (c < 3) {
+                value = numbers.numbers[c];
+            } else {
+                if (!haveValues) {
+                    ResultRow::Values(numbers.numbers[0], numbers.numbers[1], numbers.numbers[2], values);
+                    haveValues = true;
+                }
+                value = values[c];
+            }
+            length[c] = static_cast<std::uint8_t>(NumberToText(value, text[c], numbers.mark));
+            made = static_cast<std::uint16_t>(made | (1u << c));
+        }
+        return {text[c], length[c]};
+    }
+};
+
+thread_local CachedRow cachedRows[CachedRows];
+thread_local std::size_t nextCachedRow = 0;
+
+CachedRow& CachedResultRow(std::uint64_t stamp, std::size_t row, const char* body) {
+    for (CachedRow& entry : cachedRows) {
+        if (entry.stamp == stamp && entry.row == row) {
+            return entry;
+        }
+    }
+    CachedRow& entry = cachedRows[nextCachedRow];
+    nextCachedRow = (nextCachedRow + 1) % CachedRows;
+    entry.stamp = stamp;
+    entry.row = row;
+    entry.numbers = ReadNumbers(body);
+    entry.haveValues = false;
+    entry.made = 0;
+    return entry;
+}
+
+// Every change of any grid gets a new stamp, so that no cached text outlives the row it was made from.
+std::atomic<std::uint64_t> lastStamp{0};
+
 } // namespace
 
 struct StringGrid::Impl {
@@ -101,6 +191,9 @@ struct StringGrid::Impl {
 
     std::int32_t colCount = 1;
     std::int32_t rowCount = 1;
+    std::uint64_t stamp = 0;
+
+    void Changed() { stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     // Row r's record is pages[r / PageRows][r % PageRows], or null; a null page holds no record.
     std::vector<char**> pages;
@@ -268,7 +361,11 @@ struct StringGrid::Impl {
         const char* oldCells = nullptr;
         if (old != nullptr) {
             oldSpan = ReadSpan(old);
-            oldCells = GetVarint(old + oldSpan.headerSize, oldCount);
+            if (old[oldSpan.headerSize] == NumbersKind) {
+                WriteRowOverNumbers(row, texts, count, keepCount);
+                return;
+            }
+            oldCells = GetVarint(old + oldSpan.headerSize + 1, oldCount);
 
             // Texts that view this very record would be overwritten while being copied: copy them first.
             const char* oldEnd = old + oldSpan.Total();
@@ -300,12 +397,12 @@ struct StringGrid::Impl {
             }
             tailBytes = static_cast<std::size_t>(p - tail);
         }
-        const std::size_t body = CheckedAdd(VarintSize(cellCount), CheckedAdd(headBytes, tailBytes));
+        const std::size_t body = CheckedAdd(1 + VarintSize(cellCount), CheckedAdd(headBytes, tailBytes));
 
         if (old != nullptr && oldSpan.capacity >= body) {
             // Over the old record. The new cell count is never longer than the old when a tail survives, so
             // writing it cannot touch the tail; the tail moves first, then the head is written before it.
-            char* out = PutVarint(old + oldSpan.headerSize, cellCount);
+            char* out = PutVarint(old + oldSpan.headerSize + 1, cellCount);
             if (tailBytes > 0) {
                 std::memmove(out + headBytes, tail, tailBytes);
             }
@@ -317,18 +414,81 @@ struct StringGrid::Impl {
         char*& slot = Slot(row); // its page first, so a failure leaves nothing half done
         char* record = Allocate(blocks, total);
         char* out = PutVarint(record, body);
+        *out++ = TextsKind;
         out = PutVarint(out, cellCount);
         out = PutCells(out, texts, count);
         if (tailBytes > 0) {
             std::memcpy(out, tail, tailBytes);
         }
+        Replace(slot, old, record, total);
+    }
+
+    // Puts a new record of `total` bytes in the row's slot in place of `old` (or of nothing).
+    void Replace(char*& slot, const char* old, char* record, std::size_t total) {
         if (old != nullptr) {
-            liveBytes -= oldSpan.Total();
-            garbageBytes += oldSpan.Total();
+            const std::size_t oldTotal = ReadSpan(old).Total();
+            liveBytes -= oldTotal;
+            garbageBytes += oldTotal;
         }
         liveBytes += total;
         slot = record;
         MaybeCompact();
+    }
+
+    // A row of texts over a results row: the results row's cells from `count` on are made into texts and
+    // kept as WriteRow keeps a row's later cells.
+    void WriteRowOverNumbers(std::size_t row, const std::string_view* texts, std::size_t count,
+                             std::size_t keepCount) {
+        const char* old = Record(row);
+        const RowNumbers numbers = ReadNumbers(old + ReadSpan(old).headerSize);
+        ResultRow made;
+        made.Make(numbers.numbers[0], numbers.numbers[1], numbers.numbers[2], numbers.mark);
+        const std::span<const std::string_view> oldTexts = made.Texts();
+        const std::size_t cellCount = std::max(count, std::min(oldTexts.size(), keepCount));
+        std::vector<std::string_view> merged;
+        try {
+            merged.reserve(cellCount);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError();
+        } catch (const std::length_error&) {
+            throw OutOfMemoryError();
+        }
+        merged.insert(merged.end(), texts, texts + count);
+        for (std::size_t c = count; c < cellCount; ++c) {
+            merged.push_back(oldTexts[c]);
+        }
+        // The old record is dropped only once the new one is made; a failure leaves the row as it was.
+        char*& slot = Slot(row);
+        const std::size_t body = 1 + VarintSize(cellCount) + [&] {
+            std::size_t bytes = 0;
+            for (std::size_t c = 0; c < cellCount; ++c) {
+                bytes = CheckedAdd(bytes, CheckedAdd(VarintSize(merged[c].size()), merged[c].size()));
+            }
+            return bytes;
+        }();
+        const std::size_t total = CheckedAdd(body, VarintSize(body));
+        char* record = Allocate(blocks, total);
+        char* out = PutVarint(record, body);
+        *out++ = TextsKind;
+        out = PutVarint(out, cellCount);
+        PutCells(out, merged.data(), cellCount);
+        Replace(slot, old, record, total);
+    }
+
+    void WriteNumbers(std::size_t row, const RowNumbers& numbers) {
+        char* old = Record(row);
+        if (old != nullptr) {
+            const RecordSpan span = ReadSpan(old);
+            if (span.capacity >= NumbersBody) {
+                PutNumbers(old + span.headerSize, numbers);
+                return;
+            }
+        }
+        const std::size_t total = NumbersBody + VarintSize(NumbersBody);
+        char*& slot = Slot(row);
+        char* record = Allocate(blocks, total);
+        PutNumbers(PutVarint(record, NumbersBody), numbers);
+        Replace(slot, old, record, total);
     }
 
     void WriteRowFromCopies(std::size_t row, const std::string_view* texts, std::size_t count,
@@ -374,6 +534,7 @@ struct StringGrid::Impl {
 StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount) : impl(new Impl) {
     impl->colCount = std::max(colCount, 1);
     impl->rowCount = std::max(rowCount, 1);
+    impl->Changed();
     try {
         impl->ResizeRowSlots(static_cast<std::size_t>(impl->rowCount));
     } catch (...) {
@@ -401,6 +562,7 @@ void StringGrid::SetRowCount(std::int32_t count) {
     count = std::max(count, 1);
     impl->ResizeRowSlots(static_cast<std::size_t>(count));
     impl->rowCount = count;
+    impl->Changed();
 }
 
 std::string_view StringGrid::CellText(std::int32_t col, std::int32_t row) const {
@@ -412,9 +574,13 @@ std::string_view StringGrid::CellText(std::int32_t col, std::int32_t row) const 
     if (p == nullptr) {
         return {};
     }
-    std::size_t cellCount = 0;
-    p = GetVarint(p + ReadSpan(p).headerSize, cellCount);
+    p += ReadSpan(p).headerSize;
     const auto c = static_cast<std::size_t>(col);
+    if (*p == NumbersKind) {
+        return c < ResultRow::Columns ? CachedResultRow(impl->stamp, r, p).Cell(c) : std::string_view();
+    }
+    std::size_t cellCount = 0;
+    p = GetVarint(p + 1, cellCount);
     if (c >= cellCount) {
         return {};
     }
@@ -434,7 +600,15 @@ std::int32_t StringGrid::RowTexts(std::int32_t row, std::span<std::string_view> 
         p = impl->Record(static_cast<std::size_t>(row));
     }
     if (p != nullptr) {
-        p = GetVarint(p + ReadSpan(p).headerSize, cellCount);
+        p += ReadSpan(p).headerSize;
+        if (*p == NumbersKind) {
+            CachedRow& cached = CachedResultRow(impl->stamp, static_cast<std::size_t>(row), p);
+            for (std::size_t c = 0; c < n; ++c) {
+                out[c] = c < ResultRow::Columns ? cached.Cell(c) : std::string_view();
+            }
+            return static_cast<std::int32_t>(n);
+        }
+        p = GetVarint(p + 1, cellCount);
     }
     for (std::size_t c = 0; c < n; ++c) {
         if (c < cellCount) {
@@ -456,6 +630,15 @@ void StringGrid::SetRowTexts(std::int32_t row, std::span<const std::string_view>
     const std::size_t count = std::min(texts.size(), static_cast<std::size_t>(impl->colCount));
     impl->WriteRow(static_cast<std::size_t>(row), texts.data(), count,
                    static_cast<std::size_t>(impl->colCount));
+    impl->Changed();
+}
+
+void StringGrid::SetResultRow(std::int32_t row, Real wavelength, Real a0, Real at, char mark) {
+    if (row < 0 || row >= impl->rowCount) {
+        return;
+    }
+    impl->WriteNumbers(static_cast<std::size_t>(row), {{wavelength, a0, at}, mark});
+    impl->Changed();
 }
 
 std::size_t StringGrid::MemoryBytes() const {

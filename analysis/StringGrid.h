@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/Real.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -25,7 +27,9 @@ class StringGrid {
     void SetRowCount(std::int32_t count);
 
     // The text of cell (col, row); empty outside the bounds or when never written. The view stays valid
-    // until the grid is next changed.
+    // until the grid is next changed; a cell of a results row (SetResultRow) only while the reading
+    // thread has read cells of fewer than eight other results rows since. Reading is safe from several
+    // threads at once while nothing changes the grid.
     std::string_view CellText(std::int32_t col, std::int32_t row) const;
 
     // The texts of cells 0 .. n - 1 of `row` in one pass, n = min(ColCount, out.size()); returns n. Views
@@ -36,6 +40,12 @@ class StringGrid {
     // Texts beyond ColCount are ignored; texts may be views of this grid's own cells.
     // The fast path for filling a table row by row. Throws OutOfMemoryError, leaving the row as it was.
     void SetRowTexts(std::int32_t row, std::span<const std::string_view> texts);
+
+    // Makes `row` a results row of the numbers (wavelength, A0, At), whose arithmetic ResultRow::Check
+    // passes: its cells are then the ten texts that ResultRow::Make(wavelength, a0, at, mark) writes (none
+    // after them), made only when they are read. About a fifth of the memory of the texts, and nothing
+    // formatted that nobody reads. Throws OutOfMemoryError, leaving the row as it was.
+    void SetResultRow(std::int32_t row, Real wavelength, Real a0, Real at, char mark);
 
     // Bytes held for texts and bookkeeping, for benchmarks.
     std::size_t MemoryBytes() const;

@@ -3,11 +3,12 @@
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/ResultsTable.h"
 #include "analysis/StringGrid.h"
 #include "analysis/WholeNumberText.h"
 #include "batch/ErrorText.h"
-#include "batch/OrderedChunks.h"
+#include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
 #include "export/TextFileWriter.h"
 
@@ -109,8 +110,8 @@ class StandardInputCopy {
 // A line on standard error while the inputs run, rewritten in place and wiped at the end; only when standard
 // error is a terminal, so that logs and pipes never see it. Several inputs count inputs:
 //   absinhib-batch: 12/40 inputs
-// and one large input counts its rows while they are computed:
-//   absinhib-batch: big.txt: 45%
+// and one large input says which step it is at:
+//   absinhib-batch: big.txt: reading and computing
 class Progress {
   public:
     Progress(std::FILE* errors, std::size_t total)
@@ -128,15 +129,11 @@ class Progress {
         }
     }
 
-    // Rows `rowsDone` of `rows` of the only input are done.
-    void RowsDone(const std::string& input, std::size_t rowsDone, std::size_t rows) {
-        if (total == 1 && terminal && rows >= ShownFromRows) {
+    // The only input, `input`, of `bytes` bytes, is at `step`.
+    void Step(const std::string& input, std::int64_t bytes, const char* step) {
+        if (total == 1 && terminal && bytes >= ShownFromBytes) {
             const std::lock_guard<std::mutex> lock(mutex);
-            const std::size_t percent = rowsDone * 100 / rows;
-            if (percent != shownPercent) {
-                Show("%s: %zu%%", input.c_str(), percent);
-                shownPercent = percent;
-            }
+            Show("%s: %s", input.c_str(), step);
         }
     }
 
@@ -151,7 +148,8 @@ class Progress {
 
   private:
     static constexpr std::size_t ShownFromInputs = 3;
-    static constexpr std::size_t ShownFromRows = 100000;
+    // About 300,000 lines: a second or so of work.
+    static constexpr std::int64_t ShownFromBytes = std::int64_t{8} << 20;
 
     template <class... Values> void Show(const char* format, Values... values) {
         std::fputs("\rabsinhib-batch: ", errors);
@@ -165,184 +163,44 @@ class Progress {
     std::FILE* errors;
     std::size_t total;
     std::size_t done = 0;
-    std::size_t shownPercent = 0;
     bool terminal;
     bool shown = false;
 };
 
-// Rows are computed in chunks of this many, on several threads when one input has the cores to itself.
-constexpr std::size_t ChunkRows = 16384;
-
-// Row `row`'s arithmetic failed with `error`.
-struct RowFailure {
-    std::int32_t row;
-    std::exception_ptr error;
-};
-
-// What one input is computed with.
-struct RowWork {
-    const SpectrumData& data;
-    unsigned threads;
-    Progress& progress;
-    const std::string& input;
-
-    std::size_t Rows() const { return static_cast<std::size_t>(std::max(data.LineCount, 0)); }
-    std::size_t Chunks() const { return (Rows() + ChunkRows - 1) / ChunkRows; }
-
-    // Runs f(row) for the rows 1 .. LineCount of chunk i, turning a fault into a RowFailure.
-    template <class F> void ForRows(std::size_t i, F f) const {
-        const std::size_t last = std::min(Rows(), (i + 1) * ChunkRows);
-        std::size_t k = i * ChunkRows + 1;
-        try {
-            for (; k <= last; ++k) {
-                f(k);
-            }
-        } catch (const AppError&) {
-            throw RowFailure{static_cast<std::int32_t>(k), std::current_exception()};
-        }
-    }
-
-    template <class Result, class Produce, class Consume> void Run(Produce produce, Consume consume) const {
-        std::size_t chunksDone = 0;
-        RunInOrder<Result>(Chunks(), threads, SetupArithmetic, produce, [&](Result&& result) {
-            consume(std::move(result));
-            ++chunksDone;
-            progress.RowsDone(input, std::min(Rows(), chunksDone * ChunkRows), Rows());
-        });
-    }
-
-    // Every row's arithmetic, without texts: throws the first failing row's RowFailure.
-    void CheckRows() const {
-        Run<bool>(
-            [&](std::size_t i) {
-                ForRows(i, [&](std::size_t k) {
-                    ResultRow::Check(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
-                });
-                return true;
-            },
-            [](bool) {});
-    }
-};
-
-// The whole table of one spectrum, streamed: chunks of rows become text and go to the writer in row order,
-// so that no more than a few chunks' texts are ever kept. The bytes are those of the window's grid after the
-// open (header row, then rows 1 to LineCount, ten cells each). Written to standard output, whose bytes cannot
-// be taken back, the rows' arithmetic is checked first, so that a failing row writes nothing there either.
-void StreamTable(const RowWork& work, TextFileWriter& file, bool checkFirst) {
-    if (checkFirst) {
-        work.CheckRows();
-    }
-    file.WriteLine(ResultHeaderTexts());
-    const SpectrumData& data = work.data;
-    work.Run<std::string>(
-        [&](std::size_t i) {
-            std::string text;
-            text.reserve(ChunkRows * 160);
-            ResultRow row;
-            work.ForRows(i, [&](std::size_t k) {
-                row.Make(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
-                TextFileWriter::AppendLine(text, row.Texts());
-            });
-            return text;
-        },
-        [&](std::string&& text) { file.Write(text); });
+std::int64_t FileBytes(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
-// The rows of one spectrum that the resampled table keeps, in row order. Every row's arithmetic is checked
-// first, as the window's open does before anything can be saved, and only then does an error of the
-// selection count (a wavelength text that does not read back as a number, a span that overflows).
-std::vector<std::size_t> SelectResampledRows(const RowWork& work, const ResampleSettings& settings) {
-    struct Chunk {
-        std::vector<std::size_t> kept;
-        std::exception_ptr selectionError; // the rows after it are not asked about
-    };
-    const SpectrumData& data = work.data;
-    std::vector<std::size_t> kept;
-    std::exception_ptr selectionError;
-    work.Run<Chunk>(
-        [&](std::size_t i) {
-            Chunk chunk;
-            ResampledRowFilter filter(settings);
-            char text[MaxNumberTextLength + 1];
-            work.ForRows(i, [&](std::size_t k) {
-                ResultRow::Check(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
-                if (chunk.selectionError) {
-                    return;
-                }
-                // The wavelength cell's text, as the table fill writes it.
-                const int length = NumberToText(data.WavelengthData[k], text);
-                try {
-                    if (filter.Keeps(std::string_view(text, static_cast<std::size_t>(length)))) {
-                        chunk.kept.push_back(k);
-                    }
-                } catch (const AppError&) {
-                    chunk.selectionError = std::current_exception();
-                }
-            });
-            return chunk;
-        },
-        [&](Chunk&& chunk) {
-            if (!selectionError) {
-                kept.insert(kept.end(), chunk.kept.begin(), chunk.kept.end());
-                selectionError = chunk.selectionError;
-            }
-        });
-    if (selectionError) {
-        std::rethrow_exception(selectionError);
-    }
-    return kept;
-}
-
-void WriteResampledRows(const SpectrumData& data, const std::vector<std::size_t>& rows,
-                        TextFileWriter& file) {
-    file.WriteLine(ResampledHeaderTitles());
-    const std::span<const std::int32_t> columns = ResampledColumns();
-    ResultRow row;
-    std::vector<std::string_view> cells(columns.size());
-    for (const std::size_t k : rows) {
-        row.Make(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            cells[i] = row.Texts()[static_cast<std::size_t>(columns[i])];
-        }
-        file.WriteLine(cells);
-    }
-}
-
-// Runs one input; returns its error line, or nothing when it succeeded.
+// Runs one input through the window's open command and export; returns its error line, or nothing when it
+// succeeded. The open checks every row before anything is written, so a failing input writes nothing, not
+// even to standard output.
 std::optional<std::string> RunOne(const BatchArguments& args, const ResampleSettings& settings,
                                   const Job& job, int standardOutput, const std::string& standardInputPath,
-                                  unsigned rowThreads, Progress& progress) {
+                                  Progress& progress) {
     std::int32_t row = 0;
     bool outputOpened = false; // from here on an I/O error is the output's
     try {
         SpectrumData data;
         data.SpectrumFileName = job.input == "-" ? standardInputPath : job.input;
-        std::optional<TextFileWriter> file;
-        const auto openOutput = [&] {
-            outputOpened = true;
-            if (job.outputPath.empty()) {
-                file.emplace(standardOutput, "-");
-            } else {
-                file.emplace(job.outputPath);
-            }
-        };
-        data.LineCount = CountSpectrumLines(data.SpectrumFileName);
-        ResizeSpectrumArrays(data, data.LineCount);
-        ReadSpectrumRows(data.SpectrumFileName, data, &row);
+        const std::int64_t bytes = FileBytes(data.SpectrumFileName);
+        progress.Step(job.input, bytes, "reading and computing");
+        // The grid as the window starts with it, so that every byte comes out as the window writes it.
+        StringGrid grid(21, 21);
+        LoadSpectrumFile(data, grid, &row);
         row = 0;
-        const RowWork work{data, rowThreads, progress, job.input};
-        try {
-            if (args.command == BatchArguments::Command::Table) {
-                openOutput();
-                StreamTable(work, *file, job.outputPath.empty());
-            } else {
-                const std::vector<std::size_t> kept = SelectResampledRows(work, settings);
-                openOutput();
-                WriteResampledRows(data, kept, *file);
-            }
-        } catch (const RowFailure& failure) {
-            row = failure.row;
-            std::rethrow_exception(failure.error);
+        progress.Step(job.input, bytes, "writing");
+        std::optional<TextFileWriter> file;
+        outputOpened = true;
+        if (job.outputPath.empty()) {
+            file.emplace(standardOutput, "-");
+        } else {
+            file.emplace(job.outputPath);
+        }
+        if (args.command == BatchArguments::Command::Table) {
+            WriteFullTable(grid, *file);
+        } else {
+            WriteResampledTable(grid, *file, settings);
         }
         file->Close();
         return std::nullopt;
@@ -415,14 +273,13 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t allowed = args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : cores;
     const std::size_t threads = std::min(jobs.size(), allowed);
-    // One input alone gets every allowed thread for its rows.
-    const auto rowThreads = static_cast<unsigned>(jobs.size() == 1 ? allowed : 1);
+    // One input alone gets every allowed thread for its rows; several share them out one input a thread.
+    SetChunkThreads(static_cast<unsigned>(jobs.size() == 1 ? allowed : 1));
     const auto worker = [&] {
         // Each thread has its own floating-point control words.
         SetupArithmetic();
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            failures[i] =
-                RunOne(args, settings, jobs[i], standardOutput, standardInputPath, rowThreads, progress);
+            failures[i] = RunOne(args, settings, jobs[i], standardOutput, standardInputPath, progress);
             progress.InputDone();
         }
     };

@@ -1,9 +1,13 @@
 #include "export/FullTableExport.h"
 
 #include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "analysis/OrderedChunks.h"
 #include "export/TextFileWriter.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,14 +20,28 @@ void WriteFullTable(const StringGrid& grid, const std::string& path) {
 void WriteFullTable(const StringGrid& grid, TextFileWriter& file) {
     const std::int32_t colCount = grid.ColCount();
     const std::int32_t rowCount = grid.RowCount();
-    std::vector<std::string_view> cells;
-    try {
-        cells.resize(static_cast<std::size_t>(colCount));
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    }
-    for (std::int32_t row = 0; row < rowCount; ++row) {
-        grid.RowTexts(row, cells);
-        file.WriteLine(cells);
-    }
+    // A results row's texts are made as they are read: chunks of rows are made into lines on the idle
+    // cores and written in order here.
+    constexpr std::int32_t ChunkRows = 16384;
+    const auto chunks = static_cast<std::size_t>((rowCount + ChunkRows - 1) / ChunkRows);
+    RunInOrder<std::string>(
+        chunks, ChunkThreads(), SetupArithmetic,
+        [&](std::size_t chunk) {
+            std::vector<std::string_view> cells;
+            std::string lines;
+            try {
+                cells.resize(static_cast<std::size_t>(colCount));
+                lines.reserve(static_cast<std::size_t>(ChunkRows) * 160);
+            } catch (const std::bad_alloc&) {
+                throw OutOfMemoryError();
+            }
+            const auto first = static_cast<std::int32_t>(chunk) * ChunkRows;
+            const std::int32_t end = std::min(rowCount, first + ChunkRows);
+            for (std::int32_t row = first; row < end; ++row) {
+                grid.RowTexts(row, cells);
+                TextFileWriter::AppendLine(lines, cells);
+            }
+            return lines;
+        },
+        [&](std::string&& lines) { file.Write(lines); });
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -22,6 +23,25 @@ constexpr std::string_view HeaderTitles[] = {
 
 // Grid columns of the six output columns.
 constexpr std::int32_t WrittenColumns[] = {0, 1, 2, 7, 8, 9};
+
+// Which rows the resampled table keeps, from the text of a row's wavelength cell, by the rule of
+// WriteResampledTable. Ask it about the rows in grid order: its errors are the export's, at the row where
+// the export meets them.
+//   with 360, 600, 5: "365" -> true   "366" -> false   "365.000000000001" -> false   "" -> ConversionError
+class ResampledRowFilter {
+  public:
+    explicit ResampledRowFilter(const ResampleSettings& settings) : settings(settings) {}
+    bool Keeps(std::string_view wavelengthText);
+
+  private:
+    bool OnGrid(Real w);
+    std::int64_t RoundedSpan();
+    Real Offset(std::int64_t k) const;
+
+    ResampleSettings settings;
+    bool haveR = false;
+    std::int64_t rValue = 0;
+};
 
 } // namespace
 
@@ -77,30 +97,33 @@ Real ResampledRowFilter::Offset(std::int64_t k) const {
     return static_cast<Real>(static_cast<__int128>(settings.Step) * k);
 }
 
-std::span<const std::string_view> ResampledHeaderTitles() {
-    return HeaderTitles;
-}
-
-std::span<const std::int32_t> ResampledColumns() {
-    return WrittenColumns;
-}
-
 void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings) {
     TextFileWriter file(path);
     WriteResampledTable(grid, file, settings);
     file.Close();
 }
 
-void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings) {
-    file.WriteLine(HeaderTitles);
-
+std::vector<std::int32_t> ResampledRows(const StringGrid& grid, const ResampleSettings& settings) {
+    std::vector<std::int32_t> rows;
     ResampledRowFilter filter(settings);
     const std::int32_t rowCount = grid.RowCount();
-    for (std::int32_t row = 1; row < rowCount; ++row) {
-        if (!filter.Keeps(grid.CellText(0, row))) {
-            continue;
+    try {
+        for (std::int32_t row = 1; row < rowCount; ++row) {
+            if (filter.Keeps(grid.CellText(0, row))) {
+                rows.push_back(row);
+            }
         }
-        std::string_view cells[std::size(WrittenColumns)];
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
+    return rows;
+}
+
+void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings) {
+    const std::vector<std::int32_t> rows = ResampledRows(grid, settings);
+    file.WriteLine(HeaderTitles);
+    std::string_view cells[std::size(WrittenColumns)];
+    for (const std::int32_t row : rows) {
         for (std::size_t i = 0; i < std::size(WrittenColumns); ++i) {
             cells[i] = grid.CellText(WrittenColumns[i], row);
         }

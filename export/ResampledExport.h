@@ -4,9 +4,9 @@
 #include "analysis/StringGrid.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ResampleSettings {
     Real Initial = 360;    // initial_nm
@@ -35,25 +35,6 @@ class TextFileWriter;
 // The same lines into an open writer, which the caller closes.
 void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings);
 
-// The pieces of the table above, for writers that hold no grid.
-// The six titles of the header line, and the grid columns that the six output columns come from.
-std::span<const std::string_view> ResampledHeaderTitles();
-std::span<const std::int32_t> ResampledColumns();
-
-// Which rows the resampled table keeps, from the text of a row's wavelength cell, by the rule above. Ask it
-// about the rows in grid order: its errors are the export's, at the row where the export meets them.
-//   with 360, 600, 5: "365" -> true   "366" -> false   "365.000000000001" -> false   "" -> ConversionError
-class ResampledRowFilter {
-  public:
-    explicit ResampledRowFilter(const ResampleSettings& settings) : settings(settings) {}
-    bool Keeps(std::string_view wavelengthText);
-
-  private:
-    bool OnGrid(Real w);
-    std::int64_t RoundedSpan();
-    Real Offset(std::int64_t k) const;
-
-    ResampleSettings settings;
-    bool haveR = false;
-    std::int64_t rValue = 0;
-};
+// The rows that the table above holds, in order: the whole selection is made (and its errors thrown)
+// before the first byte is written.
+std::vector<std::int32_t> ResampledRows(const StringGrid& grid, const ResampleSettings& settings);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -214,4 +215,86 @@ TEST(ResultsTable, UnreachedRowFailsAsZerosAfterAnEarlierOpen) {
     EXPECT_EQ(RowTexts(grid, 2, 3), (Texts{"410", "0.25", "0.75"}));
     Texts row3{"0", "0", "0", "100", "100", "0", "0", "0", earlierRow3[8], earlierRow3[9]};
     EXPECT_EQ(RowTexts(grid, 3), row3);
+}
+
+namespace {
+
+// The table fill as it was when every cell was stored as text: each row's ten texts written as they are
+// made, and on a fault the cells made before it.
+void FillAsTexts(StringGrid& grid, const SpectrumData& data) {
+    ResultRow texts;
+    for (std::int32_t i = 1; i <= data.LineCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        try {
+            texts.Make(data.WavelengthData[k], data.AbsIniData[k], data.AbsSatData[k]);
+        } catch (const AppError&) {
+            if (!texts.Texts().empty()) {
+                grid.SetRowTexts(i, texts.Texts());
+            }
+            return;
+        }
+        grid.SetRowTexts(i, texts.Texts());
+    }
+}
+
+void ExpectSameCells(const StringGrid& grid, const StringGrid& reference) {
+    ASSERT_EQ(grid.RowCount(), reference.RowCount());
+    ASSERT_EQ(grid.ColCount(), reference.ColCount());
+    std::vector<std::string_view> cells(static_cast<std::size_t>(grid.ColCount()));
+    for (std::int32_t r = 0; r < grid.RowCount(); ++r) {
+        grid.RowTexts(r, cells);
+        for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
+            ASSERT_EQ(cells[static_cast<std::size_t>(c)], reference.CellText(c, r))
+                << "cell " << c << ", " << r;
+            ASSERT_EQ(grid.CellText(c, r), reference.CellText(c, r)) << "cell " << c << ", " << r;
+        }
+    }
+}
+
+} // namespace
+
+// Rows kept as numbers read exactly as the texts that the fill used to store: random spectra (fixed seed),
+// good and failing opens in random order and sizes (a failing open after a longer good one included), with
+// the decimal mark changed before and after the opens; a filled row keeps the mark it was made with.
+TEST(ResultsTable, ResultRowsReadAsTheTextsOfATextFill) {
+    const char savedMark = DecimalMark();
+    std::mt19937_64 random(20261215);
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    StringGrid grid(21, 21);
+    StringGrid reference(21, 21);
+    for (int open = 0; open < 40; ++open) {
+        SCOPED_TRACE("open " + std::to_string(open));
+        const auto rows = static_cast<std::int32_t>(random() % 3 == 0 ? random() % 40000 : random() % 300);
+        const std::int32_t failingRow =
+            rows > 0 && random() % 3 == 0 ? static_cast<std::int32_t>(random() % rows) + 1 : 0;
+        SpectrumData data;
+        data.LineCount = rows;
+        ResizeSpectrumArrays(data, rows);
+        for (std::int32_t i = 1; i <= rows; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            data.WavelengthData[k] = random() % 2 == 0 ? Real(200 + i % 900) : Real(uniform(100, 1100));
+            data.AbsIniData[k] = Real(uniform(-0.5, 4)) / Real(random() % 4 + 1);
+            // At = 0 makes the pigment's share divide by zero.
+            data.AbsSatData[k] = i == failingRow ? Real(0) : Real(uniform(0.001, 4));
+        }
+        SetDecimalMark(random() % 2 == 0 ? '.' : ',');
+        PrepareResultsTable(grid, rows);
+        PrepareResultsTable(reference, rows);
+        bool failed = false;
+        try {
+            FillResultRows(grid, data);
+        } catch (const ZeroDivideError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, failingRow > 0);
+        FillAsTexts(reference, data);
+        SetDecimalMark(random() % 2 == 0 ? '.' : ',');
+        ExpectSameCells(grid, reference);
+        if (HasFatalFailure()) {
+            break;
+        }
+    }
+    SetDecimalMark(savedMark);
 }

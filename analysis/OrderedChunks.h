@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -7,6 +9,17 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+// How many threads the table fill and the full-table export compute rows on: every core, at most four,
+// unless SetChunkThreads chose another number (0 brings the default back).
+inline std::atomic<unsigned> chosenChunkThreads{0};
+inline unsigned ChunkThreads() {
+    const unsigned chosen = chosenChunkThreads.load(std::memory_order_relaxed);
+    return chosen > 0 ? chosen : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+inline void SetChunkThreads(unsigned count) {
+    chosenChunkThreads.store(count, std::memory_order_relaxed);
+}
 
 // Runs produce(i) for i = 0 .. count - 1 on `threads` threads and hands each result to consume(result) on
 // the calling thread, in the order of i, so that what consume does (writing a file, say) never depends on
