@@ -1,0 +1,180 @@
+#include "app/PlotData.h"
+
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "analysis/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <numeric>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// Below this many rows one thread parses alone: starting another costs more than it saves.
+constexpr std::int32_t RowsPerThread = 20000;
+
+// The number of a cell text for the plot; false when the text is no number or beyond double's range.
+bool PlotNumber(std::string_view text, double& number) {
+    // An empty cell (the start-up grid, rows a failed open left unwritten) is no number; answering that
+    // here spares the exception, which would cost far more than the parse.
+    if (text.empty()) {
+        return false;
+    }
+    try {
+        number = static_cast<double>(TextToNumber(text));
+    } catch (const ConversionError&) {
+        return false;
+    }
+    return std::isfinite(number);
+}
+
+// Parses grid rows [firstRow, endRow) into data's arrays from index firstRow - 1 on, keeping only plotted
+// rows, packed; returns how many were kept.
+std::size_t ParseRows(const StringGrid& grid, std::int32_t firstRow, std::int32_t endRow, PlotData& data) {
+    SetupArithmetic();
+    std::string_view texts[10];
+    auto kept = static_cast<std::size_t>(firstRow - 1);
+    const std::size_t first = kept;
+    double row[1 + PlotData::ValueCount];
+    for (std::int32_t r = firstRow; r < endRow; ++r) {
+        const std::int32_t n = grid.RowTexts(r, texts);
+        bool plotted = n == 10 && PlotNumber(texts[0], row[0]);
+        for (int k = 0; plotted && k < PlotData::ValueCount; ++k) {
+            plotted = PlotNumber(texts[PlotData::ValueColumns[static_cast<std::size_t>(k)]], row[k + 1]);
+        }
+        if (!plotted) {
+            continue;
+        }
+        data.Wavelength[kept] = row[0];
+        for (std::size_t k = 0; k < PlotData::ValueCount; ++k) {
+            data.Values[k][kept] = row[k + 1];
+        }
+        data.GridRow[kept] = r;
+        ++kept;
+    }
+    return kept - first;
+}
+
+// Moves the points [from, from + count) of every array to `to` (to <= from).
+void MovePoints(PlotData& data, std::size_t from, std::size_t count, std::size_t to) {
+    if (from == to) {
+        return;
+    }
+    const auto move = [&](auto& array) {
+        std::copy(array.begin() + static_cast<std::ptrdiff_t>(from),
+                  array.begin() + static_cast<std::ptrdiff_t>(from + count),
+                  array.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    move(data.Wavelength);
+    for (auto& values : data.Values) {
+        move(values);
+    }
+    move(data.GridRow);
+}
+
+void Resize(PlotData& data, std::size_t count) {
+    data.Wavelength.resize(count);
+    for (auto& values : data.Values) {
+        values.resize(count);
+    }
+    data.GridRow.resize(count);
+}
+
+// Puts the points in ascending wavelength, rows of equal wavelength in grid order.
+void SortByWavelength(PlotData& data) {
+    const std::vector<double>& x = data.Wavelength;
+    if (std::is_sorted(x.begin(), x.end())) {
+        return;
+    }
+    // A spectrum recorded from long to short wavelengths only needs turning round.
+    if (std::adjacent_find(x.begin(), x.end(), std::less_equal<>()) == x.end()) {
+        std::reverse(data.Wavelength.begin(), data.Wavelength.end());
+        for (auto& values : data.Values) {
+            std::reverse(values.begin(), values.end());
+        }
+        std::reverse(data.GridRow.begin(), data.GridRow.end());
+        return;
+    }
+    std::vector<std::size_t> order(x.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+    const auto gather = [&order](auto& array) {
+        auto sorted = array;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            sorted[i] = array[order[i]];
+        }
+        array.swap(sorted);
+    };
+    gather(data.Wavelength);
+    for (auto& values : data.Values) {
+        gather(values);
+    }
+    gather(data.GridRow);
+}
+
+void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int threads) {
+    // Room for every row: one clearing pass, quick within the memory that the arrays kept from an earlier
+    // read.
+    Resize(data, static_cast<std::size_t>(rows));
+
+    if (threads <= 0) {
+        threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    }
+    threads = std::clamp(rows / RowsPerThread, 1, threads);
+    // Contiguous slices of rows, one a worker; the calling thread parses the first.
+    std::vector<std::int32_t> bounds(static_cast<std::size_t>(threads) + 1);
+    for (int t = 0; t <= threads; ++t) {
+        bounds[static_cast<std::size_t>(t)] =
+            1 + static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * t / threads);
+    }
+    std::vector<std::size_t> kept(static_cast<std::size_t>(threads));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t t = 1; t < kept.size(); ++t) {
+            workers.emplace_back([&, t] {
+                try {
+                    kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], data);
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            });
+        }
+        kept[0] = ParseRows(grid, bounds[0], bounds[1], data);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+
+    // Each slice's points were packed at its own start; close the gaps between the slices.
+    std::size_t count = 0;
+    for (std::size_t t = 0; t < kept.size(); ++t) {
+        MovePoints(data, static_cast<std::size_t>(bounds[t] - 1), kept[t], count);
+        count += kept[t];
+    }
+    Resize(data, count);
+    data.LeftOut = rows - static_cast<std::int32_t>(count);
+    SortByWavelength(data);
+}
+
+} // namespace
+
+void ReadPlotData(const StringGrid& grid, PlotData& data, int threads) {
+    Resize(data, 0);
+    data.LeftOut = 0;
+    const std::int32_t rows = grid.RowCount() - 1;
+    if (rows <= 0) {
+        return;
+    }
+    try {
+        ReadRows(grid, rows, data, threads);
+    } catch (...) {
+        Resize(data, 0);
+        throw;
+    }
+}

@@ -1,0 +1,154 @@
+// The plot window on a large table, headless (offscreen platform): reading the grid into numbers, the
+// reduction for one view, a reload up to the first drawn frame, and one wheel step of zoom up to the
+// drawn frame. The table is the open of the generated spectrum file through the program's own steps.
+//   plot_bench [benchmark options]    the file is /tmp/absinhib_bench_<LINES>.txt, made when missing;
+//                                     LINES from ABSINHIB_BENCH_LINES, default 1,000,000
+#include "analysis/FloatEnv.h"
+#include "analysis/ResultsTable.h"
+#include "app/PlotData.h"
+#include "app/PlotReduction.h"
+#include "app/PlotWindow.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string selfPath;
+std::unique_ptr<StringGrid> table;
+
+// Runs gen_spectrum from the same folder as this program.
+bool Generate(const std::string& path, long long lines) {
+    std::string generator = selfPath;
+    const auto slash = generator.find_last_of('/');
+    generator =
+        (slash == std::string::npos ? std::string(".") : generator.substr(0, slash)) + "/gen_spectrum";
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string count = std::to_string(lines);
+        execl(generator.c_str(), generator.c_str(), path.c_str(), count.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool LoadTable() {
+    const char* linesText = std::getenv("ABSINHIB_BENCH_LINES");
+    const long long lines = linesText != nullptr ? std::atoll(linesText) : 1000000;
+    const std::string path = "/tmp/absinhib_bench_" + std::to_string(lines) + ".txt";
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 && !Generate(path, lines)) {
+        std::fprintf(stderr, "cannot make %s\n", path.c_str());
+        return false;
+    }
+    SpectrumData data;
+    data.SpectrumFileName = path;
+    table = std::make_unique<StringGrid>(21, 21);
+    try {
+        LoadSpectrumFile(data, *table);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "open failed: %s\n", error.what());
+        return false;
+    }
+    return true;
+}
+
+// Draws the window as the screen would show it.
+void DrawFrame(QWidget& window, QImage& frame) {
+    QPainter painter(&frame);
+    window.render(&painter);
+}
+
+void BM_ReadPlotData(benchmark::State& state) {
+    PlotData data;
+    for (auto _ : state) {
+        ReadPlotData(*table, data, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(data.Wavelength.data());
+    }
+    state.SetItemsProcessed(state.iterations() * (table->RowCount() - 1));
+}
+BENCHMARK(BM_ReadPlotData)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reduction of all five series for the whole range on a plot 1000 pixels wide.
+void BM_ReduceWholeRange(benchmark::State& state) {
+    PlotData data;
+    ReadPlotData(*table, data);
+    std::vector<PlotPoint> points;
+    for (auto _ : state) {
+        const PlotColumns columns =
+            SplitIntoColumns(data.Wavelength, data.Wavelength.front(), data.Wavelength.back(), 1000);
+        for (const auto& values : data.Values) {
+            points.clear();
+            ReduceToColumns(columns, data.Wavelength, values, points);
+        }
+        benchmark::DoNotOptimize(points.data());
+    }
+}
+BENCHMARK(BM_ReduceWholeRange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reload() of the shown window up to the first frame drawn into an image of the window's size.
+void BM_ReloadToFirstFrame(benchmark::State& state) {
+    PlotWindow window(*table);
+    window.resize(1200, 800);
+    window.ShowInFront();
+    QApplication::processEvents();
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        window.Reload();
+        DrawFrame(window, frame);
+    }
+}
+BENCHMARK(BM_ReloadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One wheel notch (in, then out on the next step, around the middle of the plot) up to the drawn frame.
+void BM_ZoomStep(benchmark::State& state) {
+    PlotWindow window(*table);
+    window.resize(1200, 800);
+    window.ShowInFront();
+    QApplication::processEvents();
+    auto* view = window.findChild<QGraphicsView*>(QStringLiteral("plotView"));
+    QWidget* viewport = view->viewport();
+    const QPointF at(viewport->width() * 0.5, viewport->height() * 0.5);
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    int direction = 1;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        DrawFrame(window, frame);
+        direction = -direction;
+    }
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    selfPath = argv[0];
+    QApplication app(argc, argv);
+    SetupArithmetic();
+    benchmark::Initialize(&argc, argv);
+    if (!LoadTable()) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
