@@ -405,10 +405,15 @@ void PlotWindow::LayOut(QSizeF size) {
     absorbance->chart->setGeometry(QRectF(0, 0, size.width(), upperHeight));
     absorbed->chart->setGeometry(QRectF(0, upperHeight, size.width(), size.height() - upperHeight));
     // Each chart first lays itself out; then both take the narrower plot width, so that the lower chart's
-    // right axis and the wider of the left axes' labels fit in both.
+    // right axis and the wider of the left axes' labels fit in both. A chart lays itself out only at the
+    // next turn of the event loop unless told to at once, and an image is drawn before that.
+    const auto layOutNow = [](QChart& chart) {
+        chart.layout()->invalidate();
+        chart.layout()->activate();
+    };
     for (ChartParts* parts : {absorbance.get(), absorbed.get()}) {
         parts->chart->setPlotArea(QRectF());
-        parts->chart->layout()->activate();
+        layOutNow(*parts->chart);
     }
     const QRectF upper = absorbance->chart->plotArea();
     const QRectF lower = absorbed->chart->plotArea();
@@ -416,6 +421,8 @@ void PlotWindow::LayOut(QSizeF size) {
     const double right = std::max(left + 1, std::min(upper.right(), lower.right()));
     absorbance->chart->setPlotArea(QRectF(left, upper.top(), right - left, upper.height()));
     absorbed->chart->setPlotArea(QRectF(left, lower.top(), right - left, lower.height()));
+    layOutNow(*absorbance->chart);
+    layOutNow(*absorbed->chart);
 }
 
 void PlotWindow::Redraw(double pixelScale) {

@@ -194,6 +194,12 @@ TEST_F(PlotWindowTest, FollowsEachReloadWithBothChartsOnOneWavelengthAxis) {
     EXPECT_EQ(upper.left(), lower.left());
     EXPECT_EQ(upper.right(), lower.right());
 
+    // Resizing: both plot areas grow with the window and stay lined up.
+    window.resize(window.width() + 200, window.height());
+    QApplication::processEvents();
+    EXPECT_NEAR(Chart("absorbanceChart").plotArea().width(), upper.width() + 200, 1);
+    EXPECT_EQ(Chart("absorbanceChart").plotArea().right(), Chart("absorbedChart").plotArea().right());
+
     // A new table, out of order: points in wavelength order, the whole new range shown.
     Load("520\t1\t2\r\n500\t1\t2\r\n510\t1\t2\r\n");
     window.Reload();
@@ -370,6 +376,18 @@ TEST_F(PlotWindowTest, SavesPngAndSvgOfTheRequestedSize) {
         const QImage image = reader.read();
         ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
         EXPECT_EQ(image.size(), QSize(shown.width() + 300, shown.height() + 100));
+        // The picture is the window's, enlarged as far as it fits: the charts reach across the image to
+        // within a few percent of its right edge (the right axis' labels).
+        int rightmost = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); y += 2) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    rightmost = x;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(rightmost, image.width() * 95 / 100);
     }
     EXPECT_EQ(Entries(folder.path), (std::set<std::string>{"Plot.SVG", "plot.png", "spectrum.txt"}));
     // The window still shows its own size.
