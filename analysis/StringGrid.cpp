@@ -623,6 +623,25 @@ std::int32_t StringGrid::RowTexts(std::int32_t row, std::span<std::string_view> 
     return static_cast<std::int32_t>(n);
 }
 
+bool StringGrid::ResultRowValues(std::int32_t row, Real (&values)[10], char& mark) const {
+    static_assert(ResultRow::Columns == 10);
+    if (row < 0 || row >= impl->rowCount) {
+        return false;
+    }
+    const char* p = impl->Record(static_cast<std::size_t>(row));
+    if (p == nullptr) {
+        return false;
+    }
+    p += ReadSpan(p).headerSize;
+    if (*p != NumbersKind) {
+        return false;
+    }
+    const RowNumbers numbers = ReadNumbers(p);
+    ResultRow::Values(numbers.numbers[0], numbers.numbers[1], numbers.numbers[2], values);
+    mark = numbers.mark;
+    return true;
+}
+
 void StringGrid::SetRowTexts(std::int32_t row, std::span<const std::string_view> texts) {
     if (row < 0 || row >= impl->rowCount || texts.empty()) {
         return;

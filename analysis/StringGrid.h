@@ -47,6 +47,11 @@ class StringGrid {
     // formatted that nobody reads. Throws OutOfMemoryError, leaving the row as it was.
     void SetResultRow(std::int32_t row, Real wavelength, Real a0, Real at, char mark);
 
+    // For a results row: its ten values (the numbers whose NumberToText texts are its cells, as
+    // ResultRow::Values gives them) and the decimal mark of its texts; true. False for any other row, and
+    // outside the bounds. For readers that want the numbers and not the texts, without making the texts.
+    bool ResultRowValues(std::int32_t row, Real (&values)[10], char& mark) const;
+
     // Bytes held for texts and bookkeeping, for benchmarks.
     std::size_t MemoryBytes() const;
 

@@ -248,6 +248,17 @@ void ExpectSameCells(const StringGrid& grid, const StringGrid& reference) {
                 << "cell " << c << ", " << r;
             ASSERT_EQ(grid.CellText(c, r), reference.CellText(c, r)) << "cell " << c << ", " << r;
         }
+        // A row kept as numbers gives the numbers of its texts too.
+        Real values[10];
+        char mark = 0;
+        if (grid.ResultRowValues(r, values, mark)) {
+            for (std::int32_t c = 0; c < 10; ++c) {
+                char text[MaxNumberTextLength];
+                const auto length = static_cast<std::size_t>(NumberToText(values[c], text, mark));
+                ASSERT_EQ(std::string_view(text, length), reference.CellText(c, r))
+                    << "value " << c << ", " << r;
+            }
+        }
     }
 }
 
