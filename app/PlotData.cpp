@@ -9,6 +9,7 @@
 #include <exception>
 #include <numeric>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -134,16 +135,25 @@ void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int thr
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
     {
         std::vector<std::jthread> workers;
-        for (std::size_t t = 1; t < kept.size(); ++t) {
-            workers.emplace_back([&, t] {
-                try {
-                    kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], data);
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
-            });
+        // Slices whose worker could not be started are parsed here, after the first.
+        std::size_t started = 1;
+        try {
+            for (; started < kept.size(); ++started) {
+                workers.emplace_back([&, t = started] {
+                    try {
+                        kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], data);
+                    } catch (...) {
+                        failures[t] = std::current_exception();
+                    }
+                });
+            }
+        } catch (const std::system_error&) {
+            // No more threads to be had: the loop below takes the rest.
         }
         kept[0] = ParseRows(grid, bounds[0], bounds[1], data);
+        for (std::size_t t = started; t < kept.size(); ++t) {
+            kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], data);
+        }
     }
     for (const std::exception_ptr& failure : failures) {
         if (failure) {

@@ -35,6 +35,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -326,7 +327,14 @@ void PlotWindow::showEvent(QShowEvent* event) {
 }
 
 void PlotWindow::ReadGrid() {
-    ReadPlotData(grid, data);
+    // Not a command of its own: a table too large to plot leaves the plot empty and says so, and the
+    // command that changed the table stays done.
+    bool memoryShort = false;
+    try {
+        ReadPlotData(grid, data);
+    } catch (const std::bad_alloc&) {
+        memoryShort = true;
+    }
     stale = false;
     if (data.Wavelength.empty()) {
         fullMin = 0;
@@ -343,7 +351,8 @@ void PlotWindow::ReadGrid() {
     viewMax = fullMax;
 
     const std::int32_t leftOut = data.LeftOut;
-    leftOutLabel->setText(leftOut == 0   ? QString()
+    leftOutLabel->setText(memoryShort    ? QStringLiteral("too little memory to plot the table")
+                          : leftOut == 0 ? QString()
                           : leftOut == 1 ? QStringLiteral("1 row without numbers left out")
                                          : QStringLiteral("%1 rows without numbers left out").arg(leftOut));
     ClearHover();
@@ -562,12 +571,16 @@ bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const double sceneX = plotView->mapToScene(mouse->position().toPoint()).x();
+        const QRectF plot = absorbance->chart->plotArea();
         if (dragging && !data.Wavelength.empty()) {
-            const double shift =
-                (sceneX - dragStartX) / absorbance->chart->plotArea().width() * (dragStartMax - dragStartMin);
+            const double shift = (sceneX - dragStartX) / plot.width() * (dragStartMax - dragStartMin);
             ShowView(dragStartMin - shift, dragStartMax - shift);
         }
-        ShowNearestRow(WavelengthAt(sceneX));
+        if (sceneX >= plot.left() && sceneX <= plot.right()) {
+            ShowNearestRow(WavelengthAt(sceneX));
+        } else {
+            ClearHover();
+        }
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -348,6 +348,9 @@ TEST_F(PlotWindowTest, HoverShowsTheTextsOfTheNearestRow) {
     }
     QTest::mouseMove(View().viewport(), ViewportPointOf(436));
     EXPECT_EQ(Find<QLabel>("hoverLabel").text().left(6).toStdString(), "440 nm");
+    // Over the axis labels, left of the plot, nothing is hovered.
+    QTest::mouseMove(View().viewport(), ViewportPointOf(398));
+    EXPECT_EQ(Find<QLabel>("hoverLabel").text(), "");
 }
 
 TEST_F(PlotWindowTest, SavesPngAndSvgOfTheRequestedSize) {
