@@ -1,6 +1,8 @@
 #include "app/PlotData.h"
 
 #include "analysis/NumberText.h"
+#include "analysis/ResultsTable.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,25 @@ TEST(PlotData, SameResultWithAnyNumberOfThreadsAndReusedArrays) {
         ReadPlotData(grid, many, threads);
         ExpectSame(many, one);
     }
+
+    // A table filled by the open command, whose rows make their texts as they are read, on each thread.
+    const testfiles::TempDir folder("absinhib-plotdata");
+    std::string spectrum;
+    for (int i = 0; i < 60000; ++i) {
+        spectrum += std::to_string(300 + i % 40000 * 0.01) + "\t0." + std::to_string(100 + i % 899) + "\t1." +
+                    std::to_string(i % 1000) + "\r\n";
+    }
+    testfiles::WriteFile(folder / "spectrum.txt", spectrum);
+    SpectrumData opened;
+    opened.SpectrumFileName = folder / "spectrum.txt";
+    StringGrid loaded(21, 21);
+    LoadSpectrumFile(opened, loaded);
+    PlotData loadedOne;
+    ReadPlotData(loaded, loadedOne, 1);
+    ASSERT_EQ(loadedOne.Wavelength.size(), 60000U);
+    PlotData loadedMany;
+    ReadPlotData(loaded, loadedMany, 3);
+    ExpectSame(loadedMany, loadedOne);
 
     StringGrid small(1, 1);
     Fill(small, {Row("2"), Row("1")});
