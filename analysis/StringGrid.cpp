@@ -150,7 +150,15 @@ struct CachedRow {
                 }
                 value = values[c];
             }
-            length[c] = static_cast<std::uint8_t>(NumberToText(value, text[c], numbers.mark));
+            // Column 7 is usually column 5's number, reached another way: equal numbers, equal texts.
+            constexpr std::size_t Absorbed = 7;
+            constexpr std::size_t Complement = 5;
+            if (c == Absorbed && (made & (1u << Complement)) != 0 && value == values[Complement]) {
+                std::memcpy(text[c], text[Complement], length[Complement]);
+                length[c] = length[Complement];
+            } else {
+                length[c] = static_cast<std::uint8_t>(NumberToText(value, text[c], numbers.mark));
+            }
             made = static_cast<std::uint16_t>(made | (1u << c));
         }
         return {text[c], length[c]};
