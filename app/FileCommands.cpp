@@ -7,6 +7,27 @@
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
 
+#include <utility>
+
+namespace {
+
+// A file dropped on the window stands for the open dialog's answer: it confirms its file at once.
+class DroppedFile : public FileDialog {
+  public:
+    explicit DroppedFile(std::string fileName) : fileName(std::move(fileName)) {}
+
+  protected:
+    bool Choose(const std::string&, std::string& chosen) override {
+        chosen = fileName;
+        return true;
+    }
+
+  private:
+    std::string fileName;
+};
+
+} // namespace
+
 FileCommands::FileCommands(StringGrid& grid, SpectrumData& spectrum, FolderRecord& folders,
                            FileDialog& openDialog, FileDialog& saveDialog)
     : grid(grid), spectrum(spectrum), folders(folders), openDialog(openDialog), saveDialog(saveDialog) {}
@@ -18,12 +39,26 @@ void FileCommands::Busy() const {
 }
 
 void FileCommands::OpenSpectrum() {
-    openDialog.InitialDir = folders.LastDir();
-    if (!openDialog.Execute()) {
+    Open(openDialog);
+}
+
+void FileCommands::OpenDroppedFile(const std::string& fileName) {
+    DroppedFile dropped(fileName);
+    Open(dropped);
+}
+
+void FileCommands::Open(FileDialog& dialog) {
+    dialog.InitialDir = folders.LastDir();
+    // Execute also makes the chosen file's folder current, which the folder record reads.
+    if (!dialog.Execute()) {
         return;
     }
+    // A dropped file counts as confirmed in the open dialog, which proposes it next time.
+    if (&dialog != &openDialog) {
+        openDialog.FileName = dialog.FileName;
+    }
     Busy();
-    spectrum.SpectrumFileName = openDialog.FileName;
+    spectrum.SpectrumFileName = dialog.FileName;
     // The record is written before the file is read, so a file that cannot be read still leaves its
     // folder recorded.
     folders.RememberOpenFolder();

@@ -32,6 +32,11 @@ class FileCommands {
     // "dirinfo", read it and fill the grid.
     void OpenSpectrum();
 
+    // A spectrum file dropped on the window: OpenSpectrum as though the open dialog had been confirmed with
+    // `fileName` (a full path) without being shown. The open dialog proposes the name next time, and the
+    // folder steps, the read and the errors are the open command's own.
+    void OpenDroppedFile(const std::string& fileName);
+
     // File > Save: choose a file, record its folder in "dirinf", write the whole grid.
     void SaveTable();
 
@@ -41,6 +46,8 @@ class FileCommands {
 
   private:
     void Busy() const;
+    // The open command's steps from its dialog on; `dialog` is the open dialog or a dropped file.
+    void Open(FileDialog& dialog);
 
     StringGrid& grid;
     SpectrumData& spectrum;

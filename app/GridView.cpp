@@ -1,12 +1,32 @@
 #include "app/GridView.h"
 
+#include "analysis/FloatEnv.h"
+#include "app/CommandRunner.h"
+// Qt's "slots" keyword, defined by the Qt headers above, would rewrite a name inside this core header.
+#pragma push_macro("slots")
+#undef slots
+#include "analysis/OrderedChunks.h"
+#pragma pop_macro("slots")
+
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -15,6 +35,64 @@ QString CellQString(std::string_view text) {
 }
 
 constexpr Qt::Alignment CellAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The display text of a cell, or its tooltip: the same full text, but none over an empty cell.
+QVariant CellData(std::string_view text, int role) {
+    if (role == Qt::ToolTipRole && text.empty()) {
+        return {};
+    }
+    return CellQString(text);
+}
+
+bool IsTextRole(int role) {
+    return role == Qt::DisplayRole || role == Qt::ToolTipRole;
+}
+
+// Model cells top .. bottom by left .. right, all inclusive.
+struct Rectangle {
+    int top;
+    int left;
+    int bottom;
+    int right;
+};
+
+// The lines of model rows first .. end - 1 of the rectangle `box`, each cell's text where one of `ranges`
+// (sorted by top) covers it, or everywhere when `ranges` is empty. The ranges are swept from top to bottom:
+// those covering the current row mark its selected columns. Safe on any thread while the grid is unchanged.
+std::string SelectedLines(const StringGrid& grid, const Rectangle& box, std::span<const Rectangle> ranges,
+                          int first, int end) {
+    const std::size_t width = static_cast<std::size_t>(box.right - box.left) + 1;
+    std::vector<std::string_view> cells(static_cast<std::size_t>(grid.ColCount()));
+    std::vector<const Rectangle*> covering;
+    std::vector<char> selected(ranges.empty() ? 0 : width);
+    std::size_t nextRange = 0;
+    std::string lines;
+    for (int row = first; row < end; ++row) {
+        if (!ranges.empty()) {
+            while (nextRange < ranges.size() && ranges[nextRange].top <= row) {
+                covering.push_back(&ranges[nextRange++]);
+            }
+            std::erase_if(covering, [row](const Rectangle* range) { return range->bottom < row; });
+            std::fill(selected.begin(), selected.end(), char{0});
+            for (const Rectangle* range : covering) {
+                std::fill(selected.begin() + (range->left - box.left),
+                          selected.begin() + (range->right - box.left + 1), char{1});
+            }
+        }
+        // Model row r and column c are grid row r + 1 and column c + 1.
+        grid.RowTexts(row + 1, cells);
+        for (std::size_t column = 0; column < width; ++column) {
+            if (column > 0) {
+                lines += '\t';
+            }
+            if (ranges.empty() || selected[column] != 0) {
+                lines += cells[static_cast<std::size_t>(box.left) + 1 + column];
+            }
+        }
+        lines += '\n';
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -30,20 +108,20 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) {
+    if (!IsTextRole(role) || !checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    return CellQString(grid.CellText(index.column() + 1, index.row() + 1));
+    return CellData(grid.CellText(index.column() + 1, index.row() + 1), role);
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || section < 0) {
+    if (!IsTextRole(role) || section < 0) {
         return {};
     }
     if (orientation == Qt::Horizontal) {
-        return section < columnCount() ? CellQString(grid.CellText(section + 1, 0)) : QVariant();
+        return section < columnCount() ? CellData(grid.CellText(section + 1, 0), role) : QVariant();
     }
-    return section < rowCount() ? CellQString(grid.CellText(0, section + 1)) : QVariant();
+    return section < rowCount() ? CellData(grid.CellText(0, section + 1), role) : QVariant();
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
@@ -55,6 +133,52 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
 
 QString StringGridModel::CornerText() const {
     return CellQString(grid.CellText(0, 0));
+}
+
+QByteArray StringGridModel::SelectionText(const QItemSelection& selection) const {
+    if (selection.isEmpty()) {
+        return {};
+    }
+    // Plain numbers for the threads below, which must not touch the selection's model indexes.
+    std::vector<Rectangle> ranges;
+    ranges.reserve(static_cast<std::size_t>(selection.size()));
+    Rectangle box{INT_MAX, INT_MAX, -1, -1};
+    for (const QItemSelectionRange& range : selection) {
+        ranges.push_back({range.top(), range.left(), range.bottom(), range.right()});
+        box.top = std::min(box.top, range.top());
+        box.left = std::min(box.left, range.left());
+        box.bottom = std::max(box.bottom, range.bottom());
+        box.right = std::max(box.right, range.right());
+    }
+    if (ranges.size() == 1) {
+        ranges.clear(); // the whole rectangle, the case of every selection a user can make here
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Rectangle& a, const Rectangle& b) { return a.top < b.top; });
+
+    // The texts of results rows are made as they are read: chunks of rows are made into lines on the idle
+    // cores and joined in order here.
+    constexpr int ChunkRows = 16384;
+    const auto rowCount = static_cast<std::size_t>(box.bottom - box.top) + 1;
+    const std::size_t chunks = (rowCount + ChunkRows - 1) / ChunkRows;
+    QByteArray text;
+    RunInOrder<std::string>(
+        chunks, ChunkThreads(), SetupArithmetic,
+        [&](std::size_t chunk) {
+            const int first = box.top + static_cast<int>(chunk) * ChunkRows;
+            return SelectedLines(grid, box, ranges, first,
+                                 first + std::min(ChunkRows, box.bottom + 1 - first));
+        },
+        [&](std::string&& lines) {
+            if (text.isEmpty()) {
+                // Sized from the first chunk with room to spare, so that a million rows are written once
+                // and not moved again and again as the text grows; spare pages are never touched.
+                text.reserve(static_cast<qsizetype>(lines.size()) * static_cast<qsizetype>(chunks) / 4 * 5 +
+                             64);
+            }
+            text.append(lines.data(), static_cast<qsizetype>(lines.size()));
+        });
+    return text;
 }
 
 void StringGridModel::Reload() {
@@ -74,6 +198,7 @@ StringGridView::StringGridView(StringGrid& grid, QWidget* parent, qreal scale)
     setWordWrap(false);
     setDragEnabled(false);
     setCornerButtonEnabled(false);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     // Texts wider than their cell are cut at the cell's edge, never shortened with an ellipsis: a
     // number must not look like another one.
     setTextElideMode(Qt::ElideNone);
@@ -101,6 +226,15 @@ StringGridView::StringGridView(StringGrid& grid, QWidget* parent, qreal scale)
         cornerButton->installEventFilter(this);
     }
 
+    copyAction = new QAction(QStringLiteral("Copy"), this);
+    copyAction->setObjectName(QStringLiteral("copyAction"));
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copyAction);
+    connect(copyAction, &QAction::triggered, this, &StringGridView::CopySelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StringGridView::EnableCopy);
+    EnableCopy();
+
     ApplyScale(scale > 0 ? scale : logicalDpiX() / 120.0);
 }
 
@@ -116,9 +250,43 @@ void StringGridView::ApplyScale(qreal scale) {
 
 void StringGridView::Reload() {
     gridModel->Reload();
+    // A reset clears the selection without telling selectionChanged.
+    EnableCopy();
     if (cornerButton != nullptr) {
         cornerButton->update();
     }
+}
+
+void StringGridView::EnableCopy() {
+    copyAction->setEnabled(selectionModel()->hasSelection());
+}
+
+void StringGridView::CopySelection() {
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty()) {
+        return;
+    }
+    // Run as every menu command is: a selection too large for memory ends in the error box, not in a crash.
+    CommandRunner runner;
+    runner.Run([&] {
+        runner.StartBusy();
+        // The UTF-8 bytes go on the clipboard as they are: turned into a QString first, a million rows would
+        // take twice the memory and the time. Readers of the clipboard's text decode "text/plain" as UTF-8.
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QStringLiteral("text/plain"), gridModel->SelectionText(selection));
+        QGuiApplication::clipboard()->setMimeData(data.release());
+    });
+}
+
+void StringGridView::keyPressEvent(QKeyEvent* event) {
+    // The copy action takes Ctrl+C while it is enabled. Without a selection the key lands here, where the
+    // base class would copy the current cell alone.
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 bool StringGridView::eventFilter(QObject* watched, QEvent* event) {

@@ -3,14 +3,18 @@
 #include "analysis/StringGrid.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QTableView>
 
 class QAbstractButton;
+class QAction;
+class QItemSelection;
 
 // The results grid as Qt sees it. Grid row 0 and column 0 are the fixed row and column: they are the
 // horizontal and vertical header texts, and the model's cells are grid rows 1 .. RowCount - 1 and
 // columns 1 .. ColCount - 1 (model cell (r, c) is grid cell (c + 1, r + 1)). Texts are read from the grid
-// on demand, so a table of a million rows costs nothing here.
+// on demand, so a table of a million rows costs nothing here. The tooltip of a cell, fixed cells included,
+// is its full text, since a text wider than its fixed-width cell is cut at the cell's edge.
 class StringGridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -25,6 +29,14 @@ class StringGridModel : public QAbstractTableModel {
 
     // The text of the fixed corner cell (0, 0).
     QString CornerText() const;
+
+    // The cells of `selection` (model cells) as tab-separated UTF-8 text for a spreadsheet: the bounding
+    // rectangle of the selected cells, each of its rows ended by "\n", cells separated by TAB, each cell's
+    // full grid text. A cell inside the rectangle that is not selected is empty, so every cell keeps its
+    // place. An empty selection gives "". With cell (r, c) holding "r,c":
+    //   cells (0, 0) .. (1, 1)          -> "0,0\t0,1\n1,0\t1,1\n"
+    //   cells (0, 0) and (1, 2) alone    -> "0,0\t\t\n\t\t1,2\n"
+    QByteArray SelectionText(const QItemSelection& selection) const;
 
     // Tells the views that the grid may have changed in any way (size and texts).
     void Reload();
@@ -54,13 +66,20 @@ class StringGridView : public QTableView {
     // Call after every command, failed ones included: the grid may have changed size and texts.
     void Reload();
 
+    // Ctrl+C and the context menu's "Copy": puts the selected cells on the clipboard as
+    // StringGridModel::SelectionText gives them. An empty selection leaves the clipboard alone.
+    void CopySelection();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void PaintCorner();
+    void EnableCopy();
 
     StringGridModel* gridModel;
+    QAction* copyAction;
     QAbstractButton* cornerButton = nullptr;
     int scaledColumnWidth = DesignColumnWidth;
     int scaledRowHeight = DesignRowHeight;

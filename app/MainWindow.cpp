@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "analysis/NumberText.h"
+#include "app/ErrorBox.h"
 #include "app/FileCommands.h"
 #include "app/FolderRecord.h"
 #include "app/GridView.h"
@@ -11,18 +12,46 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 const char* const MainCaption =
     "Calculating Absorption-Inhibition Effect (read two absorbance data and calculate "
     "the effect) by the absinhib project";
+
+namespace {
+
+// What a drop brings: the full path of one local file, or else the message that says why it cannot be
+// opened.
+struct Drop {
+    std::string FileName;
+    std::string Problem;
+};
+
+Drop ReadDrop(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() > 1) {
+        return {{}, "Drop one spectrum file at a time."};
+    }
+    if (urls.size() == 1 && urls.front().isLocalFile() && !urls.front().toLocalFile().isEmpty()) {
+        // The same bytes as the open dialog's answer for this file.
+        return {QFile::encodeName(urls.front().toLocalFile()).toStdString(), {}};
+    }
+    return {{}, "Only a spectrum file from a folder on this computer can be dropped here."};
+}
+
+} // namespace
 
 MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     : QMainWindow(parent), folders(folders), openDialog(std::make_unique<QtOpenDialog>()),
@@ -86,6 +115,10 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     // After a failed command too, the view must show the grid as the command left it.
     runner.AfterCommand = [this] { resultsGrid->Reload(); };
 
+    // Every drop reaches the window, which opens a file or says why it cannot; the grid and the labels
+    // take none, the fields keep taking dropped text as they always do.
+    setAcceptDrops(true);
+
     PlaceWindow(*this, 32, 35, 1351, 881);
 }
 
@@ -134,6 +167,10 @@ void MainWindow::OpenSpectrum() {
     runner.Run([this] { MakeCommands().OpenSpectrum(); });
 }
 
+void MainWindow::OpenDroppedFile(const std::string& fileName) {
+    runner.Run([this, &fileName] { MakeCommands().OpenDroppedFile(fileName); });
+}
+
 void MainWindow::SaveTable() {
     runner.Run([this] { MakeCommands().SaveTable(); });
 }
@@ -164,4 +201,39 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program even while the help window is open.
     event->accept();
     QApplication::quit();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    // Any drag is welcome, so that a drop the window cannot open still says why. Copy, never move: the
+    // source must keep its file.
+    if (event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const Drop drop = ReadDrop(*event->mimeData());
+    if (drop.FileName.empty()) {
+        event->ignore();
+    } else if (event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+    // The open and the message wait until the drop has ended, so that the source of the drag is not held
+    // while the file is read or the box is open.
+    QMetaObject::invokeMethod(
+        this,
+        [this, drop] {
+            if (drop.FileName.empty()) {
+                ShowErrorBox(drop.Problem);
+            } else {
+                OpenDroppedFile(drop.FileName);
+            }
+        },
+        Qt::QueuedConnection);
 }

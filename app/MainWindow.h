@@ -24,6 +24,8 @@ class StringGridView;
 // The main window: the results grid, the three resampling fields with their button, and the menu. A thin
 // shell: every file command lives in FileCommands and runs through the command runner, which shows an
 // escaping error in the error box. Closing the window or File > Exit ends the program with exit code 0.
+// A spectrum file dropped on the window is opened as though chosen in the open dialog; a drop of several
+// files or of anything but a local file shows why in the error box and changes nothing.
 //
 // Everything is placed at fixed positions of a 120 px/inch layout, scaled to the screen; nothing follows
 // the window's size. Every widget's objectName is its member's name.
@@ -48,10 +50,13 @@ class MainWindow : public QMainWindow {
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
-    // The menu and button commands.
+    // The menu and button commands, and the open command for a dropped file.
     void OpenSpectrum();
+    void OpenDroppedFile(const std::string& fileName);
     void SaveTable();
     void SaveResults();
     void ShowHelp();

@@ -234,6 +234,36 @@ TEST_F(FileCommandsTest, OpenInBThenSavesInCRecordBothFoldersAndTheNextDialogsSt
     EXPECT_EQ(saveDialog.Runs.back().InitialDir, (root / "C").string());
 }
 
+// A dropped file goes through the open command's own steps as the dialog's answer: the dialog is not shown
+// but proposes the file next time, the file's folder becomes current and recorded before the read, and a
+// file that cannot be read fails as from the dialog.
+TEST_F(FileCommandsTest, DroppedFileOpensAsIfConfirmedInTheOpenDialog) {
+    fs::copy_file(Sample(), root / "B" / "spectrum.txt");
+    const std::string dropped = (root / "B" / "spectrum.txt").string();
+    runner.Run([&] { commands.OpenDroppedFile(dropped); });
+
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(openDialog.Runs.empty());
+    EXPECT_EQ(spectrum.SpectrumFileName, dropped);
+    EXPECT_EQ(grid.RowCount(), 402);
+    EXPECT_EQ(CurrentDir(), (root / "B").string());
+    EXPECT_EQ(folders.LastDir(), (root / "B").string());
+    EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), (root / "B").string() + "\r\n");
+
+    openDialog.CancelNext();
+    Run(&FileCommands::OpenSpectrum);
+    ASSERT_EQ(openDialog.Runs.size(), 1u);
+    EXPECT_EQ(openDialog.Runs.back().InitialDir, (root / "B").string());
+    EXPECT_EQ(openDialog.Runs.back().Proposed, dropped);
+
+    const std::string missing = (root / "C" / "missing.txt").string();
+    runner.Run([&] { commands.OpenDroppedFile(missing); });
+    EXPECT_EQ(errors, std::vector<std::string>{IoError(IoCode::FileNotFound).Message()});
+    EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), (root / "C").string() + "\r\n");
+    EXPECT_EQ(grid.RowCount(), 402);
+    EXPECT_EQ(openDialog.FileName, missing);
+}
+
 // A dialog that notes whether the busy cursor was up while it was shown.
 class CursorWatchingDialog : public ScriptedFileDialog {
   public:

@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelection>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -222,4 +227,167 @@ TEST(StringGridViewTest, MillionRowsAfterReloadKeepFixedRowsAndScrollToTheBottom
     EXPECT_EQ(cellImage(bottomRow, 0), cellImage(bottomRow - 1, 0));
     EXPECT_NE(cellImage(bottomRow, 1), cellImage(bottomRow - 1, 1));
     EXPECT_NE(headerImage(bottomRow), headerImage(bottomRow - 1));
+}
+
+TEST(StringGridModelTest, SelectionTextIsTheBoundingRectangleWithUnselectedCellsEmpty) {
+    StringGrid grid(5, 5);
+    FillNamed(grid);
+    StringGridModel model(grid);
+    // A selection from rectangles of model cells {top, left, bottom, right}, in the order given.
+    const auto selectionOf = [&](std::initializer_list<std::array<int, 4>> rectangles) {
+        QItemSelection selection;
+        for (const auto& [top, left, bottom, right] : rectangles) {
+            selection.select(model.index(top, left), model.index(bottom, right));
+        }
+        return selection;
+    };
+    struct Case {
+        const char* name;
+        QItemSelection selection;
+        std::string text;
+    };
+    // Model cell (r, c) is grid cell "c<c + 1>r<r + 1>".
+    const Case cases[] = {
+        {"nothing", selectionOf({}), ""},
+        {"one cell", selectionOf({{1, 1, 1, 1}}), "c2r2\n"},
+        {"a rectangle", selectionOf({{0, 1, 1, 2}}), "c2r1\tc3r1\nc2r2\tc3r2\n"},
+        {"the last row and column", selectionOf({{3, 3, 3, 3}}), "c4r4\n"},
+        {"two separate cells", selectionOf({{0, 0, 0, 0}, {1, 2, 1, 2}}), "c1r1\t\t\n\t\tc3r2\n"},
+        {"an L", selectionOf({{0, 0, 1, 0}, {1, 1, 1, 2}}), "c1r1\t\t\nc1r2\tc2r2\tc3r2\n"},
+        {"overlapping rectangles", selectionOf({{0, 0, 1, 1}, {1, 1, 2, 2}}),
+         "c1r1\tc2r1\t\nc1r2\tc2r2\tc3r2\n\tc2r3\tc3r3\n"},
+        {"lower range first, rows between", selectionOf({{3, 0, 3, 0}, {0, 1, 0, 1}}),
+         "\tc2r1\n\t\n\t\nc1r4\t\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(model.SelectionText(c.selection).toStdString(), c.text);
+    }
+}
+
+// Tens of thousands of rows are made into text in chunks, on several threads: the text must still be every
+// row once, in order, across the chunks' edges.
+TEST(StringGridModelTest, SelectionTextOfManyRowsKeepsEveryRowInOrder) {
+    StringGrid grid(4, 40'003);
+    FillNamed(grid);
+    StringGridModel model(grid);
+    // The expected text of model rows top .. bottom, columns left .. right, where `selected(row, column)`.
+    const auto expected = [](int top, int bottom, int left, int right, auto selected) {
+        std::string text;
+        for (int r = top; r <= bottom; ++r) {
+            for (int c = left; c <= right; ++c) {
+                if (c > left) {
+                    text += '\t';
+                }
+                if (selected(r, c)) {
+                    text.append("c").append(std::to_string(c + 1)).append("r").append(std::to_string(r + 1));
+                }
+            }
+            text += '\n';
+        }
+        return text;
+    };
+
+    QItemSelection all;
+    all.select(model.index(0, 0), model.index(40'001, 2));
+    EXPECT_EQ(model.SelectionText(all).toStdString(),
+              expected(0, 40'001, 0, 2, [](int, int) { return true; }));
+
+    // Two ranges that meet and overlap across chunk edges.
+    QItemSelection two;
+    two.select(model.index(5, 1), model.index(30'000, 1));
+    two.select(model.index(16'000, 2), model.index(40'001, 2));
+    EXPECT_EQ(model.SelectionText(two).toStdString(), expected(5, 40'001, 1, 2, [](int r, int c) {
+                  return (c == 1 && r <= 30'000) || (c == 2 && r >= 16'000);
+              }));
+}
+
+TEST(StringGridModelTest, TooltipIsTheFullTextAndEmptyCellsHaveNone) {
+    StringGrid grid(3, 3);
+    const std::string longText = "0.000123456789012345678901234567890";
+    grid.SetRowTexts(0, std::array<std::string_view, 3>{"", "a very long column heading", ""});
+    grid.SetRowTexts(1, std::array<std::string_view, 3>{"400.0000000001", longText, ""});
+    StringGridModel model(grid);
+
+    EXPECT_EQ(Text(model.data(model.index(0, 0), Qt::ToolTipRole)).toStdString(), longText);
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(Text(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole)), "a very long column heading");
+    EXPECT_EQ(Text(model.headerData(0, Qt::Vertical, Qt::ToolTipRole)), "400.0000000001");
+    EXPECT_FALSE(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+}
+
+// A view in a shown, active window, so that keys and shortcuts reach it as they would on a desktop.
+class StringGridViewCopyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        grid.SetRowCount(4);
+        grid.SetColCount(4);
+        FillNamed(grid);
+        // Wider than the 100 px cell: the copy must carry all of it. And a decimal mark of two UTF-8 bytes.
+        grid.SetRowTexts(2, std::array<std::string_view, 3>{"c0r2", "c1r2", longText});
+        grid.SetRowTexts(3, std::array<std::string_view, 4>{"c0r3", "c1r3", "c2r3", "1\u066B5"});
+        auto* layout = new QVBoxLayout(&window);
+        view = new StringGridView(grid, &window, 1.0);
+        layout->addWidget(view);
+        window.resize(600, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+        view->Reload();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+
+    QAction& CopyAction() {
+        auto* action = view->findChild<QAction*>(QStringLiteral("copyAction"));
+        if (action == nullptr) {
+            throw std::runtime_error("no copyAction");
+        }
+        return *action;
+    }
+
+    static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+
+    static constexpr std::string_view longText = "0.000123456789012345678901234567890";
+    StringGrid grid{21, 21};
+    QWidget window;
+    StringGridView* view = nullptr;
+};
+
+TEST_F(StringGridViewCopyTest, CtrlCCopiesTheSelectedRangeWithFullTexts) {
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keySequence(view, QKeySequence::Copy);
+    EXPECT_EQ(Clipboard().toStdString(), "c1r1\tc2r1\nc1r2\t" + std::string(longText) + "\n");
+
+    // Ctrl+A: the whole table below and right of the fixed row and column.
+    QTest::keySequence(view, QKeySequence::SelectAll);
+    QTest::keySequence(view, QKeySequence::Copy);
+    EXPECT_EQ(Clipboard().toStdString(),
+              "c1r1\tc2r1\tc3r1\nc1r2\t" + std::string(longText) + "\tc3r2\nc1r3\tc2r3\t1\u066B5\n");
+}
+
+TEST_F(StringGridViewCopyTest, ContextMenuCopyIsEnabledOnlyWithASelection) {
+    QAction& copy = CopyAction();
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_TRUE(view->actions().contains(&copy));
+    EXPECT_EQ(copy.text(), "Copy");
+    EXPECT_EQ(copy.shortcut(), QKeySequence(QKeySequence::Copy));
+
+    // Nothing selected: neither the menu entry nor the key touches the clipboard.
+    EXPECT_FALSE(copy.isEnabled());
+    view->setCurrentIndex(view->model()->index(2, 2)); // current, not selected
+    view->selectionModel()->clearSelection();
+    QTest::keySequence(view, QKeySequence::Copy);
+    EXPECT_EQ(Clipboard(), "before");
+
+    view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(copy.isEnabled());
+    copy.trigger();
+    EXPECT_EQ(Clipboard(), "c1r3\n");
+
+    // A reload (after every command) clears the selection, and with it the entry.
+    view->Reload();
+    EXPECT_FALSE(copy.isEnabled());
 }

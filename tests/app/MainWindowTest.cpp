@@ -13,13 +13,17 @@
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -321,6 +326,124 @@ TEST_F(MainWindowCommandsTest, OpenFillsTheShownGridAndAFailureReachesTheErrorBo
 
     Open(root + "/missing.txt");
     EXPECT_EQ(errors, std::vector<std::string>{"ファイルが見つかりません"});
+}
+
+// The four-line spectrum of the copy and drop tests.
+constexpr const char* SmallSpectrum = "400\t0.5\t1\r\n405\t1\t2\r\n410\t2\t2.5\r\n415\t1\t1\r\n";
+
+TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSelectedCellsForASpreadsheet) {
+    const std::string spectrum = root + "/spectrum.txt";
+    WriteFile(spectrum, SmallSpectrum);
+    Open(spectrum);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ShowActive();
+
+    // Click the first cell, shift-click the last: rows 405 and 410, columns T_ini to (100-T)ini. Their
+    // texts are wider than the cells and are copied whole.
+    auto& view = Find<StringGridView>("resultsGrid");
+    const QAbstractItemModel& shown = *view.model();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(shown.index(1, 2)).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view.visualRect(shown.index(2, 4)).center());
+    QTest::keySequence(&view, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "9.99999995211051\t0.999999990422102\t90.0000000478895\n"
+              "0.999999990422102\t0.316227762230841\t99.0000000095779\n");
+}
+
+// Sends a drag over the window's grid and drops it there, as a file manager would, proposing a move;
+// returns whether the window accepted the drop, and with which action.
+std::pair<bool, Qt::DropAction> DropOn(QWidget& window, QWidget& target, QMimeData& data) {
+    const QPoint at = target.mapTo(&window, target.rect().center());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) {
+        return {false, Qt::IgnoreAction};
+    }
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&window, &drop);
+    // The window opens the file once the drop has ended.
+    QApplication::processEvents();
+    return {drop.isAccepted(), drop.dropAction()};
+}
+
+TEST_F(MainWindowCommandsTest, DroppedFileOpensAsFromTheOpenDialog) {
+    // The grid takes no drop itself: a drop over it reaches the window.
+    auto& view = Find<StringGridView>("resultsGrid");
+    QWidget* taker = view.viewport();
+    while (taker != nullptr && !taker->acceptDrops()) {
+        taker = taker->parentWidget();
+    }
+    EXPECT_EQ(taker, &window);
+
+    fs::create_directory(root + "/in");
+    const std::string spectrum = root + "/in/spectrum.txt";
+    WriteFile(spectrum, SmallSpectrum);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(spectrum))});
+    const auto [accepted, action] = DropOn(window, *view.viewport(), data);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(action, Qt::CopyAction); // never a move: the file stays where it was
+
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(openDialog->Runs.empty());
+    EXPECT_EQ(window.Grid().RowCount(), 5);
+    EXPECT_EQ(window.Grid().CellText(0, 4), "415");
+    EXPECT_EQ(view.model()->rowCount(), 4);
+    EXPECT_EQ(ReadFile(root + "/dirinfo"), root + "/in\r\n");
+
+    // A file that cannot be read fails as from the dialog, through the error box.
+    fs::remove(spectrum);
+    DropOn(window, *view.viewport(), data);
+    EXPECT_EQ(errors, std::vector<std::string>{"ファイルが見つかりません"});
+    EXPECT_EQ(window.Grid().RowCount(), 5);
+}
+
+TEST_F(MainWindowCommandsTest, DropOfSeveralFilesOrOfNoFileChangesNothingAndSaysWhy) {
+    const std::string first = root + "/first.txt";
+    const std::string second = root + "/second.txt";
+    WriteFile(first, SmallSpectrum);
+    WriteFile(second, SmallSpectrum);
+    const QUrl firstUrl = QUrl::fromLocalFile(QString::fromStdString(first));
+    const char* several = "Drop one spectrum file at a time.";
+    const char* notAFile = "Only a spectrum file from a folder on this computer can be dropped here.";
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two files",
+         [&](QMimeData& data) {
+             data.setUrls({firstUrl, QUrl::fromLocalFile(QString::fromStdString(second))});
+         },
+         several},
+        {"a file and a web address",
+         [&](QMimeData& data) {
+             data.setUrls({firstUrl, QUrl("https://example.org/spectrum.txt")});
+         },
+         several},
+        {"a web address", [](QMimeData& data) { data.setUrls({QUrl("https://example.org/spectrum.txt")}); },
+         notAFile},
+        {"a file's path as text", [&](QMimeData& data) { data.setText(QString::fromStdString(first)); },
+         notAFile},
+    };
+    const std::vector<std::string> startGrid = GridTexts(window.Grid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        QMimeData data;
+        c.fill(data);
+        EXPECT_FALSE(DropOn(window, Find<StringGridView>("resultsGrid"), data).first);
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(GridTexts(window.Grid()), startGrid);
+        EXPECT_EQ(Entries(root), (std::set<std::string>{"first.txt", "second.txt"})); // no "dirinfo"
+        EXPECT_EQ(CurrentDir(), root);
+    }
+    EXPECT_TRUE(openDialog->Runs.empty());
 }
 
 // Sets the decimal mark for one test and puts "." back afterwards.
