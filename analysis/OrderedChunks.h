@@ -45,7 +45,7 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
         bool ready = false;
     };
     const std::size_t window = 2 * static_cast<std::size_t>(threads);
-    std::vector<Slot> slots(window);
+    std::vector<Slot> pending(window);
     std::mutex mutex;
     std::condition_variable readyChanged; // a slot became ready
     std::condition_variable slotFreed;    // the consumer moved on
@@ -74,7 +74,7 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 made.ready = true;
-                slots[i % window] = std::move(made);
+                pending[i % window] = std::move(made);
             }
             readyChanged.notify_all();
         }
@@ -99,9 +99,9 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
             Slot slot;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                readyChanged.wait(lock, [&] { return slots[i % window].ready; });
-                slot = std::move(slots[i % window]);
-                slots[i % window] = Slot();
+                readyChanged.wait(lock, [&] { return pending[i % window].ready; });
+                slot = std::move(pending[i % window]);
+                pending[i % window] = Slot();
                 ++nextToConsume;
             }
             slotFreed.notify_all();

@@ -1,12 +1,8 @@
 #include "app/GridView.h"
 
 #include "analysis/FloatEnv.h"
-#include "app/CommandRunner.h"
-// Qt's "slots" keyword, defined by the Qt headers above, would rewrite a name inside this core header.
-#pragma push_macro("slots")
-#undef slots
 #include "analysis/OrderedChunks.h"
-#pragma pop_macro("slots")
+#include "app/CommandRunner.h"
 
 #include <QAbstractButton>
 #include <QAction>
