@@ -32,21 +32,41 @@ bool PlotNumber(std::string_view text, double& number) {
     return std::isfinite(number);
 }
 
-// Parses grid rows [firstRow, endRow) into data's arrays from index firstRow - 1 on, keeping only plotted
-// rows, packed; returns how many were kept.
-std::size_t ParseRows(const StringGrid& grid, std::int32_t firstRow, std::int32_t endRow, PlotData& data) {
-    SetupArithmetic();
+// The plotted numbers of grid row r into `row` (wavelength first); false when the row is not plotted.
+bool RowNumbers(const StringGrid& grid, std::int32_t r, char mark, double (&row)[1 + PlotData::ValueCount]) {
+    // A row that the open command filled keeps its numbers, and its texts are made from them when read:
+    // in the current decimal mark those texts are these numbers to 15 digits, every one a number, so the
+    // numbers serve without making and parsing ten texts (a fifth of the time). A row of another decimal
+    // mark, and any row of texts, is read from its texts.
+    Real values[10];
+    char rowMark = 0;
+    if (grid.ColCount() >= 10 && grid.ResultRowValues(r, values, rowMark) && rowMark == mark) {
+        row[0] = static_cast<double>(values[0]);
+        bool finite = std::isfinite(row[0]);
+        for (std::size_t k = 0; k < PlotData::ValueCount; ++k) {
+            row[k + 1] = static_cast<double>(values[PlotData::ValueColumns[k]]);
+            finite = finite && std::isfinite(row[k + 1]);
+        }
+        return finite;
+    }
     std::string_view texts[10];
+    bool plotted = grid.RowTexts(r, texts) == 10 && PlotNumber(texts[0], row[0]);
+    for (std::size_t k = 0; plotted && k < PlotData::ValueCount; ++k) {
+        plotted = PlotNumber(texts[PlotData::ValueColumns[k]], row[k + 1]);
+    }
+    return plotted;
+}
+
+// Reads grid rows [firstRow, endRow) into data's arrays from index firstRow - 1 on, keeping only plotted
+// rows, packed; returns how many were kept.
+std::size_t ParseRows(const StringGrid& grid, std::int32_t firstRow, std::int32_t endRow, char mark,
+                      PlotData& data) {
+    SetupArithmetic();
     auto kept = static_cast<std::size_t>(firstRow - 1);
     const std::size_t first = kept;
     double row[1 + PlotData::ValueCount];
     for (std::int32_t r = firstRow; r < endRow; ++r) {
-        const std::int32_t n = grid.RowTexts(r, texts);
-        bool plotted = n == 10 && PlotNumber(texts[0], row[0]);
-        for (int k = 0; plotted && k < PlotData::ValueCount; ++k) {
-            plotted = PlotNumber(texts[PlotData::ValueColumns[static_cast<std::size_t>(k)]], row[k + 1]);
-        }
-        if (!plotted) {
+        if (!RowNumbers(grid, r, mark, row)) {
             continue;
         }
         data.Wavelength[kept] = row[0];
@@ -117,10 +137,12 @@ void SortByWavelength(PlotData& data) {
 }
 
 void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int threads) {
-    // Room for every row: one clearing pass, quick within the memory that the arrays kept from an earlier
-    // read.
+    // Room for every row. The arrays still hold the points of the last read, which are all overwritten
+    // before they are read: only the room beyond them is cleared, so reading a table of the same size
+    // again neither clears nor touches fresh memory.
     Resize(data, static_cast<std::size_t>(rows));
 
+    const char mark = DecimalMark();
     if (threads <= 0) {
         threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     }
@@ -141,7 +163,7 @@ void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int thr
             for (; started < kept.size(); ++started) {
                 workers.emplace_back([&, t = started] {
                     try {
-                        kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], data);
+                        kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], mark, data);
                     } catch (...) {
                         failures[t] = std::current_exception();
                     }
@@ -150,9 +172,9 @@ void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int thr
         } catch (const std::system_error&) {
             // No more threads to be had: the loop below takes the rest.
         }
-        kept[0] = ParseRows(grid, bounds[0], bounds[1], data);
+        kept[0] = ParseRows(grid, bounds[0], bounds[1], mark, data);
         for (std::size_t t = started; t < kept.size(); ++t) {
-            kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], data);
+            kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], mark, data);
         }
     }
     for (const std::exception_ptr& failure : failures) {
@@ -175,10 +197,10 @@ void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int thr
 } // namespace
 
 void ReadPlotData(const StringGrid& grid, PlotData& data, int threads) {
-    Resize(data, 0);
     data.LeftOut = 0;
     const std::int32_t rows = grid.RowCount() - 1;
     if (rows <= 0) {
+        Resize(data, 0);
         return;
     }
     try {

@@ -114,6 +114,24 @@ void BM_ReloadToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same in a window that has never read a table: its arrays are fresh memory, as at the first showing
+// of the window after the program starts.
+void BM_FirstReloadToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<PlotWindow>(*table);
+        window->resize(1200, 800);
+        QImage frame(window->size(), QImage::Format_ARGB32_Premultiplied);
+        state.ResumeTiming();
+        window->ShowInFront();
+        DrawFrame(*window, frame);
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstReloadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // One wheel notch (in, then out on the next step, around the middle of the plot) up to the drawn frame.
 void BM_ZoomStep(benchmark::State& state) {
     PlotWindow window(*table);

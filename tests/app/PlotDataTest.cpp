@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,6 +184,25 @@ TEST(PlotData, SameResultWithAnyNumberOfThreadsAndReusedArrays) {
     PlotData loadedMany;
     ReadPlotData(loaded, loadedMany, 3);
     ExpectSame(loadedMany, loadedOne);
+    // Read from the rows' numbers: each value is its text's to 15 digits, column by column.
+    for (std::size_t i = 0; i < loadedOne.GridRow.size(); i += 97) {
+        const std::int32_t row = loadedOne.GridRow[i];
+        EXPECT_DOUBLE_EQ(loadedOne.Wavelength[i], static_cast<double>(TextToNumber(loaded.CellText(0, row))));
+        for (std::size_t k = 0; k < PlotData::ValueCount; ++k) {
+            const double text =
+                static_cast<double>(TextToNumber(loaded.CellText(PlotData::ValueColumns[k], row)));
+            EXPECT_NEAR(loadedOne.Values[k][i], text, std::abs(text) * 1e-14)
+                << "row " << row << ", values " << k;
+        }
+    }
+    // In another decimal mark the rows' texts are no numbers, as the table shows them.
+    const char previous = DecimalMark();
+    SetDecimalMark(',');
+    PlotData otherMark;
+    ReadPlotData(loaded, otherMark);
+    SetDecimalMark(previous);
+    EXPECT_TRUE(otherMark.Wavelength.empty());
+    EXPECT_EQ(otherMark.LeftOut, 60000);
 
     StringGrid small(1, 1);
     Fill(small, {Row("2"), Row("1")});
