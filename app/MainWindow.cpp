@@ -6,9 +6,11 @@
 #include "app/FolderRecord.h"
 #include "app/GridView.h"
 #include "app/HelpWindow.h"
+#include "app/PlotWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/SpinEdit.h"
 #include "app/WindowLayout.h"
+#include "export/ResampledExport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,12 +76,19 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     // Help sits on the menu bar itself and runs at once, with no submenu.
     helpAction = mainMenu->addAction(QStringLiteral("&Help"));
     helpAction->setObjectName(QStringLiteral("helpAction"));
+    plotAction = mainMenu->addAction(QStringLiteral("&Plot"));
+    plotAction->setObjectName(QStringLiteral("plotAction"));
     setMenuBar(mainMenu);
 
     connect(openAction, &QAction::triggered, this, &MainWindow::OpenSpectrum);
     connect(saveAction, &QAction::triggered, this, &MainWindow::SaveTable);
     connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
     connect(helpAction, &QAction::triggered, this, &MainWindow::ShowHelp);
+
+    // A window of its own, shown from the menu bar; it reads the grid after every open.
+    plotWindow = new PlotWindow(grid, this);
+    plotWindow->setObjectName(QStringLiteral("plotWindow"));
+    connect(plotAction, &QAction::triggered, plotWindow, &PlotWindow::ShowInFront);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -97,7 +106,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
 
     intervalSpin = new SpinEdit(client);
     intervalSpin->setObjectName(QStringLiteral("intervalSpin"));
-    intervalSpin->SetLimits(1, 10000);
+    intervalSpin->SetLimits(ResampleSettings::StepMinimum, ResampleSettings::StepMaximum);
     intervalSpin->SetValue(5);
     intervalSpin->setGeometry(ScaledRect(592, 744, 121, 24));
 
@@ -105,6 +114,12 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     saveResultsButton->setObjectName(QStringLiteral("saveResultsButton"));
     saveResultsButton->setGeometry(ScaledRect(584, 776, 129, 25));
     connect(saveResultsButton, &QPushButton::clicked, this, &MainWindow::SaveResults);
+
+    // The plot shades the range of the two fields and follows every edit of them.
+    const auto showRange = [this] { plotWindow->SetRange(initialNmEdit->text(), finalNmEdit->text()); };
+    connect(initialNmEdit, &QLineEdit::textChanged, this, showRange);
+    connect(finalNmEdit, &QLineEdit::textChanged, this, showRange);
+    showRange();
 
     setTabOrder(resultsGrid, initialNmEdit);
     setTabOrder(initialNmEdit, finalNmEdit);
@@ -165,10 +180,13 @@ FileCommands MainWindow::MakeCommands() {
 
 void MainWindow::OpenSpectrum() {
     runner.Run([this] { MakeCommands().OpenSpectrum(); });
+    // After a failed or cancelled open too: the plot shows the grid as the command left it.
+    plotWindow->Reload();
 }
 
 void MainWindow::OpenDroppedFile(const std::string& fileName) {
     runner.Run([this, &fileName] { MakeCommands().OpenDroppedFile(fileName); });
+    plotWindow->Reload();
 }
 
 void MainWindow::SaveTable() {

@@ -12,6 +12,7 @@
 class FileCommands;
 class FolderRecord;
 class HelpWindow;
+class PlotWindow;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -81,6 +82,8 @@ class MainWindow : public QMainWindow {
     QAction* saveAction;
     QAction* exitAction;
     QAction* helpAction;
+    QAction* plotAction;
+    PlotWindow* plotWindow;
     StringGridView* resultsGrid;
     QLabel* initialNmLabel;
     QLabel* finalNmLabel;

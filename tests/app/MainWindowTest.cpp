@@ -6,6 +6,7 @@
 #include "app/FolderRecord.h"
 #include "app/GridView.h"
 #include "app/HelpWindow.h"
+#include "app/PlotWindow.h"
 #include "app/SpinEdit.h"
 #include "app/WindowLayout.h"
 #include "tests/app/ScriptedFileDialog.h"
@@ -13,10 +14,14 @@
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
+#include <QAreaSeries>
+#include <QChart>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -173,6 +178,7 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
     auto& saveAction = Find<QAction>("saveAction");
     auto& exitAction = Find<QAction>("exitAction");
     auto& helpAction = Find<QAction>("helpAction");
+    auto& plotAction = Find<QAction>("plotAction");
     struct Item {
         QAction* action;
         const char* text;
@@ -184,6 +190,7 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
         {&saveAction, "&Save", Qt::Key_S},
         {&exitAction, "&Exit", Qt::Key_E},
         {&helpAction, "&Help", Qt::Key_H},
+        {&plotAction, "&Plot", Qt::Key_P},
     };
     for (const Item& item : items) {
         SCOPED_TRACE(item.text);
@@ -193,8 +200,9 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
         EXPECT_TRUE(item.action->isEnabled());
     }
     EXPECT_EQ(window.menuBar(), &mainMenu);
-    EXPECT_EQ(mainMenu.actions(), (QList<QAction*>{fileMenu.menuAction(), &helpAction}));
+    EXPECT_EQ(mainMenu.actions(), (QList<QAction*>{fileMenu.menuAction(), &helpAction, &plotAction}));
     EXPECT_EQ(helpAction.menu(), nullptr);
+    EXPECT_EQ(plotAction.menu(), nullptr);
     EXPECT_EQ(fileMenu.actions(), (QList<QAction*>{&openAction, &saveAction, &exitAction}));
 }
 
@@ -349,6 +357,57 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSelectedCellsForASpreadsheet) {
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
               "9.99999995211051\t0.999999990422102\t90.0000000478895\n"
               "0.999999990422102\t0.316227762230841\t99.0000000095779\n");
+}
+
+// Plot shows the plot window, which follows every open and the range fields.
+TEST_F(MainWindowCommandsTest, PlotFollowsEachOpenAndTheRangeFields) {
+    auto& plot = Find<PlotWindow>("plotWindow");
+    EXPECT_FALSE(plot.isVisible());
+    Find<QAction>("plotAction").trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    // The series of both charts.
+    const auto series = [&] {
+        QList<QAbstractSeries*> all;
+        for (QGraphicsItem* item :
+             plot.findChild<QGraphicsView*>(QStringLiteral("plotView"))->scene()->items()) {
+            if (auto* chart = qobject_cast<QChart*>(item->toGraphicsObject())) {
+                all += chart->series();
+            }
+        }
+        return all;
+    };
+    const auto wavelengths = [&] {
+        std::vector<double> xs;
+        for (QAbstractSeries* line : series()) {
+            if (line->objectName() == QStringLiteral("absIniSeries")) {
+                for (const QPointF& point : qobject_cast<QLineSeries*>(line)->points()) {
+                    xs.push_back(point.x());
+                }
+            }
+        }
+        return xs;
+    };
+    EXPECT_TRUE(wavelengths().empty());
+    Open(Sample());
+    EXPECT_EQ(wavelengths().size(), 401U);
+    WriteFile(root + "/small.txt", SmallSpectrum);
+    Open(root + "/small.txt");
+    EXPECT_EQ(wavelengths(), (std::vector<double>{400, 405, 410, 415}));
+
+    const auto bandFrom = [&] {
+        for (QAbstractSeries* each : series()) {
+            auto* band = qobject_cast<QAreaSeries*>(each);
+            if (band != nullptr && band->isVisible()) {
+                return band->upperSeries()->points().front().x();
+            }
+        }
+        return -1.0;
+    };
+    EXPECT_EQ(bandFrom(), 360);
+    Find<QLineEdit>("initialNmEdit").setText(QStringLiteral("405"));
+    EXPECT_EQ(bandFrom(), 405);
+    Find<QLineEdit>("finalNmEdit").setText(QStringLiteral("x"));
+    EXPECT_EQ(bandFrom(), -1);
 }
 
 // Sends a drag over the window's grid and drops it there, as a file manager would, proposing a move;
