@@ -1,0 +1,107 @@
+// The window's open of a large spectrum file as the user waits for it: from the open dialog's OK (a dialog
+// that answers at once) to a painted table with nothing left in the event queue; then one jump to the
+// middle of the table and its repaint. Prints the times and the process's peak resident memory.
+//   window_open_bench [SPECTRUM]    (default /tmp/absinhib_bench_1000000.txt, made by gen_spectrum)
+// Run it offscreen (QT_QPA_PLATFORM=offscreen) or under xvfb-run; the folder records go to a temporary
+// folder.
+#include "analysis/FloatEnv.h"
+#include "app/FileDialog.h"
+#include "app/FolderRecord.h"
+#include "app/MainWindow.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+class AnsweringDialog : public FileDialog {
+  public:
+    explicit AnsweringDialog(std::string path) : path(std::move(path)) {}
+
+  protected:
+    bool Choose(const std::string&, std::string& chosen) override {
+        chosen = path;
+        return true;
+    }
+
+  private:
+    std::string path;
+};
+
+double PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Settle(QWidget& window) {
+    QApplication::processEvents();
+    window.repaint();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string spectrum = argc > 1 ? argv[1] : "/tmp/absinhib_bench_1000000.txt";
+    if (::access(spectrum.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "%s: not readable (make it with gen_spectrum)\n", spectrum.c_str());
+        return 1;
+    }
+    char folder[] = "/tmp/absinhib-window-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
+        std::perror("temporary folder");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    SetupArithmetic();
+    FolderRecord folders;
+    folders.CaptureStartDir();
+    MainWindow window(folders);
+    window.show();
+    Settle(window);
+    window.SetOpenDialog(std::make_unique<AnsweringDialog>(spectrum));
+    auto* open = window.findChild<QAction*>("openAction");
+    auto* grid = window.findChild<QTableView*>("resultsGrid");
+    if (open == nullptr || grid == nullptr) {
+        std::fprintf(stderr, "the window has no openAction or resultsGrid\n");
+        return 1;
+    }
+    const double before = PeakMiB();
+
+    QElapsedTimer timer;
+    timer.start();
+    open->trigger();
+    Settle(window);
+    const double openSeconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+    const double afterOpen = PeakMiB();
+
+    timer.restart();
+    grid->scrollTo(grid->model()->index(grid->model()->rowCount() / 2, 0), QAbstractItemView::PositionAtTop);
+    Settle(window);
+    const double jumpSeconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+
+    std::printf("rows            %d\n", grid->model()->rowCount());
+    std::printf("OK to idle      %.3f s\n", openSeconds);
+    std::printf("jump to middle  %.4f s (scroll and repaint)\n", jumpSeconds);
+    std::printf("peak RSS        %.1f MiB (%.1f MiB before the open)\n", afterOpen, before);
+
+    for (const char* name : {"dirinfo", "dirinfo2"}) {
+        ::unlink(name);
+    }
+    if (::chdir("/") == 0) {
+        ::rmdir(folder);
+    }
+    return 0;
+}
