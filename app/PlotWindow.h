@@ -34,17 +34,18 @@ class QValueAxis;
 //
 // Like the help window: created hidden, one of it, not modal; closing it only hides it, and it never keeps
 // the program running on its own. The main window wires it in a few lines:
-//   plotWindow = new PlotWindow(grid, this);              // or a member; `grid` must outlive the window
+//   plotWindow = new PlotWindow(grid, this);   // deleted in ~MainWindow before `grid` goes, as resultsGrid
 //   connect(plotAction, &QAction::triggered, plotWindow, &PlotWindow::ShowInFront);   // "&Plot"
-//   plotWindow->Reload();                                 // after every open command, failed ones too
-//   plotWindow->SetRange(initialNmEdit->text(), finalNmEdit->text());   // whenever either field changes
+//   plotWindow->Reload();                      // after every open command, failed ones too
+//   plotWindow->SetRange(initialNmEdit->text(), finalNmEdit->text());   // at the start and whenever either
+//                                                                        // field changes (textChanged)
 // A million-row table costs no time while the window is hidden: the grid is read when the window is next
 // shown.
 class PlotWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // `grid` is read on Reload and on hovering only, never changed, and must outlive the window.
+    // `grid` is read on Reload, on showing and on hovering, never changed; it must outlive the window.
     explicit PlotWindow(const StringGrid& grid, QWidget* parent = nullptr);
     ~PlotWindow() override;
 
