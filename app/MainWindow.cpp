@@ -138,7 +138,9 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    // The view reads the grid, which as a member dies before the base class deletes the child widgets.
+    // The view and the plot read the grid, which as a member dies before the base class deletes the child
+    // widgets.
+    delete plotWindow;
     delete resultsGrid;
 }
 
