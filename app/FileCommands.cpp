@@ -7,26 +7,6 @@
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
 
-#include <utility>
-
-namespace {
-
-// A file dropped on the window stands for the open dialog's answer: it confirms its file at once.
-class DroppedFile : public FileDialog {
-  public:
-    explicit DroppedFile(std::string fileName) : fileName(std::move(fileName)) {}
-
-  protected:
-    bool Choose(const std::string&, std::string& chosen) override {
-        chosen = fileName;
-        return true;
-    }
-
-  private:
-    std::string fileName;
-};
-
-} // namespace
 
 FileCommands::FileCommands(StringGrid& grid, SpectrumData& spectrum, FolderRecord& folders,
                            FileDialog& openDialog, FileDialog& saveDialog)
@@ -43,7 +23,8 @@ void FileCommands::OpenSpectrum() {
 }
 
 void FileCommands::OpenDroppedFile(const std::string& fileName) {
-    DroppedFile dropped(fileName);
+    // The dropped file stands for the open dialog's answer.
+    ConfirmingDialog dropped(fileName);
     Open(dropped);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // A file dialog as the commands see it. Execute() shows it; on confirm FileName holds the chosen full path
 // and the process's current directory is the chosen file's folder (as the program's folder record
 // expects), on cancel nothing changes.
 class FileDialog {
-public:
+  public:
     virtual ~FileDialog() = default;
 
     std::string InitialDir; // where the dialog starts; empty leaves the choice to the dialog
@@ -14,8 +15,24 @@ public:
 
     bool Execute();
 
-protected:
+  protected:
     // Runs the dialog itself, starting from InitialDir and proposing `proposed`; on confirm stores the
     // chosen full path in `chosen` and returns true.
     virtual bool Choose(const std::string& proposed, std::string& chosen) = 0;
+};
+
+// A dialog that asks no one: every run confirms the same file at once (a file dropped on the window, a
+// benchmark).
+class ConfirmingDialog : public FileDialog {
+  public:
+    explicit ConfirmingDialog(std::string fileName) : fileName(std::move(fileName)) {}
+
+  protected:
+    bool Choose(const std::string&, std::string& chosen) override {
+        chosen = fileName;
+        return true;
+    }
+
+  private:
+    std::string fileName;
 };

@@ -4,6 +4,7 @@
 //   open_bench [PATH] [LINES]    (PATH defaults to /tmp/absinhib_bench_<LINES>.txt, made when missing)
 #include "analysis/FloatEnv.h"
 #include "analysis/ResultsTable.h"
+#include "bench/GeneratedSpectrum.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,29 +44,12 @@ long PeakKiB() {
     return usage.ru_maxrss;
 }
 
-// Runs gen_spectrum from the same folder as this program.
-bool Generate(const char* self, const std::string& path, long long lines) {
-    std::string generator = self;
-    const auto slash = generator.find_last_of('/');
-    generator =
-        (slash == std::string::npos ? std::string(".") : generator.substr(0, slash)) + "/gen_spectrum";
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string count = std::to_string(lines);
-        execl(generator.c_str(), generator.c_str(), path.c_str(), count.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const long long lines = argc > 2 ? std::atoll(argv[2]) : 1000000;
     const std::string path = argc > 1 ? argv[1] : "/tmp/absinhib_bench_" + std::to_string(lines) + ".txt";
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 && !Generate(argv[0], path, lines)) {
+    if (!EnsureGeneratedSpectrum(argv[0], path, lines)) {
         std::fprintf(stderr, "cannot make %s\n", path.c_str());
         return 1;
     }

@@ -8,6 +8,7 @@
 #include "app/PlotData.h"
 #include "app/PlotReduction.h"
 #include "app/PlotWindow.h"
+#include "bench/GeneratedSpectrum.h"
 
 #include <QApplication>
 #include <QGraphicsView>
@@ -30,28 +31,11 @@ namespace {
 std::string selfPath;
 std::unique_ptr<StringGrid> table;
 
-// Runs gen_spectrum from the same folder as this program.
-bool Generate(const std::string& path, long long lines) {
-    std::string generator = selfPath;
-    const auto slash = generator.find_last_of('/');
-    generator =
-        (slash == std::string::npos ? std::string(".") : generator.substr(0, slash)) + "/gen_spectrum";
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string count = std::to_string(lines);
-        execl(generator.c_str(), generator.c_str(), path.c_str(), count.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool LoadTable() {
     const char* linesText = std::getenv("ABSINHIB_BENCH_LINES");
     const long long lines = linesText != nullptr ? std::atoll(linesText) : 1000000;
     const std::string path = "/tmp/absinhib_bench_" + std::to_string(lines) + ".txt";
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 && !Generate(path, lines)) {
+    if (!EnsureGeneratedSpectrum(selfPath, path, lines)) {
         std::fprintf(stderr, "cannot make %s\n", path.c_str());
         return false;
     }

@@ -24,20 +24,6 @@
 
 namespace {
 
-class AnsweringDialog : public FileDialog {
-  public:
-    explicit AnsweringDialog(std::string path) : path(std::move(path)) {}
-
-  protected:
-    bool Choose(const std::string&, std::string& chosen) override {
-        chosen = path;
-        return true;
-    }
-
-  private:
-    std::string path;
-};
-
 double PeakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -71,7 +57,7 @@ int main(int argc, char** argv) {
     MainWindow window(folders);
     window.show();
     Settle(window);
-    window.SetOpenDialog(std::make_unique<AnsweringDialog>(spectrum));
+    window.SetOpenDialog(std::make_unique<ConfirmingDialog>(spectrum));
     auto* open = window.findChild<QAction*>("openAction");
     auto* grid = window.findChild<QTableView*>("resultsGrid");
     if (open == nullptr || grid == nullptr) {
