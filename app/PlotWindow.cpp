@@ -262,8 +262,11 @@ PlotWindow::PlotWindow(const StringGrid& grid, QWidget* parent)
     hoverLabel = new QLabel(this);
     hoverLabel->setObjectName(QStringLiteral("hoverLabel"));
     hoverLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long row must not widen the window: the label is cut at the window's edge instead.
+    // A long row must not widen the window: the label wraps instead, within two lines kept for it so that
+    // the charts do not jump as the mouse moves.
     hoverLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    hoverLabel->setWordWrap(true);
+    hoverLabel->setMinimumHeight(2 * hoverLabel->fontMetrics().lineSpacing() + 2 * hoverLabel->margin());
     leftOutLabel = new QLabel(this);
     leftOutLabel->setObjectName(QStringLiteral("leftOutLabel"));
     imageSizeLabel = new QLabel(QStringLiteral("image size"), this);
