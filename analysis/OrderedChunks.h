@@ -1,9 +1,12 @@
 #pragma once
 
+#include "analysis/FloatEnv.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -115,4 +118,32 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
         throw;
     }
     stop();
+}
+
+// Table rows are handed to RunInOrder in chunks of this many.
+inline constexpr std::int32_t ChunkRows = 16384;
+
+// Rows begin .. end - 1 of a table, in chunks of ChunkRows on ChunkThreads() threads, each thread with the
+// program's arithmetic set up: produce(first, stop) makes the result of rows first .. stop - 1 on any of
+// them, and consume(result, first, stop) takes the results in row order on the calling thread. Errors as
+// RunInOrder passes them.
+template <class Result, class Produce, class Consume>
+void RunRowChunksInOrder(std::int32_t begin, std::int32_t end, Produce produce, Consume consume) {
+    const std::int64_t rows = std::max<std::int64_t>(std::int64_t{end} - begin, 0);
+    const auto chunks = static_cast<std::size_t>((rows + ChunkRows - 1) / ChunkRows);
+    const auto first = [begin](std::size_t chunk) {
+        return static_cast<std::int32_t>(begin + static_cast<std::int64_t>(chunk) * ChunkRows);
+    };
+    const auto stop = [end, begin](std::size_t chunk) {
+        return static_cast<std::int32_t>(
+            std::min<std::int64_t>(end, begin + static_cast<std::int64_t>(chunk + 1) * ChunkRows));
+    };
+    std::size_t next = 0;
+    RunInOrder<Result>(
+        chunks, ChunkThreads(), SetupArithmetic,
+        [&](std::size_t chunk) { return produce(first(chunk), stop(chunk)); },
+        [&](Result&& result) {
+            consume(std::move(result), first(next), stop(next));
+            ++next;
+        });
 }

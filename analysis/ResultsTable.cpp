@@ -1,7 +1,6 @@
 #include "analysis/ResultsTable.h"
 
 #include "analysis/Errors.h"
-#include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"
 
@@ -60,14 +59,10 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* ro
     const char mark = DecimalMark();
     // The arithmetic of each chunk of rows is checked on the idle cores; the rows then go into the grid in
     // order on this thread, up to the first failing one, which fails here as it would in a plain loop.
-    constexpr std::int32_t ChunkRows = 16384;
-    const auto chunks = static_cast<std::size_t>((last + ChunkRows - 1) / ChunkRows);
-    RunInOrder<std::int32_t>(
-        chunks, ChunkThreads(), SetupArithmetic,
-        [&](std::size_t chunk) -> std::int32_t {
-            const auto first = static_cast<std::int32_t>(chunk) * ChunkRows + 1;
-            const std::int32_t end = std::min(last, first + ChunkRows - 1);
-            for (std::int32_t i = first; i <= end; ++i) {
+    RunRowChunksInOrder<std::int32_t>(
+        1, last + 1,
+        [&](std::int32_t first, std::int32_t stop) -> std::int32_t {
+            for (std::int32_t i = first; i < stop; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 try {
                     ResultRow::Check(wavelengths[k], absIni[k], absSat[k]);
@@ -77,10 +72,8 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* ro
             }
             return 0;
         },
-        [&, chunk = std::size_t{0}](std::int32_t failing) mutable {
-            const auto first = static_cast<std::int32_t>(chunk++) * ChunkRows + 1;
-            const std::int32_t end = failing > 0 ? failing - 1 : std::min(last, first + ChunkRows - 1);
-            for (std::int32_t i = first; i <= end; ++i) {
+        [&](std::int32_t failing, std::int32_t first, std::int32_t stop) {
+            for (std::int32_t i = first; i < (failing > 0 ? failing : stop); ++i) {
                 if (row != nullptr) {
                     *row = i;
                 }

@@ -367,21 +367,41 @@ struct StringGrid::Impl {
         RecordSpan oldSpan{0, 0};
         std::size_t oldCount = 0;
         const char* oldCells = nullptr;
+        ResultRow oldRow;
+        std::vector<std::string_view> merged;
         if (old != nullptr) {
             oldSpan = ReadSpan(old);
             if (old[oldSpan.headerSize] == NumbersKind) {
-                WriteRowOverNumbers(row, texts, count, keepCount);
-                return;
-            }
-            oldCells = GetVarint(old + oldSpan.headerSize + 1, oldCount);
+                // A results row's cells become texts: the new ones, then its own from `count` on, kept as a
+                // row of texts keeps its later cells. The old record then holds nothing that is kept.
+                const RowNumbers numbers = ReadNumbers(old + oldSpan.headerSize);
+                oldRow.Make(numbers.numbers[0], numbers.numbers[1], numbers.numbers[2], numbers.mark);
+                const std::span<const std::string_view> oldTexts = oldRow.Texts();
+                const std::size_t cellCount = std::max(count, std::min(oldTexts.size(), keepCount));
+                try {
+                    merged.reserve(cellCount);
+                } catch (const std::bad_alloc&) {
+                    throw OutOfMemoryError();
+                } catch (const std::length_error&) {
+                    throw OutOfMemoryError();
+                }
+                merged.insert(merged.end(), texts, texts + count);
+                for (std::size_t c = count; c < cellCount; ++c) {
+                    merged.push_back(oldTexts[c]);
+                }
+                texts = merged.data();
+                count = cellCount;
+            } else {
+                oldCells = GetVarint(old + oldSpan.headerSize + 1, oldCount);
 
-            // Texts that view this very record would be overwritten while being copied: copy them first.
-            const char* oldEnd = old + oldSpan.Total();
-            for (std::size_t c = 0; c < count; ++c) {
-                if (!texts[c].empty() && texts[c].data() < oldEnd &&
-                    texts[c].data() + texts[c].size() > old) {
-                    WriteRowFromCopies(row, texts, count, keepCount);
-                    return;
+                // Texts that view this very record would be overwritten while being copied: copy them first.
+                const char* oldEnd = old + oldSpan.Total();
+                for (std::size_t c = 0; c < count; ++c) {
+                    if (!texts[c].empty() && texts[c].data() < oldEnd &&
+                        texts[c].data() + texts[c].size() > old) {
+                        WriteRowFromCopies(row, texts, count, keepCount);
+                        return;
+                    }
                 }
             }
         }
@@ -410,6 +430,7 @@ struct StringGrid::Impl {
         if (old != nullptr && oldSpan.capacity >= body) {
             // Over the old record. The new cell count is never longer than the old when a tail survives, so
             // writing it cannot touch the tail; the tail moves first, then the head is written before it.
+            old[oldSpan.headerSize] = TextsKind;
             char* out = PutVarint(old + oldSpan.headerSize + 1, cellCount);
             if (tailBytes > 0) {
                 std::memmove(out + headBytes, tail, tailBytes);
@@ -441,46 +462,6 @@ struct StringGrid::Impl {
         liveBytes += total;
         slot = record;
         MaybeCompact();
-    }
-
-    // A row of texts over a results row: the results row's cells from `count` on are made into texts and
-    // kept as WriteRow keeps a row's later cells.
-    void WriteRowOverNumbers(std::size_t row, const std::string_view* texts, std::size_t count,
-                             std::size_t keepCount) {
-        const char* old = Record(row);
-        const RowNumbers numbers = ReadNumbers(old + ReadSpan(old).headerSize);
-        ResultRow made;
-        made.Make(numbers.numbers[0], numbers.numbers[1], numbers.numbers[2], numbers.mark);
-        const std::span<const std::string_view> oldTexts = made.Texts();
-        const std::size_t cellCount = std::max(count, std::min(oldTexts.size(), keepCount));
-        std::vector<std::string_view> merged;
-        try {
-            merged.reserve(cellCount);
-        } catch (const std::bad_alloc&) {
-            throw OutOfMemoryError();
-        } catch (const std::length_error&) {
-            throw OutOfMemoryError();
-        }
-        merged.insert(merged.end(), texts, texts + count);
-        for (std::size_t c = count; c < cellCount; ++c) {
-            merged.push_back(oldTexts[c]);
-        }
-        // The old record is dropped only once the new one is made; a failure leaves the row as it was.
-        char*& slot = Slot(row);
-        const std::size_t body = 1 + VarintSize(cellCount) + [&] {
-            std::size_t bytes = 0;
-            for (std::size_t c = 0; c < cellCount; ++c) {
-                bytes = CheckedAdd(bytes, CheckedAdd(VarintSize(merged[c].size()), merged[c].size()));
-            }
-            return bytes;
-        }();
-        const std::size_t total = CheckedAdd(body, VarintSize(body));
-        char* record = Allocate(blocks, total);
-        char* out = PutVarint(record, body);
-        *out++ = TextsKind;
-        out = PutVarint(out, cellCount);
-        PutCells(out, merged.data(), cellCount);
-        Replace(slot, old, record, total);
     }
 
     void WriteNumbers(std::size_t row, const RowNumbers& numbers) {

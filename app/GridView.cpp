@@ -1,6 +1,5 @@
 #include "app/GridView.h"
 
-#include "analysis/FloatEnv.h"
 #include "analysis/OrderedChunks.h"
 #include "app/CommandRunner.h"
 
@@ -154,23 +153,16 @@ QByteArray StringGridModel::SelectionText(const QItemSelection& selection) const
 
     // The texts of results rows are made as they are read: chunks of rows are made into lines on the idle
     // cores and joined in order here.
-    constexpr int ChunkRows = 16384;
-    const auto rowCount = static_cast<std::size_t>(box.bottom - box.top) + 1;
-    const std::size_t chunks = (rowCount + ChunkRows - 1) / ChunkRows;
+    const auto rowCount = static_cast<qsizetype>(box.bottom - box.top) + 1;
     QByteArray text;
-    RunInOrder<std::string>(
-        chunks, ChunkThreads(), SetupArithmetic,
-        [&](std::size_t chunk) {
-            const int first = box.top + static_cast<int>(chunk) * ChunkRows;
-            return SelectedLines(grid, box, ranges, first,
-                                 first + std::min(ChunkRows, box.bottom + 1 - first));
-        },
-        [&](std::string&& lines) {
+    RunRowChunksInOrder<std::string>(
+        box.top, box.bottom + 1,
+        [&](std::int32_t first, std::int32_t stop) { return SelectedLines(grid, box, ranges, first, stop); },
+        [&](std::string&& lines, std::int32_t first, std::int32_t stop) {
             if (text.isEmpty()) {
                 // Sized from the first chunk with room to spare, so that a million rows are written once
                 // and not moved again and again as the text grows; spare pages are never touched.
-                text.reserve(static_cast<qsizetype>(lines.size()) * static_cast<qsizetype>(chunks) / 4 * 5 +
-                             64);
+                text.reserve(static_cast<qsizetype>(lines.size()) * rowCount / (stop - first) / 4 * 5 + 64);
             }
             text.append(lines.data(), static_cast<qsizetype>(lines.size()));
         });

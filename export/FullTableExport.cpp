@@ -1,7 +1,6 @@
 #include "export/FullTableExport.h"
 
 #include "analysis/Errors.h"
-#include "analysis/FloatEnv.h"
 #include "analysis/OrderedChunks.h"
 #include "export/TextFileWriter.h"
 
@@ -22,11 +21,9 @@ void WriteFullTable(const StringGrid& grid, TextFileWriter& file) {
     const std::int32_t rowCount = grid.RowCount();
     // A results row's texts are made as they are read: chunks of rows are made into lines on the idle
     // cores and written in order here.
-    constexpr std::int32_t ChunkRows = 16384;
-    const auto chunks = static_cast<std::size_t>((rowCount + ChunkRows - 1) / ChunkRows);
-    RunInOrder<std::string>(
-        chunks, ChunkThreads(), SetupArithmetic,
-        [&](std::size_t chunk) {
+    RunRowChunksInOrder<std::string>(
+        0, rowCount,
+        [&](std::int32_t first, std::int32_t stop) {
             std::vector<std::string_view> cells;
             std::string lines;
             try {
@@ -35,13 +32,11 @@ void WriteFullTable(const StringGrid& grid, TextFileWriter& file) {
             } catch (const std::bad_alloc&) {
                 throw OutOfMemoryError();
             }
-            const auto first = static_cast<std::int32_t>(chunk) * ChunkRows;
-            const std::int32_t end = std::min(rowCount, first + ChunkRows);
-            for (std::int32_t row = first; row < end; ++row) {
+            for (std::int32_t row = first; row < stop; ++row) {
                 grid.RowTexts(row, cells);
                 TextFileWriter::AppendLine(lines, cells);
             }
             return lines;
         },
-        [&](std::string&& lines) { file.Write(lines); });
+        [&](std::string&& lines, std::int32_t, std::int32_t) { file.Write(lines); });
 }
