@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,8 @@ inline void SetChunkThreads(unsigned count) {
 // bounds the memory. startThread() runs once on each producing thread before its first produce.
 // An exception from produce(i) reaches the caller when chunk i's turn comes, after every earlier chunk was
 // consumed; one from consume reaches it at once. Either way the threads are stopped and joined first.
-// With threads <= 1 everything runs on the calling thread, one chunk after another.
+// With threads <= 1, or when no thread can be started, everything runs on the calling thread, one chunk
+// after another.
 //   RunInOrder(3, 2, [] {}, [](std::size_t i) { return i * i; }, print) -> print(0), print(1), print(4)
 template <class Result, class StartThread, class Produce, class Consume>
 void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Produce produce,
@@ -95,8 +97,18 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
         }
     };
     try {
-        for (unsigned t = 0; t < threads; ++t) {
-            pool.emplace_back(worker);
+        try {
+            for (unsigned t = 0; t < threads; ++t) {
+                pool.emplace_back(worker);
+            }
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started do the work, or this one alone when none started.
+            if (pool.empty()) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    consume(produce(i));
+                }
+                return;
+            }
         }
         for (std::size_t i = 0; i < count; ++i) {
             Slot slot;
@@ -123,12 +135,13 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
 // Table rows are handed to RunInOrder in chunks of this many.
 inline constexpr std::int32_t ChunkRows = 16384;
 
-// Rows begin .. end - 1 of a table, in chunks of ChunkRows on ChunkThreads() threads, each thread with the
-// program's arithmetic set up: produce(first, stop) makes the result of rows first .. stop - 1 on any of
-// them, and consume(result, first, stop) takes the results in row order on the calling thread. Errors as
-// RunInOrder passes them.
+// Rows begin .. end - 1 of a table, in chunks of ChunkRows on `threads` threads, each with the program's
+// arithmetic set up: produce(first, stop) makes the result of rows first .. stop - 1 on any of them, and
+// consume(result, first, stop) takes the results in row order on the calling thread. Errors as RunInOrder
+// passes them.
 template <class Result, class Produce, class Consume>
-void RunRowChunksInOrder(std::int32_t begin, std::int32_t end, Produce produce, Consume consume) {
+void RunRowChunksInOrder(std::int32_t begin, std::int32_t end, Produce produce, Consume consume,
+                         unsigned threads = ChunkThreads()) {
     const std::int64_t rows = std::max<std::int64_t>(std::int64_t{end} - begin, 0);
     const auto chunks = static_cast<std::size_t>((rows + ChunkRows - 1) / ChunkRows);
     const auto first = [begin](std::size_t chunk) {
@@ -140,7 +153,7 @@ void RunRowChunksInOrder(std::int32_t begin, std::int32_t end, Produce produce, 
     };
     std::size_t next = 0;
     RunInOrder<Result>(
-        chunks, ChunkThreads(), SetupArithmetic,
+        chunks, threads, SetupArithmetic,
         [&](std::size_t chunk) { return produce(first(chunk), stop(chunk)); },
         [&](Result&& result) {
             consume(std::move(result), first(next), stop(next));

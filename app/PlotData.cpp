@@ -1,21 +1,16 @@
 #include "app/PlotData.h"
 
 #include "analysis/Errors.h"
-#include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
+#include "analysis/OrderedChunks.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <numeric>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 namespace {
-
-// Below this many rows one thread parses alone: starting another costs more than it saves.
-constexpr std::int32_t RowsPerThread = 20000;
 
 // The number of a cell text for the plot; false when the text is no number or beyond double's range.
 bool PlotNumber(std::string_view text, double& number) {
@@ -61,7 +56,6 @@ bool RowNumbers(const StringGrid& grid, std::int32_t r, char mark, double (&row)
 // rows, packed; returns how many were kept.
 std::size_t ParseRows(const StringGrid& grid, std::int32_t firstRow, std::int32_t endRow, char mark,
                       PlotData& data) {
-    SetupArithmetic();
     auto kept = static_cast<std::size_t>(firstRow - 1);
     const std::size_t first = kept;
     double row[1 + PlotData::ValueCount];
@@ -143,52 +137,17 @@ void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int thr
     Resize(data, static_cast<std::size_t>(rows));
 
     const char mark = DecimalMark();
-    if (threads <= 0) {
-        threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    }
-    threads = std::clamp(rows / RowsPerThread, 1, threads);
-    // Contiguous slices of rows, one a worker; the calling thread parses the first.
-    std::vector<std::int32_t> bounds(static_cast<std::size_t>(threads) + 1);
-    for (int t = 0; t <= threads; ++t) {
-        bounds[static_cast<std::size_t>(t)] =
-            1 + static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * t / threads);
-    }
-    std::vector<std::size_t> kept(static_cast<std::size_t>(threads));
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
-    {
-        std::vector<std::jthread> workers;
-        // Slices whose worker could not be started are parsed here, after the first.
-        std::size_t started = 1;
-        try {
-            for (; started < kept.size(); ++started) {
-                workers.emplace_back([&, t = started] {
-                    try {
-                        kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], mark, data);
-                    } catch (...) {
-                        failures[t] = std::current_exception();
-                    }
-                });
-            }
-        } catch (const std::system_error&) {
-            // No more threads to be had: the loop below takes the rest.
-        }
-        kept[0] = ParseRows(grid, bounds[0], bounds[1], mark, data);
-        for (std::size_t t = started; t < kept.size(); ++t) {
-            kept[t] = ParseRows(grid, bounds[t], bounds[t + 1], mark, data);
-        }
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
-
-    // Each slice's points were packed at its own start; close the gaps between the slices.
+    // Each chunk's points are packed at its own start, then moved down to close the gaps, in row order: the
+    // points moved lie below those of every chunk still being read.
     std::size_t count = 0;
-    for (std::size_t t = 0; t < kept.size(); ++t) {
-        MovePoints(data, static_cast<std::size_t>(bounds[t] - 1), kept[t], count);
-        count += kept[t];
-    }
+    RunRowChunksInOrder<std::size_t>(
+        1, rows + 1,
+        [&](std::int32_t first, std::int32_t stop) { return ParseRows(grid, first, stop, mark, data); },
+        [&](std::size_t kept, std::int32_t first, std::int32_t) {
+            MovePoints(data, static_cast<std::size_t>(first - 1), kept, count);
+            count += kept;
+        },
+        threads > 0 ? static_cast<unsigned>(threads) : std::max(1U, std::thread::hardware_concurrency()));
     Resize(data, count);
     data.LeftOut = rows - static_cast<std::int32_t>(count);
     SortByWavelength(data);
