@@ -67,17 +67,17 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     mainMenu->setObjectName(QStringLiteral("mainMenu"));
     fileMenu = mainMenu->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    openAction = fileMenu->addAction(QStringLiteral("&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All"));
-    openAction->setObjectName(QStringLiteral("openAction"));
-    saveAction = fileMenu->addAction(QStringLiteral("&Save"));
-    saveAction->setObjectName(QStringLiteral("saveAction"));
-    exitAction = fileMenu->addAction(QStringLiteral("&Exit"));
-    exitAction->setObjectName(QStringLiteral("exitAction"));
-    // Help sits on the menu bar itself and runs at once, with no submenu.
-    helpAction = mainMenu->addAction(QStringLiteral("&Help"));
-    helpAction->setObjectName(QStringLiteral("helpAction"));
-    plotAction = mainMenu->addAction(QStringLiteral("&Plot"));
-    plotAction->setObjectName(QStringLiteral("plotAction"));
+    const auto addAction = [](QWidget* menu, const char* name, const char* text) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::fromUtf8(name));
+        return action;
+    };
+    openAction = addAction(fileMenu, "openAction", "&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All");
+    saveAction = addAction(fileMenu, "saveAction", "&Save");
+    exitAction = addAction(fileMenu, "exitAction", "&Exit");
+    // Help and Plot sit on the menu bar itself and run at once, with no submenu.
+    helpAction = addAction(mainMenu, "helpAction", "&Help");
+    plotAction = addAction(mainMenu, "plotAction", "&Plot");
     setMenuBar(mainMenu);
 
     connect(openAction, &QAction::triggered, this, &MainWindow::OpenSpectrum);
