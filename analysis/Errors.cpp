@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Errors.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -94,14 +96,9 @@ namespace {
 
 // True when the folder part of `path` exists and is a folder ("" and a bare name mean the current one).
 bool FolderOfPathExists(std::string_view path) {
-    const auto slash = path.find_last_of('/');
-    std::string folder;
-    if (slash == std::string_view::npos) {
+    std::string folder = std::filesystem::path(path).parent_path().native();
+    if (folder.empty()) {
         folder = ".";
-    } else if (slash == 0) {
-        folder = "/";
-    } else {
-        folder = std::string(path.substr(0, slash));
     }
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/NumberText.h"
 
 #include "analysis/DecimalScan.h"
@@ -275,23 +276,4 @@ std::int64_t RoundToInteger(Real value) {
         ++result;
     }
     return result;
-}
-
-std::string ApplicationTitleFromPath(std::string_view executablePath) {
-    const auto slash = executablePath.find_last_of('/');
-    std::string_view name =
-        slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
-    name = name.substr(0, name.find('.'));
-    std::string title(name);
-    // Linux programs are named in lower case; the title keeps the capital that the name has on the
-    // system the program was first made for ("absinhib" -> "Absinhib").
-    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') {
-        title[0] = static_cast<char>(title[0] - 'a' + 'A');
-    }
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        if (title[i] >= 'A' && title[i] <= 'Z') {
-            title[i] = static_cast<char>(title[i] - 'A' + 'a');
-        }
-    }
-    return title;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "analysis/Real.h"
@@ -43,8 +44,3 @@ Real TextToNumber(std::string_view text);
 // The integer nearest to value, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). Throws
 // InvalidOperationError for infinities, NaN, and results outside the signed 64-bit range.
 std::int64_t RoundToInteger(Real value);
-
-// The caption of the error box, from the running executable's file name: the name without its folder and
-// without everything from its first "." on, the first character in upper case and the rest in lower case.
-//   "/usr/bin/absinhib" -> "Absinhib"   "C/DATA.tool.EXE" -> "Data"
-std::string ApplicationTitleFromPath(std::string_view executablePath);

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ErrorBox.h"
 
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
-#include "app/Startup.h"
+#include "commands/Startup.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
 #include "analysis/NumberText.h"
 #include "app/ErrorBox.h"
-#include "app/FileCommands.h"
-#include "app/FolderRecord.h"
 #include "app/GridView.h"
 #include "app/HelpWindow.h"
 #include "app/PlotWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/SpinEdit.h"
 #include "app/WindowLayout.h"
+#include "commands/FileCommands.h"
+#include "commands/FolderRecord.h"
 #include "export/ResampledExport.h"
 
 #include <QApplication>

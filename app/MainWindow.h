@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "analysis/SpectrumReader.h"
 #include "analysis/StringGrid.h"
 #include "app/CommandRunner.h"
-#include "app/FileDialog.h"
+#include "commands/FileDialog.h"
 
 #include <QMainWindow>
 

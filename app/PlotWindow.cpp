@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlotWindow.h"
 
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
-#include "analysis/ResultsTable.h"
-#include "app/PlotReduction.h"
+#include "analysis/ResultsFill.h"
 #include "app/QtFileDialogs.h"
 #include "app/WindowLayout.h"
-#include "export/TextFileWriter.h"
+#include "commands/PlotReduction.h"
+#include "files/SafeFileWriter.h"
 
 #include <QAreaSeries>
 #include <QBuffer>
@@ -629,7 +630,7 @@ void PlotWindow::SaveImage() {
         const std::string& path = saveDialog->FileName;
         const bool svg = QString::fromStdString(path).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
         const QByteArray bytes = RenderImage(svg, QSize(imageWidthSpin->value(), imageHeightSpin->value()));
-        TextFileWriter file(path);
+        SafeFileWriter file(path);
         file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         file.Close();
     });

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "analysis/StringGrid.h"
 #include "app/CommandRunner.h"
-#include "app/FileDialog.h"
-#include "app/PlotData.h"
+#include "commands/FileDialog.h"
+#include "commands/PlotData.h"
 
 #include <QWidget>
 

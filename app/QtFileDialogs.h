@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/FileDialog.h"
+#include "commands/FileDialog.h"
 
 // The real file dialogs: Qt's own dialog on every desktop, modal to the whole program, listing every file,
 // adding no extension and asking nothing before a file is replaced.

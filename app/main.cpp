@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
-#include "app/FolderRecord.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
-#include "app/Startup.h"
+#include "commands/FolderRecord.h"
+#include "commands/Startup.h"
 
 #include <QApplication>
 #include <QFile>

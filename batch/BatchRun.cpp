@@ -1,16 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchRun.h"
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "analysis/StringGrid.h"
 #include "analysis/WholeNumberText.h"
 #include "batch/ErrorText.h"
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
-#include "export/TextFileWriter.h"
+#include "files/FilePath.h"
+#include "files/SafeFileWriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,7 +41,7 @@ std::string OutputName(const std::string& input) {
     if (input == "-") {
         return "stdin.tsv";
     }
-    std::string name = input.substr(input.find_last_of('/') + 1);
+    std::string name(SplitPath(input).name);
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) {
         name.erase(dot);
@@ -190,7 +192,7 @@ std::optional<std::string> RunOne(const BatchArguments& args, const ResampleSett
         LoadSpectrumFile(data, grid, &row);
         row = 0;
         progress.Step(job.input, bytes, "writing");
-        std::optional<TextFileWriter> file;
+        std::optional<SafeFileWriter> file;
         outputOpened = true;
         if (job.outputPath.empty()) {
             file.emplace(standardOutput, "-");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // absinhib-batch: the window's exports for many spectrum files, from scripts and pipelines.
 #include "analysis/FloatEnv.h"
 #include "batch/BatchArguments.h"

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The large spectrum files of the benchmarks, made by gen_spectrum from the benchmark's own folder.
+
+#include "files/FilePath.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -14,9 +17,7 @@ inline bool EnsureGeneratedSpectrum(const std::string& self, const std::string& 
     if (stat(path.c_str(), &info) == 0) {
         return true;
     }
-    const auto slash = self.find_last_of('/');
-    const std::string generator =
-        (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/gen_spectrum";
+    const std::string generator = FolderToOpen(self) + "/gen_spectrum";
     const pid_t child = fork();
     if (child == 0) {
         const std::string count = std::to_string(lines);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The batch command end to end, as processes, beside the plain awk script (bench/table.awk) in the same run:
 #   - table and results of the 1,000,000-line generated file, and awk on the same file;
 #   - 40 copies of the sample spectrum with -j 1 and -j 2, and 8 files of 100,000 lines;

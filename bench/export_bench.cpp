@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times both exports of the results table that the open of a large spectrum file leaves (rows kept as
 // numbers, their texts made while the exports read them), and the parts of that work.
 //   export_bench [SPECTRUM [FOLDER]]   (SPECTRUM defaults to /tmp/absinhib_bench_1000000.txt, made by
 //                                        gen_spectrum; the output files go to FOLDER, default /tmp)
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "analysis/StringGrid.h"
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"

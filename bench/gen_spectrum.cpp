@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a spectrum file for the benchmarks: N lines (default 1,000,000) of wavelength, absorbance before
 // and absorbance at saturation, TAB-separated, CR LF line ends. Wavelengths run from 300 nm in steps of
 // 0.001 nm; absorbances have six decimals.

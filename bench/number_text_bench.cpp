@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number text against the C library on the values an opened spectrum puts into the table: absorbances
 // with six decimals, wavelengths, and computed percentages and ratios with all their digits.
 #include "analysis/NumberText.h"

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole open of a large spectrum file, headless, through the program's own steps: counting pass,
 // arrays, header row, reading pass and FillResultRows into a fresh 21 x 21 grid. Prints the wall time of each
 // step and of the whole, the peak resident memory of the process, and the grid's and arrays' bytes per row.
 //   open_bench [PATH] [LINES]    (PATH defaults to /tmp/absinhib_bench_<LINES>.txt, made when missing)
 #include "analysis/FloatEnv.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "bench/GeneratedSpectrum.h"
 
 #include <chrono>

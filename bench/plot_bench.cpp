@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot window on a large table, headless (offscreen platform): reading the grid into numbers, the
 // reduction for one view, a reload up to the first drawn frame, and one wheel step of zoom up to the
 // drawn frame. The table is the open of the generated spectrum file through the program's own steps.
 //   plot_bench [benchmark options]    the file is /tmp/absinhib_bench_<LINES>.txt, made when missing;
 //                                     LINES from ABSINHIB_BENCH_LINES, default 1,000,000
 #include "analysis/FloatEnv.h"
-#include "analysis/ResultsTable.h"
-#include "app/PlotData.h"
-#include "app/PlotReduction.h"
+#include "analysis/ResultsFill.h"
 #include "app/PlotWindow.h"
 #include "bench/GeneratedSpectrum.h"
+#include "commands/PlotData.h"
+#include "commands/PlotReduction.h"
 
 #include <QApplication>
 #include <QGraphicsView>

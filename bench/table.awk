@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The comparison for the batch benchmark: the same ten columns as the results table, computed by a plain
 # awk script in double precision (the program computes in extended precision and writes its own number
 # text, so the digits differ in the last places). Lines may end in CR LF.

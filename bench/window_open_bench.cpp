@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's open of a large spectrum file as the user waits for it: from the open dialog's OK (a dialog
 // that answers at once) to a painted table with nothing left in the event queue; then one jump to the
 // middle of the table and its repaint. Prints the times and the process's peak resident memory.
@@ -5,9 +6,9 @@
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) or under xvfb-run; the folder records go to a temporary
 // folder.
 #include "analysis/FloatEnv.h"
-#include "app/FileDialog.h"
-#include "app/FolderRecord.h"
 #include "app/MainWindow.h"
+#include "commands/FileDialog.h"
+#include "commands/FolderRecord.h"
 
 #include <QAbstractItemView>
 #include <QAction>

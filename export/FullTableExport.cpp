@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/FullTableExport.h"
 
 #include "analysis/Errors.h"
 #include "analysis/OrderedChunks.h"
-#include "export/TextFileWriter.h"
+#include "files/SafeFileWriter.h"
 
 #include <algorithm>
 #include <new>
@@ -11,12 +12,12 @@
 #include <vector>
 
 void WriteFullTable(const StringGrid& grid, const std::string& path) {
-    TextFileWriter file(path);
+    SafeFileWriter file(path);
     WriteFullTable(grid, file);
     file.Close();
 }
 
-void WriteFullTable(const StringGrid& grid, TextFileWriter& file) {
+void WriteFullTable(const StringGrid& grid, SafeFileWriter& file) {
     const std::int32_t colCount = grid.ColCount();
     const std::int32_t rowCount = grid.RowCount();
     // A results row's texts are made as they are read: chunks of rows are made into lines on the idle
@@ -34,7 +35,7 @@ void WriteFullTable(const StringGrid& grid, TextFileWriter& file) {
             }
             for (std::int32_t row = first; row < stop; ++row) {
                 grid.RowTexts(row, cells);
-                TextFileWriter::AppendLine(lines, cells);
+                SafeFileWriter::AppendLine(lines, cells);
             }
             return lines;
         },

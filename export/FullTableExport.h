@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "analysis/StringGrid.h"
@@ -11,6 +12,6 @@
 // when complete, so a failure never destroys an existing file. Throws IoError.
 void WriteFullTable(const StringGrid& grid, const std::string& path);
 
-class TextFileWriter;
+class SafeFileWriter;
 // The same lines into an open writer, which the caller closes.
-void WriteFullTable(const StringGrid& grid, TextFileWriter& file);
+void WriteFullTable(const StringGrid& grid, SafeFileWriter& file);

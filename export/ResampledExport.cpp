@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ResampledExport.h"
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
-#include "export/TextFileWriter.h"
+#include "files/SafeFileWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,7 @@ Real ResampledRowFilter::Offset(std::int64_t k) const {
 }
 
 void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings) {
-    TextFileWriter file(path);
+    SafeFileWriter file(path);
     WriteResampledTable(grid, file, settings);
     file.Close();
 }
@@ -119,7 +120,7 @@ std::vector<std::int32_t> ResampledRows(const StringGrid& grid, const ResampleSe
     return rows;
 }
 
-void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings) {
+void WriteResampledTable(const StringGrid& grid, SafeFileWriter& file, const ResampleSettings& settings) {
     const std::vector<std::int32_t> rows = ResampledRows(grid, settings);
     file.WriteLine(HeaderTitles);
     std::string_view cells[std::size(WrittenColumns)];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "analysis/Real.h"
@@ -28,12 +29,12 @@ struct ResampleSettings {
 // without overflow.
 // Every wavelength cell is parsed, in bounds or not: the first one that is not a number (the empty text
 // included) throws ConversionError naming it. IoError for file failures. On any error the export file is
-// not created or replaced: an existing file keeps its old bytes (see TextFileWriter).
+// not created or replaced: an existing file keeps its old bytes (see SafeFileWriter).
 void WriteResampledTable(const StringGrid& grid, const std::string& path, const ResampleSettings& settings);
 
-class TextFileWriter;
+class SafeFileWriter;
 // The same lines into an open writer, which the caller closes.
-void WriteResampledTable(const StringGrid& grid, TextFileWriter& file, const ResampleSettings& settings);
+void WriteResampledTable(const StringGrid& grid, SafeFileWriter& file, const ResampleSettings& settings);
 
 // The rows that the table above holds, in order: the whole selection is made (and its errors thrown)
 // before the first byte is written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/NumberText.h"
 #include "analysis/Errors.h"
 
@@ -264,24 +265,6 @@ TEST(RoundToInteger, TiesToEvenAndRange) {
     for (const auto& c : invalid) {
         SCOPED_TRACE(c.label);
         EXPECT_THROW(RoundToInteger(c.value), InvalidOperationError);
-    }
-}
-
-TEST(ApplicationTitleFromPath, CapitalisedNameBeforeFirstDot) {
-    const struct {
-        const char* path;
-        const char* title;
-    } cases[] = {
-        {"/usr/bin/absinhib", "Absinhib"},
-        {"/usr/bin/Absinhib", "Absinhib"},
-        {"/opt/x/DATA.tool.EXE", "Data"},
-        {"/opt/x/mYPROG", "Myprog"},
-        {"/a.b/Tool", "Tool"},
-        {"/a/.hidden", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(ApplicationTitleFromPath(c.path), c.title);
     }
 }
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large and hostile spectrum files, generated on the spot, through the whole open: each must give the
 // table or the error that the reader's rules give, in bounded time and memory (time and memory are
 // measured outside the tests).
 #include "analysis/Errors.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "analysis/SpectrumReader.h"
 #include "analysis/StringGrid.h"
 

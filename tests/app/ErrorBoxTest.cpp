@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ErrorBox.h"
-#include "app/Startup.h"
+#include "commands/Startup.h"
 
 #include "analysis/Errors.h"
 

@@ -1,9 +1,10 @@
-#include "app/FileCommands.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/FileCommands.h"
 
 #include "analysis/Errors.h"
 #include "app/CommandRunner.h"
 #include "app/ErrorBox.h"
-#include "app/FolderRecord.h"
+#include "commands/FolderRecord.h"
 #include "tests/app/ScriptedFileDialog.h"
 
 #include <QApplication>

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
 #include "analysis/NumberText.h"
 #include "app/ErrorBox.h"
-#include "app/FilePath.h"
-#include "app/FolderRecord.h"
 #include "app/GridView.h"
 #include "app/HelpWindow.h"
 #include "app/PlotWindow.h"
 #include "app/SpinEdit.h"
 #include "app/WindowLayout.h"
+#include "commands/FolderRecord.h"
+#include "files/FilePath.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestFiles.h"

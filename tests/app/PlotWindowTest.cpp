@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlotWindow.h"
 
 #include "analysis/Errors.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "app/ErrorBox.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real file dialogs, answered through their own widgets.
 #include "app/QtFileDialogs.h"
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/FileDialog.h"
+#include "commands/FileDialog.h"
 
 #include <deque>
 #include <optional>

@@ -1,4 +1,5 @@
-#include "app/Startup.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/Startup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window tests run on Qt's offscreen platform, so they need no display.
 #include <QApplication>
 #include <gtest/gtest.h>

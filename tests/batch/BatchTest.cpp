@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // absinhib-batch run as a process, against the program's own open command and exports.
 #include "analysis/NumberText.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "analysis/StringGrid.h"
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"

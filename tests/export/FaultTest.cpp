@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resampled export on a failing file system. Every failure leaves the target folder exactly as it was:
 // no temporary file, an existing export byte for byte. Each save runs in a forked child, as the
 // unprivileged user 65534 where permission bits decide, so that they count even when the tests run as root.

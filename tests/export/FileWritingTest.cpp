@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checked text-file writer and the full table export, on the real file system.
 #include "analysis/Errors.h"
 #include "analysis/StringGrid.h"
 #include "export/FullTableExport.h"
-#include "export/TextFileWriter.h"
+#include "files/SafeFileWriter.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -183,17 +184,17 @@ TEST(FullTableExport, ReplacesAnExistingFileCompletely) {
     EXPECT_EQ(Entries(dir.path), std::set<std::string>{"out.txt"});
 }
 
-TEST(TextFileWriter, LargeTextCrossesTheBuffer) {
+TEST(SafeFileWriter, LargeTextCrossesTheBuffer) {
     TempDir dir("absinhib-export");
     std::string expected;
     {
-        TextFileWriter file(dir / "big.txt");
-        const std::string piece(TextFileWriter::BufferSize / 3 + 7, 'x');
+        SafeFileWriter file(dir / "big.txt");
+        const std::string piece(SafeFileWriter::BufferSize / 3 + 7, 'x');
         for (int i = 0; i < 5; ++i) {
             file.WriteField(piece);
             expected += piece + "\t";
         }
-        const std::string huge(TextFileWriter::BufferSize * 2 + 1, 'y');
+        const std::string huge(SafeFileWriter::BufferSize * 2 + 1, 'y');
         file.EndLine(huge);
         expected += huge + "\r\n";
         file.Close();
@@ -201,20 +202,20 @@ TEST(TextFileWriter, LargeTextCrossesTheBuffer) {
     EXPECT_EQ(ReadFile(dir / "big.txt"), expected);
 }
 
-TEST(TextFileWriter, AbandonedWriterLeavesTargetAsItWas) {
+TEST(SafeFileWriter, AbandonedWriterLeavesTargetAsItWas) {
     TempDir dir("absinhib-export");
     WriteFile(dir / "kept.txt", "old");
     {
-        TextFileWriter file(dir / "kept.txt");
-        file.EndLine(std::string(TextFileWriter::BufferSize + 10, 'n'));
-        TextFileWriter fresh(dir / "new.txt");
+        SafeFileWriter file(dir / "kept.txt");
+        file.EndLine(std::string(SafeFileWriter::BufferSize + 10, 'n'));
+        SafeFileWriter fresh(dir / "new.txt");
         fresh.EndLine("never closed");
     }
     EXPECT_EQ(ReadFile(dir / "kept.txt"), "old");
     EXPECT_EQ(Entries(dir.path), std::set<std::string>{"kept.txt"});
 }
 
-TEST(TextFileWriter, KeepsPermissionBitsAndFollowsLinks) {
+TEST(SafeFileWriter, KeepsPermissionBitsAndFollowsLinks) {
     TempDir dir("absinhib-export");
     const mode_t oldMask = ::umask(027);
     StringGrid grid(1, 1);
@@ -247,7 +248,7 @@ TEST(TextFileWriter, KeepsPermissionBitsAndFollowsLinks) {
 
 // Failures: each runs as an unprivileged user, so that permission bits count even when the tests run as
 // root. After every failure the folder holds exactly what it held before, old bytes included.
-TEST(TextFileWriter, FailuresLeaveEverythingAsItWas) {
+TEST(SafeFileWriter, FailuresLeaveEverythingAsItWas) {
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> setUp;
@@ -299,7 +300,7 @@ TEST(TextFileWriter, FailuresLeaveEverythingAsItWas) {
     }
 }
 
-TEST(TextFileWriter, WritableFileInLockedFolderIsNotTouched) {
+TEST(SafeFileWriter, WritableFileInLockedFolderIsNotTouched) {
     TempDir dir("absinhib-export");
     fs::create_directory(dir / "locked");
     WriteFile(dir / "locked/out.txt", "a longer old text");
@@ -313,7 +314,7 @@ TEST(TextFileWriter, WritableFileInLockedFolderIsNotTouched) {
     EXPECT_EQ(Entries(dir / "locked"), std::set<std::string>{"out.txt"});
 }
 
-TEST(TextFileWriter, FullDiskPartWayKeepsTheOldFile) {
+TEST(SafeFileWriter, FullDiskPartWayKeepsTheOldFile) {
     TempDir dir("absinhib-export");
     const std::string target = dir / "out.txt";
     WriteFile(target, "old bytes");
@@ -330,7 +331,7 @@ TEST(TextFileWriter, FullDiskPartWayKeepsTheOldFile) {
     EXPECT_EQ(Entries(dir.path), std::set<std::string>{"out.txt"});
 }
 
-TEST(TextFileWriter, DeviceTargetIsWrittenDirectly) {
+TEST(SafeFileWriter, DeviceTargetIsWrittenDirectly) {
     StringGrid grid(10, 100000);
     try {
         WriteFullTable(grid, "/dev/full");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resampled results export: which rows it selects, what each line holds, and where it stops.
 #include "export/ResampledExport.h"
 #include "analysis/Errors.h"

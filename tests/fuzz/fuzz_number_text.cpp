@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number text on arbitrary input. The first byte picks the decimal mark ('.' or ','); the rest is both
 //   - a text for TextToNumber, which may only answer with a number or a ConversionError, and
 //   - raw 10-byte extended reals, whose NumberToText text must parse back to a value that writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole open on arbitrary bytes: the counting pass, the arrays, the header row, the reading pass and
 // the filling of the grid. Every AppError is an acceptable outcome; anything else (a crash, undefined
 // behaviour, a leak, a hang, an exception of another kind) is a finding.
@@ -8,7 +9,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "analysis/SpectrumReader.h"
 #include "analysis/StringGrid.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resampled export on arbitrary grids and fields. Input layout:
 //   byte 0        bit 0: initial_nm from 10 raw bytes (else from a text line), bit 1: final_nm likewise
 //   bytes 1-2     nm_interval = 1 + (little-endian value % 10000)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build tree and checks what a user gets from it: the files and where they
 # go, the library dependencies found by dpkg-shlibdeps, a desktop entry and AppStream metadata that pass
 # their validators, a menu start in the home folder, and an absinhib-batch that runs from the unpacked

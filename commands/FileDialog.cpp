@@ -1,6 +1,7 @@
-#include "app/FileDialog.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/FileDialog.h"
 
-#include "app/FilePath.h"
+#include "files/FilePath.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,5 @@
-#include "app/PlotReduction.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/PlotReduction.h"
 
 #include <gtest/gtest.h>
 

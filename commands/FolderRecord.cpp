@@ -1,9 +1,10 @@
-#include "app/FolderRecord.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/FolderRecord.h"
 
 #include "analysis/Errors.h"
-#include "app/FileDialog.h"
-#include "app/FilePath.h"
-#include "export/TextFileWriter.h"
+#include "commands/FileDialog.h"
+#include "files/FilePath.h"
+#include "files/SafeFileWriter.h"
 
 #include <cstdlib>
 #include <memory>
@@ -52,7 +53,7 @@ void FolderRecord::WriteDirRecord(std::string_view recordName) const {
         // wrongly land in the root.
         throw IoError(IoCode::PathNotFound);
     }
-    TextFileWriter file(startDir + std::string(recordName));
+    SafeFileWriter file(startDir + std::string(recordName));
     file.EndLine(lastDir);
     file.Close();
 }

@@ -1,12 +1,12 @@
-#include "app/FileCommands.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/FileCommands.h"
 
 #include "analysis/NumberText.h"
-#include "analysis/ResultsTable.h"
-#include "app/FileDialog.h"
-#include "app/FolderRecord.h"
+#include "analysis/ResultsFill.h"
+#include "commands/FileDialog.h"
+#include "commands/FolderRecord.h"
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
-
 
 FileCommands::FileCommands(StringGrid& grid, SpectrumData& spectrum, FolderRecord& folders,
                            FileDialog& openDialog, FileDialog& saveDialog)

@@ -1,4 +1,5 @@
-#include "analysis/ResultsTable.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/ResultsFill.h"
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
 
@@ -55,7 +56,7 @@ void FillOld(StringGrid& grid, std::int32_t rows) {
 
 } // namespace
 
-TEST(ResultsTable, RowTexts) {
+TEST(ResultsFill, RowTexts) {
     struct Case {
         Real a0, at;
         Texts texts;
@@ -83,7 +84,7 @@ TEST(ResultsTable, RowTexts) {
 
 // A fault in row 2 leaves the header, row 1 and the cells of row 2 left of the failing column new; the
 // failing cell, the rest of row 2 and row 3 keep their old texts.
-TEST(ResultsTable, FaultsStopAtTheirCell) {
+TEST(ResultsFill, FaultsStopAtTheirCell) {
     const Real inf = std::numeric_limits<Real>::infinity();
     struct Case {
         const char* name;
@@ -124,7 +125,7 @@ TEST(ResultsTable, FaultsStopAtTheirCell) {
     }
 }
 
-TEST(ResultsTable, PrepareSizesTheGridAndDropsExtraColumns) {
+TEST(ResultsFill, PrepareSizesTheGridAndDropsExtraColumns) {
     StringGrid grid(21, 21);
     grid.SetRowTexts(0, std::vector<std::string_view>(16, "x"));
     grid.SetRowTexts(5, std::vector<std::string_view>{"", "", "", "kept"});
@@ -143,7 +144,7 @@ TEST(ResultsTable, PrepareSizesTheGridAndDropsExtraColumns) {
     EXPECT_EQ(grid.RowCount(), 1);
 }
 
-TEST(ResultsTable, OpenFillsThenShrinksOnAShorterFile) {
+TEST(ResultsFill, OpenFillsThenShrinksOnAShorterFile) {
     StringGrid grid(21, 21);
     SpectrumData data;
     data.SpectrumFileName = Fixture("crlf.txt");
@@ -163,7 +164,7 @@ TEST(ResultsTable, OpenFillsThenShrinksOnAShorterFile) {
     EXPECT_EQ(grid.CellText(0, 2), "");
 }
 
-TEST(ResultsTable, FailedOpensLeaveWhatTheyDid) {
+TEST(ResultsFill, FailedOpensLeaveWhatTheyDid) {
     StringGrid grid(21, 21);
     SpectrumData data;
     data.SpectrumFileName = Fixture("crlf.txt");
@@ -203,7 +204,7 @@ TEST(ResultsTable, FailedOpensLeaveWhatTheyDid) {
 
 // A row that the reading pass does not reach is a row of zeros, whatever an earlier open read: it fails
 // in column 8 after columns 0 to 7, and its last two cells keep the earlier open's texts.
-TEST(ResultsTable, UnreachedRowFailsAsZerosAfterAnEarlierOpen) {
+TEST(ResultsFill, UnreachedRowFailsAsZerosAfterAnEarlierOpen) {
     StringGrid grid(21, 21);
     SpectrumData data;
     data.SpectrumFileName = Fixture("crlf.txt");
@@ -267,7 +268,7 @@ void ExpectSameCells(const StringGrid& grid, const StringGrid& reference) {
 // Rows kept as numbers read exactly as the texts that the fill used to store: random spectra (fixed seed),
 // good and failing opens in random order and sizes (a failing open after a longer good one included), with
 // the decimal mark changed before and after the opens; a filled row keeps the mark it was made with.
-TEST(ResultsTable, ResultRowsReadAsTheTextsOfATextFill) {
+TEST(ResultsFill, ResultRowsReadAsTheTextsOfATextFill) {
     const char savedMark = DecimalMark();
     std::mt19937_64 random(20261215);
     const auto uniform = [&](double low, double high) {

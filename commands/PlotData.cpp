@@ -1,4 +1,5 @@
-#include "app/PlotData.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/PlotData.h"
 
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"

@@ -1,6 +1,8 @@
-#include "export/TextFileWriter.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/SafeFileWriter.h"
 
 #include "analysis/Errors.h"
+#include "files/FilePath.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,21 +14,6 @@
 #include <utility>
 
 namespace {
-
-// The folder of a path: "." for a bare name, "/" for a file at the root.
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return std::string(1, '.');
-    }
-    return path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// The last component of a path; empty when the path ends in "/".
-std::string NameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Follows symbolic links in the last component, so that saving through a link replaces the file it
 // points to. Folders on the way are left to the system. Returns the final path, which need not exist.
@@ -60,7 +47,7 @@ std::string ResolveLinks(const std::string& path) {
         }
         link.resize(static_cast<std::size_t>(length));
         if (!link.empty() && link.front() != '/') {
-            std::string joined = FolderOf(current);
+            std::string joined = FolderToOpen(current);
             joined += '/';
             joined += link;
             link = std::move(joined);
@@ -94,10 +81,10 @@ std::string TemporaryName(const std::string& targetName) {
 
 } // namespace
 
-TextFileWriter::TextFileWriter(const std::string& requestedPath) : path(ResolveLinks(requestedPath)) {
+SafeFileWriter::SafeFileWriter(const std::string& requestedPath) : path(ResolveLinks(requestedPath)) {
     // Checks on the target come first, so that a file that may not be changed is never touched.
-    const std::string folder = FolderOf(path);
-    targetName = NameOf(path);
+    const std::string folder = FolderToOpen(path);
+    targetName = std::string(SplitPath(path).name);
     if (targetName.empty()) {
         ThrowIoError(EISDIR, path);
     }
@@ -173,15 +160,15 @@ TextFileWriter::TextFileWriter(const std::string& requestedPath) : path(ResolveL
     }
 }
 
-TextFileWriter::TextFileWriter(int descriptor, std::string name)
+SafeFileWriter::SafeFileWriter(int descriptor, std::string name)
     : path(std::move(name)), fd(descriptor), ownsFd(false),
       buffer(std::make_unique_for_overwrite<char[]>(BufferSize)) {}
 
-TextFileWriter::~TextFileWriter() {
+SafeFileWriter::~SafeFileWriter() {
     Discard();
 }
 
-void TextFileWriter::Discard() noexcept {
+void SafeFileWriter::Discard() noexcept {
     if (fd >= 0) {
         if (ownsFd) {
             ::close(fd);
@@ -198,12 +185,12 @@ void TextFileWriter::Discard() noexcept {
     }
 }
 
-void TextFileWriter::Fail(int err) {
+void SafeFileWriter::Fail(int err) {
     Discard();
     ThrowIoError(err, path);
 }
 
-void TextFileWriter::WriteSlow(std::string_view bytes) {
+void SafeFileWriter::WriteSlow(std::string_view bytes) {
     while (!bytes.empty()) {
         if (used == capacity) {
             Flush();
@@ -215,7 +202,7 @@ void TextFileWriter::WriteSlow(std::string_view bytes) {
     }
 }
 
-void TextFileWriter::Flush() {
+void SafeFileWriter::Flush() {
     if (fd < 0) {
         // Already failed or closed: nothing more reaches the file.
         ThrowIoError(EBADF, path);
@@ -239,7 +226,7 @@ void TextFileWriter::Flush() {
     used = 0;
 }
 
-void TextFileWriter::Close() {
+void SafeFileWriter::Close() {
     Flush();
     if (!ownsFd) {
         fd = -1;

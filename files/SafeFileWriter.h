@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>
@@ -27,18 +28,18 @@
 //   a path beyond the system's limit -> 3.
 // Writes are buffered (1 MiB): a failed write shows at the call that flushes the buffer, at the latest in
 // Close().
-class TextFileWriter {
+class SafeFileWriter {
   public:
     // Creates the file for `path`. Throws IoError.
-    explicit TextFileWriter(const std::string& path);
+    explicit SafeFileWriter(const std::string& path);
 
     // Writes straight to an open descriptor that the caller keeps (standard output, say): no temporary
     // file, and Close() flushes without closing it. `name` goes into errors.
-    TextFileWriter(int descriptor, std::string name);
+    SafeFileWriter(int descriptor, std::string name);
     // Without a successful Close(): closes and removes the temporary file, leaving the target as it was.
-    ~TextFileWriter();
-    TextFileWriter(const TextFileWriter&) = delete;
-    TextFileWriter& operator=(const TextFileWriter&) = delete;
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     // Appends bytes as they stand. Throws IoError when a buffer flush fails.
     void Write(std::string_view bytes) {

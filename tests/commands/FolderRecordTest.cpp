@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of the last-used folder, on the real file system.
-#include "app/FolderRecord.h"
+#include "commands/FolderRecord.h"
 #include "analysis/Errors.h"
-#include "app/FileDialog.h"
-#include "app/FilePath.h"
+#include "commands/FileDialog.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -268,26 +268,5 @@ TEST_F(FolderRecordTest, FailedRecordWritesLeaveTheStartFolderAsItWas) {
             std::error_code ec;
             fs::remove_all(start, ec);
         }
-    }
-}
-
-TEST(FileDirPart, FolderOfAFileName) {
-    struct Case {
-        const char* name;
-        const char* folder;
-    };
-    const Case cases[] = {
-        {"/data/run1.txt", "/data"},
-        {"/data/sub/run1.txt", "/data/sub"},
-        {"/run1.txt", "/"},
-        {"run1.txt", ""},
-        {"", ""},
-        {"rel/run1.txt", "rel"},
-        {"/data/", "/data"},
-        {"/データ/スペクトル.txt", "/データ"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FileDirPart(c.name), c.folder);
     }
 }

@@ -1,4 +1,5 @@
-#include "analysis/ResultsTable.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/ResultsFill.h"
 
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"

@@ -1,7 +1,8 @@
-#include "app/PlotData.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/PlotData.h"
 
 #include "analysis/NumberText.h"
-#include "analysis/ResultsTable.h"
+#include "analysis/ResultsFill.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
