@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build tree and checks what a user gets from it: the files and where they
-# go, the library dependencies found by dpkg-shlibdeps, a desktop entry and AppStream metadata that pass
-# their validators, a menu start in the home folder, and an absinhib-batch that runs from the unpacked
-# package and writes the same table as the build tree's.
+# go, the font and the library dependencies found by dpkg-shlibdeps, a desktop entry and AppStream metadata
+# that pass their validators, the licence and release records (copyright file, changelog, metainfo) in step
+# with the package, manual pages that man reads without a warning, a menu start in the home folder, an
+# absinhib-batch that runs from the unpacked package and writes the same table as the build tree's, and a
+# lintian run with no error and no warning.
 #   package_test.sh BUILD_DIR CPACK BUILT_ABSINHIB_BATCH
 set -euo pipefail
 
@@ -20,7 +22,7 @@ fail() {
     exit 1
 }
 
-for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate appstreamcli man lintian; do
     command -v "$tool" >/dev/null || fail "$tool not found (scripts/deps installs it)"
 done
 
@@ -48,9 +50,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 (($(field Description | wc -l) > 1)) || fail "the Description has no long description: $(field Description)"
 depends=$(field Depends)
 echo "Depends: $depends"
-for library in libc6 libqt6widgets6; do
+# The font that the windows ask for, given in the build, and libraries found by dpkg-shlibdeps.
+for dependency in fonts-ipafont-gothic libc6 libqt6widgets6; do
     # A whole package name in the comma-separated list, with or without a version.
-    grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: '$depends'"
+    grep -Eq "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: '$depends'"
 done
 
 echo "== file list"
@@ -61,8 +64,11 @@ sort >"$work/expected" <<'EOF'
 ./usr/bin/absinhib-batch
 ./usr/share/absinhib/spectrum.txt
 ./usr/share/applications/absinhib.desktop
+./usr/share/doc/absinhib/changelog.gz
+./usr/share/doc/absinhib/copyright
 ./usr/share/icons/hicolor/scalable/apps/absinhib.svg
 ./usr/share/man/man1/absinhib-batch.1.gz
+./usr/share/man/man1/absinhib.1.gz
 ./usr/share/metainfo/org.absinhib.Absinhib.metainfo.xml
 EOF
 if ! diff -u "$work/expected" "$work/files"; then
@@ -83,6 +89,47 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects absinhib
 appstreamcli validate-tree --no-net "$root" ||
     fail "appstreamcli rejects the metainfo file or its desktop entry"
 
+echo "== licence and release records"
+version=$(field Version)
+copyright=$root/usr/share/doc/absinhib/copyright
+format="Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+[[ $(head -n 1 "$copyright") == "$format" ]] ||
+    fail "the copyright file does not start with the machine-readable format's Format line"
+# Paragraphs are separated by empty lines. "Files: *" covers the whole source under GPL-3+, and every
+# licence that a Files paragraph names has a stand-alone License paragraph with its text.
+awk -v RS= -F '\n' '
+    $1 ~ /^Files:/ {
+        for (i = 2; i <= NF; i++) { if ($i ~ /^License: /) { license = substr($i, 10) } }
+        used[license] = 1
+        if ($1 == "Files: *") { starLicense = license }
+    }
+    $1 ~ /^License: / { defined[substr($1, 10)] = 1 }
+    END {
+        if (starLicense != "GPL-3+") { print "\"Files: *\" is not under GPL-3+"; bad = 1 }
+        for (name in used) { if (!(name in defined)) { print "no License paragraph for " name; bad = 1 } }
+        exit bad
+    }' "$copyright" || fail "the copyright file is incomplete (above)"
+grep -q '/usr/share/common-licenses/GPL-3"' "$copyright" ||
+    fail "the copyright file does not point to /usr/share/common-licenses/GPL-3"
+
+gzip -dc "$root/usr/share/doc/absinhib/changelog.gz" >"$work/changelog" || fail "changelog.gz is not gzip"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[[ $changelog_version == "$version" ]] ||
+    fail "the changelog's latest entry is for $changelog_version, the package is version $version"
+changelog_date=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
+
+metainfo=$root/usr/share/metainfo/org.absinhib.Absinhib.metainfo.xml
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "the metainfo's project_license is not GPL-3.0-or-later"
+grep -Eq '<metadata_license>(FSFAP|CC0-1.0)</metadata_license>' "$metainfo" ||
+    fail "the metainfo's metadata_license is not a permissive metadata licence"
+# The newest release comes first.
+release=$(grep -m 1 -o '<release [^>]*>' "$metainfo") || fail "the metainfo has no release"
+[[ $release == *"version=\"$version\""* ]] ||
+    fail "the metainfo's newest release is '$release', the package is version $version"
+[[ $release == *"date=\"$changelog_date\""* ]] ||
+    fail "the metainfo's newest release is '$release', the changelog's entry is of $changelog_date"
+
 echo "== menu start"
 # The window takes the current folder at start-up as its first folder. Started from the menu it must get
 # the home folder whatever folder the launcher is in. Exec is run here as a launcher would, with a stand-in
@@ -101,12 +148,21 @@ home_real=$(cd "$work/home" && pwd -P)
 [[ $(<"$work/start-folder") == "$home_real" ]] ||
     fail "started from the menu, absinhib began in '$(<"$work/start-folder")', not the home folder"
 
-echo "== man page"
-man_text=$(gzip -dc "$root/usr/share/man/man1/absinhib-batch.1.gz")
-version=$(field Version)
-grep -q "^\.TH ABSINHIB-BATCH .*absinhib-batch $version" <<<"$man_text" ||
-    fail "the man page has no title line for absinhib-batch $version"
-grep -q 'decimal\\-mark' <<<"$man_text" || fail "the man page does not list the options of --help"
+echo "== man pages"
+for program in absinhib absinhib-batch; do
+    page=$root/usr/share/man/man1/$program.1.gz
+    man_text=$(gzip -dc "$page")
+    grep -q "^\.TH ${program^^} .*\"$program $version\"" <<<"$man_text" ||
+        fail "the man page of $program has no title line for $program $version"
+    # Formatted as lintian does it: any message of man or groff counts.
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+        fail "man cannot format the page of $program: $warnings"
+    [[ -z $warnings ]] || fail "man warns about the page of $program: $warnings"
+done
+gzip -dc "$root/usr/share/man/man1/absinhib-batch.1.gz" >"$work/absinhib-batch.1"
+grep -q 'decimal\\-mark' "$work/absinhib-batch.1" ||
+    fail "the man page of absinhib-batch does not list the options of --help"
 
 echo "== absinhib-batch from the package"
 packaged_batch=$root/usr/bin/absinhib-batch
@@ -119,5 +175,10 @@ sample=$root/usr/share/absinhib/spectrum.txt
 [[ -s $work/built.tsv ]] || fail "the build tree's absinhib-batch wrote an empty table"
 cmp "$work/built.tsv" "$work/packaged.tsv" ||
     fail "the packaged absinhib-batch writes a table other than the build tree's"
+
+echo "== lintian"
+# Informational tags are shown, not failed on. Settings of the user running the test are left out.
+lintian --no-user-dirs --ignore-lintian-env --fail-on error,warning --display-info "$deb" ||
+    fail "lintian reports errors or warnings (above)"
 
 echo "package test passed"
