@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -52,7 +55,7 @@ class SpectrumStress : public ::testing::Test {
     // Runs the open; returns the name of the error type that ended it, empty on success.
     std::string Open() {
         try {
-            LoadSpectrumFile(data, grid);
+            LoadSpectrumFile(data, grid, &failingRow);
         } catch (const IoError& error) {
             return "IoError " + std::to_string(error.Code());
         } catch (const AppError& error) {
@@ -64,6 +67,7 @@ class SpectrumStress : public ::testing::Test {
     std::string folder;
     SpectrumData data;
     StringGrid grid{21, 21};
+    std::int32_t failingRow = -1;
 };
 
 std::string Row(std::string_view a, std::string_view b, std::string_view c) {
@@ -73,6 +77,15 @@ std::string Row(std::string_view a, std::string_view b, std::string_view c) {
 std::string RowTexts(const StringGrid& grid, std::int32_t row) {
     return Row(grid.CellText(0, row), grid.CellText(1, row), grid.CellText(2, row)) + "\t" +
            std::string(grid.CellText(3, row));
+}
+
+// The ten cells of `row`, blank-separated.
+std::string AllTexts(const StringGrid& grid, std::int32_t row) {
+    std::string texts;
+    for (std::int32_t col = 0; col < 10; ++col) {
+        texts += (col == 0 ? "" : " ") + std::string(grid.CellText(col, row));
+    }
+    return texts;
 }
 
 } // namespace
@@ -102,14 +115,20 @@ TEST_F(SpectrumStress, TenMegabyteLineWithoutLineEnd) {
 }
 
 TEST_F(SpectrumStress, MillionEmptyLines) {
-    // Every line counts; the first read skips all of them to the end of text and gives 0, 0, 0, on which
-    // the first row's last column fails (0 / 0). Its cells left of that column are written.
+    // Every line counts; the first read skips all of them to the end of text and gives 0, 0, 0. Row 1's
+    // columns 0 to 7 are written, then column 8 fails (0 / 0): that cell, column 9 and every later row keep
+    // the texts they had before the open.
+    const std::vector<std::string_view> old = {"old0", "old1", "old2", "old3", "old4",
+                                               "old5", "old6", "old7", "old8", "old9"};
+    grid.SetRowTexts(1, old);
+    grid.SetRowTexts(2, old);
     Generate(1000000, [](std::string& out, std::size_t) { out += "\r\n"; });
     EXPECT_EQ(Open(), typeid(InvalidOperationError).name());
+    EXPECT_EQ(failingRow, 1);
     EXPECT_EQ(data.LineCount, 1000000);
     EXPECT_EQ(grid.RowCount(), 1000001);
-    EXPECT_EQ(RowTexts(grid, 1), "0\t0\t0\t100");
-    EXPECT_EQ(grid.CellText(9, 1), "");
+    EXPECT_EQ(AllTexts(grid, 1), "0 0 0 100 100 0 0 0 old8 old9");
+    EXPECT_EQ(AllTexts(grid, 2), "old0 old1 old2 old3 old4 old5 old6 old7 old8 old9");
 }
 
 TEST_F(SpectrumStress, OnlyCtrlZ) {

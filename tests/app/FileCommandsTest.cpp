@@ -5,7 +5,7 @@
 #include "app/CommandRunner.h"
 #include "app/ErrorBox.h"
 #include "commands/FolderRecord.h"
-#include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/ScriptedFileDialog.h"
 
 #include <QApplication>
 

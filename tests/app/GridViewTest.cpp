@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/GridView.h"
 
+#include "analysis/OrderedChunks.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -117,20 +119,28 @@ TEST(StringGridModelTest, FixedRowAndColumnAreTheHeadersAndCellsAreShifted) {
     EXPECT_FALSE(model.headerData(3, Qt::Horizontal).isValid());
 }
 
-TEST(StringGridViewTest, CornerCellShowsItsText) {
-    StringGrid grid(3, 3);
+// The corner cell shows the text of grid cell (0, 0) drawn as a fixed cell: the same pixels as the header
+// section beside it when that holds the same text.
+TEST(StringGridViewTest, CornerCellShowsItsTextAsAFixedCell) {
+    StringGrid grid(2, 3);
     StringGridView view(grid, nullptr, 1.0);
     view.resize(400, 200);
     view.show();
     auto* corner = view.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(corner, nullptr);
     ASSERT_EQ(corner->size(), QSize(100, 24));
-
     const QImage empty = corner->grab().toImage();
-    grid.SetRowTexts(0, std::array<std::string_view, 1>{"nm"});
+
+    grid.SetRowTexts(0, std::array<std::string_view, 2>{"nm", "nm"});
     view.Reload();
     const QImage withText = corner->grab().toImage();
-    EXPECT_NE(empty, withText);
+    QHeaderView& header = *view.horizontalHeader();
+    ASSERT_EQ(header.count(), 1);
+    const QImage headerCell =
+        header.grab(QRect(header.sectionViewportPosition(0), 0, header.sectionSize(0), header.height()))
+            .toImage();
+    EXPECT_NE(withText, empty);
+    EXPECT_EQ(withText, headerCell);
 }
 
 TEST(StringGridViewTest, SizesScaleAndUsersCannotResizeOrEdit) {
@@ -266,9 +276,13 @@ TEST(StringGridModelTest, SelectionTextIsTheBoundingRectangleWithUnselectedCells
     }
 }
 
-// Tens of thousands of rows are made into text in chunks, on several threads: the text must still be every
-// row once, in order, across the chunks' edges.
-TEST(StringGridModelTest, SelectionTextOfManyRowsKeepsEveryRowInOrder) {
+// Tens of thousands of rows are made into text in chunks, on several threads whatever the machine's cores:
+// the text must still be every row once, in order, across the chunks' edges.
+TEST(StringGridModelTest, SelectionTextOfManyRowsOnSeveralThreadsKeepsEveryRowInOrder) {
+    struct ChunkThreadsGuard {
+        ChunkThreadsGuard() { SetChunkThreads(3); }
+        ~ChunkThreadsGuard() { SetChunkThreads(0); }
+    } threads;
     StringGrid grid(4, 40'003);
     FillNamed(grid);
     StringGridModel model(grid);

@@ -10,8 +10,8 @@
 #include "app/WindowLayout.h"
 #include "commands/FolderRecord.h"
 #include "files/FilePath.h"
-#include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>

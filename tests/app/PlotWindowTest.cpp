@@ -4,7 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/ResultsFill.h"
 #include "app/ErrorBox.h"
-#include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAreaSeries>

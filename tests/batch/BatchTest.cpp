@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// absinhib-batch run as a process, against the program's own open command and exports.
+// absinhib-batch run as a process, against what the window's file commands write for the same file.
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
-#include "analysis/ResultsFill.h"
+#include "analysis/SpectrumReader.h"
 #include "analysis/StringGrid.h"
-#include "export/FullTableExport.h"
-#include "export/ResampledExport.h"
+#include "commands/FileCommands.h"
+#include "commands/FolderRecord.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,24 +34,73 @@ Outcome RunBatch(const std::vector<std::string>& args, const std::string& input 
     return testfiles::RunProcess(ABSINHIB_BATCH_EXE, args, input);
 }
 
-// What the window writes after start-up and one open of `spectrum`: File > Save (results == false) or
-// "save_results" with the given field texts, under the given decimal mark.
-std::string WindowExport(const std::string& spectrum, bool results, char mark,
-                         const std::string& from = "360", const std::string& to = "600", int step = 5) {
-    const char saved = DecimalMark();
+enum class Save { Table, Results };
+
+// The fields of the window that "save_results" reads.
+struct Fields {
+    std::string initialNm = "360";
+    std::string finalNm = "600";
+    std::int32_t interval = 5;
+};
+
+// What the window's commands left: the saved file's bytes, or the message of the error box that ended them.
+struct WindowOutcome {
+    std::string bytes;
+    std::string error;
+};
+
+// The window started in a fresh folder under the decimal mark `mark`: File > Open confirms `spectrum`,
+// then File > Save (Save::Table) or "save_results" (Save::Results, with `fields`) confirms a file, each
+// command run as the window's command runner runs it. A failing open ends the run with its message.
+WindowOutcome RunWindow(const std::string& spectrum, Save save, char mark, const Fields& fields = {}) {
+    // The folder records are written into the start folder, and the dialogs change the current directory.
+    TempDir start("absinhib-batch-window");
+    struct CurrentDirGuard {
+        std::filesystem::path saved = std::filesystem::current_path();
+        ~CurrentDirGuard() { std::filesystem::current_path(saved); }
+    } currentDir;
+    std::filesystem::current_path(start.path);
+    const char savedMark = DecimalMark();
     SetDecimalMark(mark);
-    TempDir dir("absinhib-batch-window");
+    SetupArithmetic();
+
+    FolderRecord folders;
+    folders.CaptureStartDir();
     StringGrid grid(21, 21);
-    SpectrumData data;
-    data.SpectrumFileName = spectrum;
-    LoadSpectrumFile(data, grid);
-    if (results) {
-        WriteResampledTable(grid, dir / "x.tsv", {TextToNumber(from), TextToNumber(to), step});
-    } else {
-        WriteFullTable(grid, dir / "x.tsv");
+    SpectrumData spectrumData;
+    ScriptedFileDialog openDialog;
+    ScriptedFileDialog saveDialog;
+    FileCommands commands(grid, spectrumData, folders, openDialog, saveDialog);
+    commands.InitialNmText = [&] { return fields.initialNm; };
+    commands.FinalNmText = [&] { return fields.finalNm; };
+    commands.IntervalValue = [&] { return fields.interval; };
+
+    WindowOutcome outcome;
+    const auto run = [&](void (FileCommands::*command)()) {
+        try {
+            (commands.*command)();
+            return true;
+        } catch (const AppError& error) {
+            outcome.error = error.Message();
+            SetupArithmetic();
+            return false;
+        }
+    };
+    openDialog.ConfirmNext(spectrum);
+    saveDialog.ConfirmNext(start / "saved.tsv");
+    if (run(&FileCommands::OpenSpectrum) &&
+        run(save == Save::Table ? &FileCommands::SaveTable : &FileCommands::SaveResults)) {
+        outcome.bytes = ReadFile(start / "saved.tsv");
     }
-    SetDecimalMark(saved);
-    return ReadFile(dir / "x.tsv");
+    SetDecimalMark(savedMark);
+    return outcome;
+}
+
+// The bytes of a window run that must succeed.
+std::string WindowExport(const std::string& spectrum, Save save, char mark = '.', const Fields& fields = {}) {
+    WindowOutcome outcome = RunWindow(spectrum, save, mark, fields);
+    EXPECT_EQ(outcome.error, "") << spectrum;
+    return outcome.bytes;
 }
 
 std::string Data(const std::string& name) {
@@ -55,45 +111,69 @@ const std::string Sample = std::string(ABSINHIB_EXAMPLES) + "/spectrum.txt";
 
 } // namespace
 
+// Each file through File > Open and File > Save or "save_results" in the window, and through the batch
+// command: the same bytes in both decimal marks, and for a file the window cannot open, the error box's
+// message in the batch command's error line and nothing written.
 TEST(Batch, SameBytesAsTheWindow) {
+    TempDir dir("absinhib-batch");
+    WriteFile(dir / "zero_divide.txt", "400\t0.5\t1\r\n410\t0.5\t0\r\n");
     const std::vector<std::string> inputs = {Sample,
                                              Data("crlf.txt"),
                                              Data("cr_only.txt"),
                                              Data("lf_only.txt"),
                                              Data("mixed_line_ends.txt"),
                                              Data("empty.txt"),
-                                             Data("four_numbers.txt")};
-    TempDir dir("absinhib-batch");
+                                             Data("four_numbers.txt"),
+                                             Data("title_line.txt"),
+                                             Data("blank_line_inside.txt"),
+                                             dir / "zero_divide.txt",
+                                             dir / "missing.txt"};
+    const std::string written = dir / "r.tsv";
     for (const std::string& input : inputs) {
         for (const char mark : {'.', ','}) {
             SCOPED_TRACE(input + " with decimal mark " + std::string(1, mark));
             const std::string markArg(1, mark);
-            const std::string to = mark == '.' ? "600.0" : "600,0";
-            Outcome table = RunBatch({"table", input, "--decimal-mark", markArg});
-            EXPECT_EQ(table.status, 0) << table.err;
-            EXPECT_EQ(table.out, WindowExport(input, false, mark));
-            Outcome results =
-                RunBatch({"results", input, "--decimal-mark", markArg, "--to", to, "-o", dir / "r.tsv"});
-            EXPECT_EQ(results.status, 0) << results.err;
+            const Fields fields{"360", mark == '.' ? "600.0" : "600,0", 5};
+            const WindowOutcome windowTable = RunWindow(input, Save::Table, mark);
+            const WindowOutcome windowResults = RunWindow(input, Save::Results, mark, fields);
+            std::filesystem::remove(written);
+            const Outcome table = RunBatch({"table", input, "--decimal-mark", markArg});
+            const Outcome results = RunBatch(
+                {"results", input, "--decimal-mark", markArg, "--to", fields.finalNm, "-o", written});
             EXPECT_EQ(results.out, "");
-            EXPECT_EQ(ReadFile(dir / "r.tsv"), WindowExport(input, true, mark, "360", to));
+            if (windowTable.error.empty()) {
+                EXPECT_EQ(windowResults.error, "");
+                EXPECT_EQ(table.status, 0) << table.err;
+                EXPECT_EQ(table.out, windowTable.bytes);
+                EXPECT_EQ(results.status, 0) << results.err;
+                EXPECT_EQ(ReadFile(written), windowResults.bytes);
+                continue;
+            }
+            EXPECT_EQ(windowResults.error, windowTable.error);
+            for (const Outcome* run : {&table, &results}) {
+                EXPECT_EQ(run->status, 1);
+                EXPECT_TRUE(run->err.starts_with(input + ": ")) << run->err;
+                EXPECT_TRUE(run->err.ends_with(" (" + windowTable.error + ")\n")) << run->err;
+            }
+            EXPECT_EQ(table.out, "");
+            EXPECT_FALSE(std::filesystem::exists(written));
         }
     }
     // A name ending in "/" is a folder, made when missing.
     const Outcome intoFolder = RunBatch({"table", Sample, "-o", dir / "made/"});
     EXPECT_EQ(intoFolder.status, 0) << intoFolder.err;
-    EXPECT_EQ(ReadFile(dir / "made/spectrum.tsv"), WindowExport(Sample, false, '.'));
+    EXPECT_EQ(ReadFile(dir / "made/spectrum.tsv"), WindowExport(Sample, Save::Table));
     // Other fields, and standard input.
     const Outcome results =
         RunBatch({"results", "-", "--from", "400", "--to", "420", "--step", "10"}, ReadFile(Sample));
     EXPECT_EQ(results.status, 0);
-    EXPECT_EQ(results.out, WindowExport(Sample, true, '.', "400", "420", 10));
-    // The interval field's syntax and limits.
+    EXPECT_EQ(results.out, WindowExport(Sample, Save::Results, '.', {"400", "420", 10}));
+    // The interval field's syntax and limits: the batch command reads --step as the window's field holds it.
     for (const auto& [text, step] : {std::pair{"$A", 10}, {" 0x14", 20}, {"-3", 1}, {"20000", 10000}}) {
         SCOPED_TRACE(std::string("--step ") + text);
         const Outcome run = RunBatch({"results", Sample, "--from", "300", "--to", "700", "--step", text});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, WindowExport(Sample, true, '.', "300", "700", step));
+        EXPECT_EQ(run.out, WindowExport(Sample, Save::Results, '.', {"300", "700", step}));
     }
 }
 
@@ -186,7 +266,7 @@ TEST(Batch, SeveralInputsIntoAFolderWhateverTheJobs) {
                                ": row 3: invalid floating-point operation (不正な浮動小数点数演算命令)\n");
         EXPECT_EQ(testfiles::Entries(out),
                   (std::set<std::string>{"crlf.tsv", "lf_only.tsv", "spectrum.tsv"}));
-        EXPECT_EQ(ReadFile(out + "/spectrum.tsv"), WindowExport(Sample, false, '.'));
+        EXPECT_EQ(ReadFile(out + "/spectrum.tsv"), WindowExport(Sample, Save::Table));
         std::vector<std::string> outputs;
         for (const char* name : {"crlf.tsv", "lf_only.tsv", "spectrum.tsv"}) {
             outputs.push_back(ReadFile(out + "/" + name));
@@ -227,8 +307,8 @@ TEST(Batch, LongSpectrumWhateverTheThreads) {
     WriteFile(dir / "long.txt", text);
     WriteFile(dir / "failing.txt", failing);
 
-    const std::string table = WindowExport(dir / "long.txt", false, '.');
-    const std::string results = WindowExport(dir / "long.txt", true, '.', "300", "700", 1);
+    const std::string table = WindowExport(dir / "long.txt", Save::Table);
+    const std::string results = WindowExport(dir / "long.txt", Save::Results, '.', {"300", "700", 1});
     for (const char* jobs : {"1", "3"}) {
         SCOPED_TRACE(std::string("-j ") + jobs);
         const Outcome tableRun = RunBatch({"table", "-j", jobs, dir / "long.txt"});
@@ -268,5 +348,5 @@ TEST(Batch, ProgressLineOnATerminal) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("\rabsinhib-batch: 5/5 inputs"), std::string::npos) << run.out;
     EXPECT_TRUE(run.out.ends_with("\r\033[K")) << run.out;
-    EXPECT_EQ(ReadFile(dir / "out/s5.tsv"), WindowExport(Sample, false, '.'));
+    EXPECT_EQ(ReadFile(dir / "out/s5.tsv"), WindowExport(Sample, Save::Table));
 }
