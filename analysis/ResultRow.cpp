@@ -7,28 +7,27 @@
 
 namespace {
 
+// The values of the row's own numbers: the wavelength, A0 and At.
+constexpr int NumberColumns = 3;
+
 // A row's values without their texts.
 struct NoTexts {
     void Add(Real) {}
-    void Add(std::string_view) {}
-    void Add(Real, int, Real) {}
 };
 
-// A row's values: the number of each cell, 0 for the ratio's "0".
+// A row's values.
 struct ValuesOnly {
     Real (&values)[ResultRow::Columns];
     int count = 0;
     void Add(Real value) { values[count++] = value; }
-    void Add(std::string_view) { values[count++] = 0; }
-    void Add(Real value, int, Real) { values[count++] = value; }
 };
 
 } // namespace
 
-// Columns 0 to 9 of one row, into `out` (this row's texts, or nothing at all for Check). Each value
-// is computed just before its cell, so a fault stops at the column it belongs to. The exponential of each
-// absorbance is evaluated once and every function finished from it: the same operations on the same operands
-// give the same results, and a reused value was computed without fault in an earlier column.
+// Columns 0 to 9 of one row, into `out`. Each value is computed just before its cell, so a fault stops at
+// the column it belongs to. The exponential of each absorbance is evaluated once and every function
+// finished from it: the same operations on the same operands give the same results, and a reused value was
+// computed without fault in an earlier column.
 template <class Out> void ResultRow::Fill(Out& out, Real wavelength, Real a0, Real at) {
     out.Add(wavelength);
     out.Add(a0);
@@ -42,39 +41,60 @@ template <class Out> void ResultRow::Fill(Out& out, Real wavelength, Real a0, Re
     out.Add(100 - transIni);
     out.Add(100 - transSat);
     const Real absorbedIni = PercentAbsorbedFrom(eIni);
-    // Usually the same number as column 5, reached another way.
-    out.Add(absorbedIni, 5, 100 - transIni);
+    out.Add(absorbedIni);
     const Real pigment = PigmentAbsorbedPercentFrom(a0, at, eSat);
     out.Add(pigment);
-    if (absorbedIni == 0) {
-        out.Add(std::string_view("0"));
+    // A row that absorbs nothing initially (column 7 is 0) has the ratio 0, text "0", without a division.
+    out.Add(absorbedIni == 0 ? Real(0) : CheckedDiv(pigment, absorbedIni));
+}
+
+void ResultRow::WriteText(int column) {
+    // Column 7 is usually column 5's number, reached another way. Equal numbers have equal texts, so it
+    // takes column 5's text instead of making the same text again.
+    constexpr int Complement = 5;
+    constexpr int Absorbed = 7;
+    if (column == Absorbed && values[Absorbed] == values[Complement]) {
+        texts[Absorbed] = Cell(Complement);
     } else {
-        out.Add(CheckedDiv(pigment, absorbedIni));
+        char* at = text[column];
+        texts[column] =
+            std::string_view(at, static_cast<std::size_t>(NumberToText(values[column], at, mark)));
     }
+    made = static_cast<std::uint16_t>(made | (1u << column));
 }
 
 void ResultRow::Add(Real value) {
-    char* at = scratch + used;
-    const int length = NumberToText(value, at, mark);
-    texts[count++] = std::string_view(at, static_cast<std::size_t>(length));
-    used += static_cast<std::size_t>(length);
+    values[count] = value;
+    WriteText(count);
+    ++count;
 }
 
-void ResultRow::Add(Real value, int earlierCell, Real earlierValue) {
-    // Equal numbers have equal texts.
-    if (value == earlierValue) {
-        texts[count] = texts[earlierCell];
-        ++count;
-    } else {
-        Add(value);
+std::string_view ResultRow::MakeCell(int column) {
+    if (column >= NumberColumns && !haveValues) {
+        Values(values[0], values[1], values[2], values);
+        haveValues = true;
     }
+    WriteText(column);
+    return texts[column];
 }
 
 void ResultRow::Make(Real wavelength, Real a0, Real at, char decimalMark) {
-    used = 0;
+    made = 0;
     count = 0;
     mark = decimalMark;
+    haveValues = false;
     Fill(*this, wavelength, a0, at);
+    haveValues = true;
+}
+
+void ResultRow::Keep(Real wavelength, Real a0, Real at, char decimalMark) {
+    values[0] = wavelength;
+    values[1] = a0;
+    values[2] = at;
+    made = 0;
+    count = 0;
+    mark = decimalMark;
+    haveValues = false;
 }
 
 void ResultRow::Check(Real wavelength, Real a0, Real at) {

@@ -5,24 +5,42 @@
 #include "analysis/Real.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 // The ten texts of one results row, made from its three numbers exactly as FillResultRows writes them into
-// the grid. Make() throws the floating-point errors of the row's first failing cell; the texts of the cells
-// before it are then in Texts(). The texts stay valid until the next Make().
+// the grid: cell c is the NumberToText text of the row's value c (Values gives the values), in the row's
+// decimal mark. Every text of a results row, in the grid or outside it, is made here.
 //   (400, 0.5, 1) -> "400" "0.5" "1" "31.6227765259639" ... "0.658113882629819"
+//
+// Two ways to fill one:
+//   Make(numbers)  computes and writes all ten cells in column order. It throws the floating-point errors of
+//                  the row's first failing cell; the texts of the cells before it are then in Texts().
+//   Keep(numbers)  holds the numbers of a row that Check passes and computes nothing; Cell(c) makes a cell's
+//                  text when it is first read (the grid's results rows, read a few cells at a time).
+// The texts stay valid until the next Make() or Keep().
 class ResultRow {
   public:
     static constexpr int Columns = 10;
 
-    // The scratch buffer is left uninitialised on purpose: every text is written before it is read.
+    // The buffers are left uninitialised on purpose: every text and value is written before it is read.
     // cppcheck-suppress uninitMemberVar
     ResultRow() = default;
 
     // `mark` is the decimal mark of the texts.
     void Make(Real wavelength, Real a0, Real at, char mark = DecimalMark());
+    // The cells that the last Make() wrote, in column order: all ten, or those before its fault.
     std::span<const std::string_view> Texts() const { return {texts, static_cast<std::size_t>(count)}; }
+
+    // Holds the numbers of a row that Check passes; `mark` is the decimal mark of its texts.
+    void Keep(Real wavelength, Real a0, Real at, char mark);
+    // The text of cell `column` (0 to 9) of the row that Keep() holds, made on its first read; reading the
+    // cells in any order gives the texts Make() writes.
+    //   Keep(400, 0.5, 1, ',') then Cell(3) -> "31,6227765259639"
+    std::string_view Cell(int column) {
+        return ((made >> column) & 1u) != 0 ? texts[column] : MakeCell(column);
+    }
 
     // The row's arithmetic alone, without texts: throws exactly where Make would.
     static void Check(Real wavelength, Real a0, Real at);
@@ -32,18 +50,22 @@ class ResultRow {
     static void Values(Real wavelength, Real a0, Real at, Real (&values)[Columns]);
 
   private:
-    // Computes columns 0 to 9 in order and hands each cell to `out` (this row's texts, or nothing).
+    // Computes columns 0 to 9 in order and hands each cell's value to `out` (this row, or a sink that keeps
+    // only the values or nothing).
     template <class Out> static void Fill(Out& out, Real wavelength, Real a0, Real at);
 
-    // The cells, in column order.
+    // Make's next cell in column order.
     void Add(Real value);
-    void Add(std::string_view text) { texts[count++] = text; }
-    // `value`, reusing the text of an earlier cell of this row when that cell held the very same value.
-    void Add(Real value, int earlierCell, Real earlierValue);
+    // Cell's slow path: the row's values when the cell needs them, then its text.
+    std::string_view MakeCell(int column);
+    // The text of cell `column` from values[column]: the one formatter of a results row's cells.
+    void WriteText(int column);
 
-    char scratch[Columns * (MaxNumberTextLength + 1)];
-    std::size_t used = 0;
+    Real values[Columns];
     std::string_view texts[Columns];
-    int count = 0;
+    char text[Columns][MaxNumberTextLength];
+    std::uint16_t made = 0;  // bit c: texts[c] is made
+    bool haveValues = false; // values[3 .. 9] are computed; Keep() holds only the row's own numbers, 0 to 2
+    int count = 0;           // the cells that Make() wrote
     char mark = '.';
 };

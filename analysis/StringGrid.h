@@ -28,9 +28,10 @@ class StringGrid {
     void SetRowCount(std::int32_t count);
 
     // The text of cell (col, row); empty outside the bounds or when never written. The view stays valid
-    // until the grid is next changed; a cell of a results row (SetResultRow) only while the reading
-    // thread has read cells of fewer than eight other results rows since. Reading is safe from several
-    // threads at once while nothing changes the grid.
+    // until the grid is next changed; a view of a results row's cell (SetResultRow) moreover only while the
+    // reading thread has read cells of fewer than eight other results rows, of any grid, since it last read
+    // a cell of that row. Reading is safe from several threads at once while nothing changes the grid.
+    //   read rows 1 to 8, take a view of row 1, read rows 2 to 7 and row 9: the view still shows row 1
     std::string_view CellText(std::int32_t col, std::int32_t row) const;
 
     // The texts of cells 0 .. n - 1 of `row` in one pass, n = min(ColCount, out.size()); returns n. Views

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,4 +123,62 @@ TEST(StringGrid, HugeRowCountCostsNothingUntilWritten) {
     grid.SetRowCount(3);
     EXPECT_EQ(grid.RowCount(), 3);
     EXPECT_LT(grid.MemoryBytes(), std::size_t{1} << 20);
+}
+
+// A view of a results row's cell holds while the reading thread reads cells of fewer than eight other
+// results rows, of any grid, since it last read that row: rows read again count as reads as much as rows
+// read afresh.
+TEST(StringGrid, ResultRowViewsOutliveSevenOtherRows) {
+    constexpr std::int32_t rows = 12;
+    StringGrid grids[2] = {StringGrid(10, rows + 1), StringGrid(10, rows + 1)};
+    for (std::int32_t g = 0; g < 2; ++g) {
+        for (std::int32_t r = 1; r <= rows; ++r) {
+            grids[g].SetResultRow(r, 300 + 20 * g + r, Real(r) / 8, Real(r) / 5, '.');
+        }
+    }
+    Views whole(10);
+
+    // Rows 1 to 8, then a view of row 1 (read again), then row 9: row 1 is the most recently read of the
+    // eight, so row 9 takes another row's place.
+    for (std::int32_t r = 1; r <= 8; ++r) {
+        grids[0].RowTexts(r, whole);
+    }
+    const std::string_view view = grids[0].CellText(3, 1);
+    const std::string text(view);
+    grids[0].CellText(3, 9);
+    EXPECT_EQ(view, text);
+
+    // Random reads of both grids, whole rows and single cells, with a view taken at each step. Every view
+    // is checked while fewer than eight other rows were read since its row was last read.
+    struct Held {
+        std::int32_t grid, row;
+        std::string_view view;
+        std::string text;
+        std::vector<std::int32_t> othersSince; // grid * 100 + row of each other row read since
+    };
+    std::vector<Held> held;
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+        const auto g = static_cast<std::int32_t>(random() % 2);
+        const auto r = static_cast<std::int32_t>(random() % rows) + 1;
+        const auto c = static_cast<std::int32_t>(random() % 10);
+        if (random() % 2 == 0) {
+            grids[g].RowTexts(r, whole);
+        }
+        const std::string_view view = grids[g].CellText(c, r);
+        const std::int32_t key = g * 100 + r;
+        for (Held& h : held) {
+            auto& others = h.othersSince;
+            if (h.grid * 100 + h.row == key) {
+                others.clear();
+            } else if (std::find(others.begin(), others.end(), key) == others.end()) {
+                others.push_back(key);
+            }
+        }
+        std::erase_if(held, [](const Held& h) { return h.othersSince.size() >= 8; });
+        held.push_back({g, r, view, std::string(view), {}});
+        for (const Held& h : held) {
+            ASSERT_EQ(h.view, h.text) << "step " << step << ", row " << h.row << " of grid " << h.grid;
+        }
+    }
 }
