@@ -3,25 +3,21 @@
 
 #include "analysis/StringGrid.h"
 #include "app/CommandRunner.h"
+#include "app/PlotZoom.h"
 #include "commands/FileDialog.h"
 #include "commands/PlotData.h"
 
 #include <QWidget>
 
 #include <memory>
-#include <optional>
-#include <string>
-#include <utility>
 
-class QAreaSeries;
-class QChart;
+class PlotCharts;
+class PlotHover;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
-class QLineSeries;
 class QPushButton;
 class QSpinBox;
-class QValueAxis;
 
 // The plot window: the results table as two charts over one wavelength axis. Above, Abs_ini and Abs_sat;
 // below, absd_ini and absd-sat in percent on the left axis and a_sat/a_ini on a right axis. It shows the
@@ -42,6 +38,10 @@ class QValueAxis;
 //                                                                        // field changes (textChanged)
 // A million-row table costs no time while the window is hidden: the grid is read when the window is next
 // shown.
+//
+// The window holds the widgets and wires the parts: the charts and their series (PlotCharts, each series
+// as its SeriesLook says), the zoom and pan (PlotZoom), the hover line and text (PlotHover) and the image
+// output (PlotImage).
 class PlotWindow : public QWidget {
     Q_OBJECT
 
@@ -69,48 +69,26 @@ class PlotWindow : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    struct ChartParts;
-
     void ReadGrid();
-    // Sizes the scene and both charts to `size` and lines up their plot areas, so that one wavelength
-    // falls on the same x in both.
-    void LayOut(QSizeF size);
-    // Shows the wavelengths viewMin .. viewMax: axes, ticks and the series reduced for the plot's width in
-    // pixels of the device, `pixelScale` of them to a layout pixel.
+    // Draws the zoom's view and the hover line, the series reduced for `pixelScale` device pixels to a
+    // layout pixel.
     void Redraw(double pixelScale);
-    void UpdateBand();
     void UpdateImageSizeLimits();
-    void UpdateYAxes();
 
     // The wavelength at scene x, by the (lined-up) plot areas.
     double WavelengthAt(double sceneX) const;
-    void ZoomAround(double wavelength, double factor);
-    void ShowView(double from, double to);
     // The hover label and line for the row nearest `wavelength`.
     void ShowNearestRow(double wavelength);
-    void PlaceHoverLines();
     void ClearHover();
 
     void SaveImage();
     // The bytes of a PNG or SVG image of both charts at `size`. Throws OutOfMemoryError.
     QByteArray RenderImage(bool svg, QSize size);
-    QByteArray DrawImage(bool svg, QSize size, const QRectF& source) const;
 
     const StringGrid& grid;
     PlotData data;
     bool stale = true;
-    double fullMin = 0;
-    double fullMax = 1;
-    double viewMin = 0;
-    double viewMax = 1;
-    std::optional<std::pair<double, double>> band;
-    std::optional<double> hoverWavelength;
-
-    // Panning: where the drag started (scene x) and the range shown then.
-    bool dragging = false;
-    double dragStartX = 0;
-    double dragStartMin = 0;
-    double dragStartMax = 0;
+    PlotZoom zoom;
     QSize shownSize;
 
     CommandRunner runner;
@@ -118,8 +96,8 @@ class PlotWindow : public QWidget {
 
     QGraphicsScene* scene;
     QGraphicsView* plotView;
-    std::unique_ptr<ChartParts> absorbance;
-    std::unique_ptr<ChartParts> absorbed;
+    std::unique_ptr<PlotCharts> charts;
+    std::unique_ptr<PlotHover> hover;
     QLabel* hoverLabel;
     QLabel* leftOutLabel;
     QLabel* imageSizeLabel;

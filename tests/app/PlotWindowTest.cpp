@@ -217,6 +217,44 @@ TEST_F(PlotWindowTest, FollowsEachReloadWithBothChartsOnOneWavelengthAxis) {
     EXPECT_EQ(Xs("absorbanceChart", "absIniSeries").size(), 5U);
 }
 
+TEST_F(PlotWindowTest, EachSeriesIsDrawnAgainstItsChartsAxes) {
+    Load(FiveRows);
+    Show();
+    struct Case {
+        const char* series;
+        const char* legend;
+        const char* chart;
+        const char* wavelengthAxis;
+        const char* valueAxis;
+    };
+    const Case cases[] = {
+        {"absIniSeries", "Abs_ini", "absorbanceChart", "absorbanceWavelengthAxis", "absorbanceAxis"},
+        {"absSatSeries", "Abs_sat", "absorbanceChart", "absorbanceWavelengthAxis", "absorbanceAxis"},
+        {"absdIniSeries", "absd_ini", "absorbedChart", "absorbedWavelengthAxis", "absorbedAxis"},
+        {"absdSatSeries", "absd-sat", "absorbedChart", "absorbedWavelengthAxis", "absorbedAxis"},
+        {"ratioSeries", "a_sat/a_ini", "absorbedChart", "absorbedWavelengthAxis", "ratioAxis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.series);
+        auto& series = InChart<QLineSeries>(c.chart, c.series);
+        EXPECT_EQ(series.name().toStdString(), c.legend);
+        std::set<std::string> attached;
+        for (const QAbstractAxis* axis : series.attachedAxes()) {
+            attached.insert(axis->objectName().toStdString());
+        }
+        EXPECT_EQ(attached, (std::set<std::string>{c.wavelengthAxis, c.valueAxis}));
+        // The value axis spans the series' values, and a series of another scale does not stretch it.
+        const auto& axis = InChart<QValueAxis>(c.chart, c.valueAxis);
+        const QList<QPointF> points = series.points();
+        ASSERT_FALSE(points.empty());
+        const auto [lowest, highest] = std::minmax_element(
+            points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        EXPECT_LE(axis.min(), lowest->y());
+        EXPECT_GE(axis.max(), highest->y());
+        EXPECT_LE(axis.max() - axis.min(), 2 * (highest->y() - lowest->y()));
+    }
+}
+
 TEST_F(PlotWindowTest, LeavesOutRowsWithoutNumbersAndSaysHowMany) {
     Load(FiveRows);
     const std::array<std::string_view, 1> notANumber{"4l0"};

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/PlotCharts.h"
+
+#include "analysis/NumberText.h"
+#include "app/WindowLayout.h"
+#include "commands/PlotReduction.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLocale>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// What each chart is called and how its axes are titled; a chart without a right axis has no name for it.
+struct ChartLook {
+    const char* name;
+    const char* wavelengthAxisName;
+    const char* wavelengthAxisTitle; // empty: the axis shows no title
+    const char* leftAxisName;
+    const char* leftAxisTitle;
+    const char* rightAxisName;
+    const char* rightAxisTitle;
+};
+constexpr std::array<ChartLook, PlotChartCount> ChartLooks{{
+    {"absorbanceChart", "absorbanceWavelengthAxis", "", "absorbanceAxis", "absorbance", nullptr, nullptr},
+    {"absorbedChart", "absorbedWavelengthAxis", "wavelength (nm)", "absorbedAxis", "absorbed (%)",
+     "ratioAxis", "a_sat/a_ini"},
+}};
+
+// The band of the initial_nm .. final_nm range: a light grey that every series colour stays visible on.
+constexpr QRgb BandColour = 0xBBBBBB;
+constexpr int BandAlpha = 90;
+
+// A tick interval of 1, 2 or 5 times a power of ten, near `rough`.
+double NiceInterval(double rough) {
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double mantissa = rough / power;
+    if (mantissa <= 1) {
+        return power;
+    }
+    if (mantissa <= 2) {
+        return 2 * power;
+    }
+    if (mantissa <= 5) {
+        return 5 * power;
+    }
+    return 10 * power;
+}
+
+// Numbers on the axes use the program's decimal mark, like the table.
+QLocale AxisLocale() {
+    QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+// The lowest and highest value of the series drawn against `side` of `chart`, over all points; (0, 1)
+// when there are none, and a range of 2 around a single value.
+std::pair<double, double> ValueRange(const PlotData& data, PlotChart chart, ValueAxisSide side) {
+    double low = 0;
+    double high = 1;
+    bool any = false;
+    for (std::size_t k = 0; k < SeriesLooks.size(); ++k) {
+        const auto& values = data.Values[k];
+        if (SeriesLooks[k].chart != chart || SeriesLooks[k].axis != side || values.empty()) {
+            continue;
+        }
+        const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+        low = any ? std::min(low, *lowest) : *lowest;
+        high = any ? std::max(high, *highest) : *highest;
+        any = true;
+    }
+    if (low == high) {
+        low -= 1;
+        high += 1;
+    }
+    return {low, high};
+}
+
+QValueAxis* AddAxis(QChart& chart, const char* name, const char* title, Qt::Alignment alignment) {
+    auto* axis = new QValueAxis;
+    axis->setObjectName(QString::fromUtf8(name));
+    axis->setTitleText(QString::fromUtf8(title));
+    QFont font = WindowFont();
+    axis->setLabelsFont(font);
+    axis->setTitleFont(font);
+    axis->setLabelsColor(Qt::black);
+    axis->setTitleBrush(Qt::black);
+    axis->setGridLineColor(QColor(0xDD, 0xDD, 0xDD));
+    axis->setLinePenColor(Qt::black);
+    chart.addAxis(axis, alignment);
+    return axis;
+}
+
+// Lays the chart out now: on its own it would wait for the next turn of the event loop, and an image is
+// drawn before that.
+void LayOutNow(QChart& chart) {
+    chart.layout()->invalidate();
+    chart.layout()->activate();
+}
+
+} // namespace
+
+PlotCharts::PlotCharts(QGraphicsScene& scene) : scene(scene) {
+    for (std::size_t c = 0; c < charts.size(); ++c) {
+        ChartParts& parts = charts[c];
+        parts.chart = new QChart;
+        parts.chart->setObjectName(QString::fromUtf8(ChartLooks[c].name));
+        parts.chart->setBackgroundRoundness(0);
+        parts.chart->setMargins(QMargins(Scaled(4), Scaled(2), Scaled(4), Scaled(2)));
+        parts.chart->layout()->setContentsMargins(0, 0, 0, 0);
+        parts.chart->setLocalizeNumbers(true);
+        parts.chart->legend()->setAlignment(Qt::AlignTop);
+        parts.chart->legend()->setFont(WindowFont());
+        parts.chart->legend()->setLabelColor(Qt::black);
+        parts.chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+        scene.addItem(parts.chart);
+
+        parts.bandTop = new QLineSeries(parts.chart);
+        parts.bandBottom = new QLineSeries(parts.chart);
+        parts.band = new QAreaSeries(parts.bandTop, parts.bandBottom);
+        parts.band->setName(QStringLiteral("initial_nm to final_nm"));
+        QColor fill(BandColour);
+        fill.setAlpha(BandAlpha);
+        parts.band->setBrush(fill);
+        // A band of no width still shows, as a line.
+        parts.band->setPen(QPen(QColor(BandColour), 1));
+        parts.band->setVisible(false);
+        parts.chart->addSeries(parts.band);
+    }
+
+    for (std::size_t c = 0; c < charts.size(); ++c) {
+        ChartParts& parts = charts[c];
+        const ChartLook& look = ChartLooks[c];
+        parts.wavelengthAxis =
+            AddAxis(*parts.chart, look.wavelengthAxisName, look.wavelengthAxisTitle, Qt::AlignBottom);
+        if (*look.wavelengthAxisTitle == '\0') {
+            parts.wavelengthAxis->setTitleVisible(false);
+        }
+        parts.leftAxis = AddAxis(*parts.chart, look.leftAxisName, look.leftAxisTitle, Qt::AlignLeft);
+        if (look.rightAxisName != nullptr) {
+            parts.rightAxis = AddAxis(*parts.chart, look.rightAxisName, look.rightAxisTitle, Qt::AlignRight);
+            parts.rightAxis->setGridLineVisible(false);
+        }
+    }
+
+    for (std::size_t k = 0; k < SeriesLooks.size(); ++k) {
+        const SeriesLook& look = SeriesLooks[k];
+        ChartParts& parts = Parts(look.chart);
+        auto* line = new QLineSeries(parts.chart);
+        line->setObjectName(QString::fromUtf8(look.objectName));
+        line->setName(SeriesName(static_cast<int>(k)));
+        line->setPen(SeriesPen(look, false));
+        parts.chart->addSeries(line);
+        line->attachAxis(parts.wavelengthAxis);
+        line->attachAxis(&ValueAxis(look));
+        series[k] = line;
+    }
+    for (ChartParts& parts : charts) {
+        parts.band->attachAxis(parts.wavelengthAxis);
+        parts.band->attachAxis(parts.leftAxis);
+    }
+}
+
+QValueAxis& PlotCharts::ValueAxis(const SeriesLook& look) const {
+    return *Parts(look.chart).ValueAxis(look.axis);
+}
+
+void PlotCharts::Fit(const PlotData& data) {
+    const QLocale locale = AxisLocale();
+    for (ChartParts& parts : charts) {
+        parts.chart->setLocale(locale);
+    }
+    for (std::size_t c = 0; c < charts.size(); ++c) {
+        for (const ValueAxisSide side : {ValueAxisSide::Left, ValueAxisSide::Right}) {
+            QValueAxis* axis = charts[c].ValueAxis(side);
+            if (axis == nullptr) {
+                continue;
+            }
+            const auto [low, high] = ValueRange(data, static_cast<PlotChart>(c), side);
+            axis->setTickType(QValueAxis::TicksFixed);
+            axis->setRange(low, high);
+            axis->applyNiceNumbers();
+        }
+    }
+    // The band spans the left axes' new ranges.
+    ShowBand();
+}
+
+void PlotCharts::SetBand(std::optional<std::pair<double, double>> newBand) {
+    band = newBand;
+    ShowBand();
+}
+
+void PlotCharts::ShowBand() {
+    for (ChartParts& parts : charts) {
+        if (!band) {
+            parts.band->setVisible(false);
+            continue;
+        }
+        const double bottom = parts.leftAxis->min();
+        const double top = parts.leftAxis->max();
+        parts.bandTop->replace(QList<QPointF>{{band->first, top}, {band->second, top}});
+        parts.bandBottom->replace(QList<QPointF>{{band->first, bottom}, {band->second, bottom}});
+        parts.band->setVisible(true);
+    }
+    // The band is named once, in the upper legend. Showing a series shows its legend marker again.
+    const ChartParts& lower = Parts(PlotChart::Absorbed);
+    for (QLegendMarker* marker : lower.chart->legend()->markers(lower.band)) {
+        marker->setVisible(false);
+    }
+}
+
+void PlotCharts::LayOut(QSizeF size) {
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    QChart& upperChart = Chart(PlotChart::Absorbance);
+    QChart& lowerChart = Chart(PlotChart::Absorbed);
+    const double upperHeight = std::floor(size.height() / 2);
+    upperChart.setGeometry(QRectF(0, 0, size.width(), upperHeight));
+    lowerChart.setGeometry(QRectF(0, upperHeight, size.width(), size.height() - upperHeight));
+    // Each chart first lays itself out; then both take the narrower plot width, so that the lower chart's
+    // right axis and the wider of the left axes' labels fit in both.
+    for (ChartParts& parts : charts) {
+        parts.chart->setPlotArea(QRectF());
+        LayOutNow(*parts.chart);
+    }
+    const QRectF upper = upperChart.plotArea();
+    const QRectF lower = lowerChart.plotArea();
+    const double left = std::max(upper.left(), lower.left());
+    const double right = std::max(left + 1, std::min(upper.right(), lower.right()));
+    upperChart.setPlotArea(QRectF(left, upper.top(), right - left, upper.height()));
+    lowerChart.setPlotArea(QRectF(left, lower.top(), right - left, lower.height()));
+    LayOutNow(upperChart);
+    LayOutNow(lowerChart);
+}
+
+QRectF PlotCharts::PlotArea() const {
+    // The upper chart's top-left corner is the scene's.
+    return Chart(PlotChart::Absorbance).plotArea();
+}
+
+void PlotCharts::Draw(const PlotData& data, double from, double to, double pixelScale) {
+    const QRectF area = PlotArea();
+    const double span = to - from;
+    // About one labelled tick every 90 layout pixels.
+    const double interval = NiceInterval(span / std::max(1.0, area.width() / Scaled(90)));
+    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(interval) + 1e-9)));
+    for (ChartParts& parts : charts) {
+        QValueAxis* axis = parts.wavelengthAxis;
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setTickInterval(interval);
+        axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+        axis->setRange(from, to);
+    }
+
+    const int columns = std::max(1, static_cast<int>(std::ceil(area.width() * pixelScale)));
+    const PlotColumns split = SplitIntoColumns(data.Wavelength, from, to, columns);
+    std::vector<PlotPoint> reduced;
+    QList<QPointF> points;
+    for (std::size_t k = 0; k < SeriesLooks.size(); ++k) {
+        const SeriesLook& look = SeriesLooks[k];
+        const QRectF plot = Chart(look.chart).plotArea();
+        reduced.clear();
+        ReduceToColumns(split, data.Wavelength, data.Values[k], reduced);
+        const QValueAxis& axis = ValueAxis(look);
+        const double length =
+            DrawnLength(reduced, plot.width() / span, plot.height() / (axis.max() - axis.min()));
+        const QPen pen = SeriesPen(look, length > RoughLine * plot.width());
+        if (series[k]->pen() != pen) {
+            series[k]->setPen(pen);
+        }
+        points.clear();
+        points.reserve(static_cast<qsizetype>(reduced.size()));
+        for (const PlotPoint& p : reduced) {
+            points.append(QPointF(p.X, p.Y));
+        }
+        series[k]->replace(points);
+    }
+}
