@@ -3,9 +3,9 @@
 
 #include "analysis/StringGrid.h"
 #include "app/CommandRunner.h"
-#include "app/PlotZoom.h"
 #include "commands/FileDialog.h"
 #include "commands/PlotData.h"
+#include "commands/PlotZoom.h"
 
 #include <QWidget>
 

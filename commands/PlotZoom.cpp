@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/PlotZoom.h"
+#include "commands/PlotZoom.h"
 
 #include <algorithm>
 #include <cmath>
