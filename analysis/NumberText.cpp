@@ -16,6 +16,7 @@
 
 namespace {
 
+// Never set while a worker may read it (see DecimalMark), so a plain char serves.
 char decimalMark = '.';
 
 // 10^-k for k = 1 .. 10, the extended numbers nearest to them (1 / 10^k, rounded once, at compile time),
@@ -250,7 +251,11 @@ std::string NumberToText(Real value) {
 }
 
 Real TextToNumber(std::string_view text) {
-    const ScanResult scan = ScanDecimal(text, {decimalMark, NumberSyntax::FieldText});
+    return TextToNumber(text, decimalMark);
+}
+
+Real TextToNumber(std::string_view text, char mark) {
+    const ScanResult scan = ScanDecimal(text, {mark, NumberSyntax::FieldText});
     if (scan.status != ScanStatus::Number) {
         // Overflow included: a text beyond the range is no number either.
         throw ConversionError(text);

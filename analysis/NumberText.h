@@ -10,6 +10,13 @@
 // Number text: how numbers become cell and field texts and come back. Both directions use DecimalMark.
 
 // The decimal separator of NumberToText and TextToNumber, "." unless the user's locale says otherwise.
+// One value for the whole process, and a plain one: it is set only on the thread that runs the commands
+// (the window: at start-up and on the toolkit's locale-change notice, both on its UI thread; the batch
+// command: from --decimal-mark before any input starts), and that thread waits inside every parallel step
+// until the step's threads have ended, so it never changes while a worker may read it. A step that needs it
+// reads it once on the calling thread and hands it on: the plot data to its workers, the open to each
+// results row, whose texts the full-table export and the copy of a selection make on theirs. The batch
+// command's inputs read it on their threads, which start after it is set and end before it can change.
 char DecimalMark();
 void SetDecimalMark(char mark);
 
@@ -40,6 +47,9 @@ int NumberToText(Real value, char* out, char mark);
 // Never raises a floating-point error and leaves the arithmetic environment as it was.
 //   " 12 " -> 12   "1." -> 1   "." -> 0   "1E" -> 1   "1,5" -> error   "INF" -> error   "1E4933" -> error
 Real TextToNumber(std::string_view text);
+// The same with the given decimal mark instead of DecimalMark(), for work on other threads.
+//   ("12,5", ',') -> 12.5   ("12.5", ',') -> error
+Real TextToNumber(std::string_view text, char mark);
 
 // The integer nearest to value, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). Throws
 // InvalidOperationError for infinities, NaN, and results outside the signed 64-bit range.

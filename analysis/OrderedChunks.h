@@ -9,39 +9,74 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-// How many threads the table fill and the full-table export compute rows on: every core, at most four,
-// unless SetChunkThreads chose another number (0 brings the default back).
-inline std::atomic<unsigned> chosenChunkThreads{0};
-inline unsigned ChunkThreads() {
-    const unsigned chosen = chosenChunkThreads.load(std::memory_order_relaxed);
-    return chosen > 0 ? chosen : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-}
-inline void SetChunkThreads(unsigned count) {
-    chosenChunkThreads.store(count, std::memory_order_relaxed);
-}
+// The chunk runner: every parallel step of the program (the open's check of its rows, the full-table export,
+// the copy of a selection, the plot data, the batch command's inputs) runs its work in numbered chunks
+// through RunInOrder or RunInAnyOrder, on ChunkThreads() threads started by WorkerThreads.
+
+// How many threads a parallel step runs on: every core, at most four, unless SetChunkThreads chose another
+// number. The batch command chooses it from -j before any of its inputs starts. A step reads it once, on the
+// thread that starts it, before it starts any thread.
+//   2 cores -> 2   16 cores -> 4   after SetChunkThreads(8) -> 8
+unsigned ChunkThreads();
+// Chooses the number ChunkThreads gives (0 brings the default back); returns the choice it replaces, 0 for
+// the default, so that a caller can put it back.
+unsigned SetChunkThreads(unsigned count);
+
+// Starts a thread running body() and returns it, or throws, as std::thread's constructor does
+// (std::system_error, std::bad_alloc), when no thread can be had.
+using ThreadStarter = std::thread (*)(std::function<void()> body);
+// Chooses how WorkerThreads starts its threads (nullptr: std::thread) and returns the one it replaces. Only
+// tests choose another, one that fails, to show a step finishing without the threads it asked for. Read on
+// the thread that starts a step, never on its workers.
+ThreadStarter SetThreadStarter(ThreadStarter starter);
+
+// The threads of one parallel step. Start never fails: a step takes the threads it can have, and does the
+// work on the calling thread when none can be started. The destructor joins whatever is still running, so
+// that no thread outlives the step; the step must first have told its threads to finish.
+class WorkerThreads {
+  public:
+    WorkerThreads() = default;
+    ~WorkerThreads() { Join(); }
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+    // Starts up to `count` threads, each running body(), through the chosen ThreadStarter; stops at the first
+    // that cannot be started. Returns how many started, 0 .. count.
+    //   Start(3, work) -> 3; with only one more thread to be had -> 1, and one thread runs work
+    unsigned Start(unsigned count, const std::function<void()>& body) noexcept;
+    // Waits for every started thread to return.
+    void Join() noexcept;
+
+  private:
+    std::vector<std::thread> threads;
+};
 
 // Runs produce(i) for i = 0 .. count - 1 on `threads` threads and hands each result to consume(result) on
 // the calling thread, in the order of i, so that what consume does (writing a file, say) never depends on
 // the number of threads. At most 2 x threads results are made ahead of the one consume waits for, which
-// bounds the memory. startThread() runs once on each producing thread before its first produce.
+// bounds the memory. setupThread() runs once on each producing thread before its first produce.
 // An exception from produce(i) reaches the caller when chunk i's turn comes, after every earlier chunk was
 // consumed; one from consume reaches it at once. Either way the threads are stopped and joined first.
 // With threads <= 1, or when no thread can be started, everything runs on the calling thread, one chunk
-// after another.
+// after another; when only some can be started, those do the work.
 //   RunInOrder(3, 2, [] {}, [](std::size_t i) { return i * i; }, print) -> print(0), print(1), print(4)
-template <class Result, class StartThread, class Produce, class Consume>
-void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Produce produce,
+template <class Result, class SetupThread, class Produce, class Consume>
+void RunInOrder(std::size_t count, unsigned threads, SetupThread setupThread, Produce produce,
                 Consume consume) {
-    if (threads <= 1 || count <= 1) {
+    const auto alone = [&] {
         for (std::size_t i = 0; i < count; ++i) {
             consume(produce(i));
         }
+    };
+    if (threads <= 1 || count <= 1) {
+        alone();
         return;
     }
 
@@ -60,7 +95,7 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
     bool stopping = false;
 
     const auto worker = [&] {
-        startThread();
+        setupThread();
         for (;;) {
             std::size_t i = 0;
             {
@@ -86,31 +121,20 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
         }
     };
 
-    std::vector<std::thread> pool;
+    WorkerThreads workers;
+    if (workers.Start(threads, worker) == 0) {
+        alone();
+        return;
+    }
     const auto stop = [&] {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
         slotFreed.notify_all();
-        for (std::thread& thread : pool) {
-            thread.join();
-        }
+        workers.Join();
     };
     try {
-        try {
-            for (unsigned t = 0; t < threads; ++t) {
-                pool.emplace_back(worker);
-            }
-        } catch (const std::system_error&) {
-            // No more threads to be had: those started do the work, or this one alone when none started.
-            if (pool.empty()) {
-                for (std::size_t i = 0; i < count; ++i) {
-                    consume(produce(i));
-                }
-                return;
-            }
-        }
         for (std::size_t i = 0; i < count; ++i) {
             Slot slot;
             {
@@ -133,13 +157,56 @@ void RunInOrder(std::size_t count, unsigned threads, StartThread startThread, Pr
     stop();
 }
 
+// Runs work(i) once for each i = 0 .. count - 1 on up to `threads` threads: the calling thread and up to
+// threads - 1 started ones, each taking the next i when it is free, so that a long i holds up no other.
+// The calls run in no fixed order and may overlap; work collects its own results. setupThread() runs once on
+// each started thread before its first work. Returns when every call has returned. When work(i) throws, no
+// i beyond it is begun, and the exception of the lowest failing i reaches the caller after every thread
+// was joined. When fewer threads can be started, those and the calling thread do the work.
+//   RunInAnyOrder(3, 2, [] {}, [&](std::size_t i) { squares[i] = i * i; }) -> squares {0, 1, 4}
+template <class SetupThread, class Work>
+void RunInAnyOrder(std::size_t count, unsigned threads, SetupThread setupThread, Work work) {
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailing{none};
+    std::mutex mutex;
+    std::exception_ptr error;
+    const auto take = [&] {
+        for (std::size_t i = next++; i < count && i < firstFailing.load(); i = next++) {
+            try {
+                work(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (i < firstFailing.load()) {
+                    firstFailing.store(i);
+                    error = std::current_exception();
+                }
+            }
+        }
+    };
+    WorkerThreads workers;
+    if (threads > 1 && count > 1) {
+        const auto helpers = static_cast<unsigned>(std::min<std::size_t>(threads - 1, count - 1));
+        workers.Start(helpers, [&] {
+            setupThread();
+            take();
+        });
+    }
+    take();
+    workers.Join();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
 // Table rows are handed to RunInOrder in chunks of this many.
 inline constexpr std::int32_t ChunkRows = 16384;
 
 // Rows begin .. end - 1 of a table, in chunks of ChunkRows on `threads` threads, each with the program's
 // arithmetic set up: produce(first, stop) makes the result of rows first .. stop - 1 on any of them, and
 // consume(result, first, stop) takes the results in row order on the calling thread. Errors as RunInOrder
-// passes them.
+// passes them. Whatever produce reads must be fixed before the call: a value such as DecimalMark() is read
+// by the caller and handed to produce.
 template <class Result, class Produce, class Consume>
 void RunRowChunksInOrder(std::int32_t begin, std::int32_t end, Produce produce, Consume consume,
                          unsigned threads = ChunkThreads()) {

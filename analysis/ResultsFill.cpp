@@ -57,6 +57,7 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* ro
         std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
     const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>(
         static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
+    // Read once, here: each row keeps it, and makes its texts in it on whichever thread reads them.
     const char mark = DecimalMark();
     // The arithmetic of each chunk of rows is checked on the idle cores; the rows then go into the grid in
     // order on this thread, up to the first failing one, which fails here as it would in a plain loop.

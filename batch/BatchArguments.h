@@ -19,7 +19,7 @@ struct BatchArguments {
     std::string to = "600";
     std::string step = "5";
     char decimalMark = '.';
-    int jobs = 0; // 0: one per core
+    int jobs = 0; // 0: ChunkThreads(), one per core, at most four
 };
 
 // A command line that cannot be run; what() says why, in one line.

@@ -15,7 +15,6 @@
 #include "files/SafeFileWriter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -24,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -169,6 +167,18 @@ class Progress {
     bool shown = false;
 };
 
+// SetChunkThreads for as long as the object lives.
+class ChunkThreadsChoice {
+  public:
+    explicit ChunkThreadsChoice(unsigned count) : replaced(SetChunkThreads(count)) {}
+    ~ChunkThreadsChoice() { SetChunkThreads(replaced); }
+    ChunkThreadsChoice(const ChunkThreadsChoice&) = delete;
+    ChunkThreadsChoice& operator=(const ChunkThreadsChoice&) = delete;
+
+  private:
+    unsigned replaced;
+};
+
 std::int64_t FileBytes(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
@@ -220,6 +230,8 @@ std::optional<std::string> RunOne(const BatchArguments& args, const ResampleSett
 } // namespace
 
 int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) {
+    // Every input reads the mark on its own thread (the open's texts, the numbers of both exports): it is
+    // set here, before any input starts, and stays as it is until the last has ended.
     SetDecimalMark(args.decimalMark);
     const ResampleSettings settings = ReadSettings(args);
 
@@ -270,29 +282,16 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
     const std::string standardInputPath = standardInput ? standardInput->path : std::string();
 
     std::vector<std::optional<std::string>> failures(jobs.size());
-    std::atomic<std::size_t> next{0};
     Progress progress(errors, jobs.size());
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t allowed = args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : cores;
-    const std::size_t threads = std::min(jobs.size(), allowed);
+    const unsigned allowed = args.jobs > 0 ? static_cast<unsigned>(args.jobs) : ChunkThreads();
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(jobs.size(), allowed));
     // One input alone gets every allowed thread for its rows; several share them out one input a thread.
-    SetChunkThreads(static_cast<unsigned>(jobs.size() == 1 ? allowed : 1));
-    const auto worker = [&] {
-        // Each thread has its own floating-point control words.
-        SetupArithmetic();
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            failures[i] = RunOne(args, settings, jobs[i], standardOutput, standardInputPath, progress);
-            progress.InputDone();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) {
-        pool.emplace_back(worker);
-    }
-    worker();
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
+    // Chosen here, before any input starts, and put back when the last has ended.
+    const ChunkThreadsChoice chunkThreads(jobs.size() == 1 ? allowed : 1);
+    RunInAnyOrder(jobs.size(), threads, SetupArithmetic, [&](std::size_t i) {
+        failures[i] = RunOne(args, settings, jobs[i], standardOutput, standardInputPath, progress);
+        progress.InputDone();
+    });
 
     progress.Finish();
     int status = 0;

@@ -9,19 +9,19 @@
 #include <cmath>
 #include <numeric>
 #include <string_view>
-#include <thread>
 
 namespace {
 
-// The number of a cell text for the plot; false when the text is no number or beyond double's range.
-bool PlotNumber(std::string_view text, double& number) {
+// The number of a cell text in decimal mark `mark` for the plot; false when the text is no number or beyond
+// double's range.
+bool PlotNumber(std::string_view text, char mark, double& number) {
     // An empty cell (the start-up grid, rows a failed open left unwritten) is no number; answering that
     // here spares the exception, which would cost far more than the parse.
     if (text.empty()) {
         return false;
     }
     try {
-        number = static_cast<double>(TextToNumber(text));
+        number = static_cast<double>(TextToNumber(text, mark));
     } catch (const ConversionError&) {
         return false;
     }
@@ -46,9 +46,9 @@ bool RowNumbers(const StringGrid& grid, std::int32_t r, char mark, double (&row)
         return finite;
     }
     std::string_view texts[10];
-    bool plotted = grid.RowTexts(r, texts) == 10 && PlotNumber(texts[0], row[0]);
+    bool plotted = grid.RowTexts(r, texts) == 10 && PlotNumber(texts[0], mark, row[0]);
     for (std::size_t k = 0; plotted && k < PlotData::ValueCount; ++k) {
-        plotted = PlotNumber(texts[PlotData::ValueColumns[k]], row[k + 1]);
+        plotted = PlotNumber(texts[PlotData::ValueColumns[k]], mark, row[k + 1]);
     }
     return plotted;
 }
@@ -137,6 +137,7 @@ void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int thr
     // again neither clears nor touches fresh memory.
     Resize(data, static_cast<std::size_t>(rows));
 
+    // The workers parse in the mark read here, once.
     const char mark = DecimalMark();
     // Each chunk's points are packed at its own start, then moved down to close the gaps, in row order: the
     // points moved lie below those of every chunk still being read.
@@ -148,7 +149,7 @@ void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int thr
             MovePoints(data, static_cast<std::size_t>(first - 1), kept, count);
             count += kept;
         },
-        threads > 0 ? static_cast<unsigned>(threads) : std::max(1U, std::thread::hardware_concurrency()));
+        threads > 0 ? static_cast<unsigned>(threads) : ChunkThreads());
     Resize(data, count);
     data.LeftOut = rows - static_cast<std::int32_t>(count);
     SortByWavelength(data);

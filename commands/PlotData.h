@@ -29,7 +29,7 @@ struct PlotData {
 // A results row (StringGrid::SetResultRow) made in the current decimal mark is read from its numbers
 // instead, without making its texts: the same rows are plotted, and each value differs from its text's by
 // no more than the text's rounding to 15 digits.
-// `threads` workers share the parsing (0: one per processor); each sets up the program's arithmetic
+// `threads` workers share the parsing (0: ChunkThreads()); each sets up the program's arithmetic
 // first, so the result never depends on their number. Throws std::bad_alloc, leaving `data` empty.
 //   rows 1 to 3: "400" ..., "x" ..., "300" ... -> Wavelength {300, 400}, GridRow {3, 1}, LeftOut 1
 //   the start-up 21 x 21 grid of empty texts -> no points, LeftOut 20

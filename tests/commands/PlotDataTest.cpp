@@ -2,15 +2,19 @@
 #include "commands/PlotData.h"
 
 #include "analysis/NumberText.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/ResultsFill.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -211,6 +215,32 @@ TEST(PlotData, SameResultWithAnyNumberOfThreadsAndReusedArrays) {
     ReadPlotData(small, fresh);
     ReadPlotData(small, one);
     ExpectSame(one, fresh);
+}
+
+std::atomic<unsigned> threadsStarted{0};
+std::thread CountedThread(std::function<void()> body) {
+    ++threadsStarted;
+    return std::thread(std::move(body));
+}
+
+// Without a number of its own the plot data reads on the program's number of threads, as every other
+// parallel step does.
+TEST(PlotData, ReadsOnTheProgramsNumberOfThreads) {
+    std::vector<RowTexts> rows(static_cast<std::size_t>(2 * ChunkRows + 1), Row("500"));
+    StringGrid grid(1, 1);
+    Fill(grid, rows);
+    const ThreadStarter replacedStarter = SetThreadStarter(CountedThread);
+    for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        const unsigned replacedCount = SetChunkThreads(threads);
+        threadsStarted = 0;
+        PlotData data;
+        ReadPlotData(grid, data);
+        SetChunkThreads(replacedCount);
+        EXPECT_EQ(threadsStarted.load(), threads > 1 ? threads : 0);
+        EXPECT_EQ(data.Wavelength.size(), rows.size());
+    }
+    SetThreadStarter(replacedStarter);
 }
 
 } // namespace
