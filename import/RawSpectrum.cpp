@@ -131,9 +131,9 @@ Real Finite(Real value) {
     return value;
 }
 
-// -c ln T, T a fraction above 0.
+// -c ln T, T a fraction above 0; a T of 1 gives 0, not -0.
 Real AbsorbanceOfTransmittance(Real t) {
-    return Finite(-CheckedMul(AbsorbanceDivisor(), std::log(t)));
+    return Finite(-CheckedMul(AbsorbanceDivisor(), std::log(t))) + 0;
 }
 
 } // namespace
