@@ -105,15 +105,18 @@ std::string FieldText(const Field& field) {
 }
 
 // The number of fields of a data line (at least two, each a number or empty, one a number at least), or 0
-// for a line that is not data.
-std::size_t DataFieldCount(const std::vector<Field>& fields, char decimalMark) {
+// for a line that is not data. The kind and value of each field go to `kinds` and `values`.
+std::size_t DataFieldCount(const std::vector<Field>& fields, char decimalMark,
+                           std::vector<FieldNumber>& kinds, std::vector<Real>& values) {
     if (fields.size() < 2) {
         return 0;
     }
+    kinds.resize(fields.size());
+    values.resize(fields.size());
     bool anyNumber = false;
-    for (const Field& field : fields) {
-        Real value = 0;
-        switch (ReadFieldNumber(field.text, decimalMark, value)) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        kinds[i] = ReadFieldNumber(fields[i].text, decimalMark, values[i]);
+        switch (kinds[i]) {
         case FieldNumber::Number:
         case FieldNumber::OutOfRange:
             anyNumber = true;
@@ -152,18 +155,25 @@ struct DataRun {
     std::size_t fields = 0; // the most fields of its lines
 };
 
+// The longest run, the first of equally long ones: a line or two of numbers among the settings above the
+// data, or a short table below them, is not the data.
 DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& candidate) {
-    std::vector<DataRun> runs;
     std::vector<Field> fields;
+    std::vector<FieldNumber> kinds;
+    std::vector<Real> values;
+    DataRun longest;
     DataRun current;
-    for (std::size_t i = 0; i < sample.size(); ++i) {
-        SplitFields(sample[i].text, candidate.delimiter, fields);
-        const std::size_t count = DataFieldCount(fields, candidate.decimalMark);
+    for (std::size_t i = 0; i <= sample.size(); ++i) {
+        std::size_t count = 0;
+        if (i < sample.size()) {
+            SplitFields(sample[i].text, candidate.delimiter, fields);
+            count = DataFieldCount(fields, candidate.decimalMark, kinds, values);
+        }
         if (count == 0) {
-            if (current.length != 0) {
-                runs.push_back(current);
-                current = {};
+            if (current.length > longest.length) {
+                longest = current;
             }
+            current = {};
             continue;
         }
         if (current.length == 0) {
@@ -172,20 +182,7 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
         ++current.length;
         current.fields = std::max(current.fields, count);
     }
-    if (current.length != 0) {
-        runs.push_back(current);
-    }
-    std::size_t longest = 0;
-    for (const DataRun& run : runs) {
-        longest = std::max(longest, run.length);
-    }
-    // A line or two of numbers among the settings above the data is not the data.
-    for (const DataRun& run : runs) {
-        if (run.length >= std::min<std::size_t>(3, longest)) {
-            return run;
-        }
-    }
-    return {};
+    return longest;
 }
 
 std::string DelimiterName(Delimiter delimiter) {
@@ -253,8 +250,9 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
     }
     const std::string_view text = WithoutByteOrderMark(bytes);
 
-    // The delimiter, the decimal mark and the first data line are found in the first lines; the sample
-    // grows until it holds a run of data or the whole file.
+    // The delimiter, the decimal mark and the first data line are found in the first lines. The sample grows
+    // until its longest run of data reaches its end, or it holds the whole file: a run that ends inside the
+    // sample may be a table of settings above the data.
     std::vector<SampleLine> sample;
     LineCursor sampler(text);
     std::size_t sampleSize = 1000;
@@ -275,7 +273,7 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
                 chosen = candidate;
             }
         }
-        if (wholeFile || run.length >= 3) {
+        if (wholeFile || (run.length != 0 && run.first + run.length == sample.size())) {
             break;
         }
         sampleSize *= 4;
@@ -342,20 +340,19 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
     std::uint32_t lastDataLine = start.number;
     std::size_t columns = 0;
     bool more = false;
+    std::vector<FieldNumber> kinds;
+    std::vector<Real> values;
     while ((more = cursor.Next(line))) {
         SplitFields(line, chosen.delimiter, fields);
-        const std::size_t count = DataFieldCount(fields, chosen.decimalMark);
+        const std::size_t count = DataFieldCount(fields, chosen.decimalMark, kinds, values);
         if (count == 0) {
             break;
         }
         columns = std::max(columns, count);
         lastDataLine = cursor.Number();
-        Real x = 0;
-        Real y = 0;
-        const std::string_view xText = xIndex < count ? fields[xIndex].text : std::string_view();
-        const std::string_view yText = yIndex < count ? fields[yIndex].text : std::string_view();
-        const FieldNumber xKind = ReadFieldNumber(xText, chosen.decimalMark, x);
-        const FieldNumber yKind = ReadFieldNumber(yText, chosen.decimalMark, y);
+        // A field beyond the end of a shorter line is empty.
+        const FieldNumber xKind = xIndex < count ? kinds[xIndex] : FieldNumber::Empty;
+        const FieldNumber yKind = yIndex < count ? kinds[yIndex] : FieldNumber::Empty;
         if (xKind == FieldNumber::Empty && yKind == FieldNumber::Empty) {
             continue;
         }
@@ -366,12 +363,13 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
                                   std::to_string((noX ? xIndex : yIndex) + 1) + " is empty)");
         }
         if (xKind == FieldNumber::OutOfRange || yKind == FieldNumber::OutOfRange) {
-            throw ImportError(fileName, cursor.Number(),
-                              Quoted(TrimBlanks(xKind == FieldNumber::OutOfRange ? xText : yText)) +
-                                  " lies beyond the range of numbers");
+            throw ImportError(
+                fileName, cursor.Number(),
+                Quoted(TrimBlanks(fields[xKind == FieldNumber::OutOfRange ? xIndex : yIndex].text)) +
+                    " lies beyond the range of numbers");
         }
-        raw.x.push_back(x);
-        raw.y.push_back(y);
+        raw.x.push_back(values[xIndex]);
+        raw.y.push_back(values[yIndex]);
         raw.line.push_back(cursor.Number());
     }
     if (more) {

@@ -11,10 +11,10 @@
 //   - fields between TAB, ";", "," or runs of blanks, whichever the data lines use; with any of them but ","
 //     the decimal mark is "." or ",", whichever the data use; fields may be quoted ("..." with "" for a
 //     quote); lines end in CR LF, LF or CR; a UTF-8 byte-order mark is skipped;
-//   - the data are the first run of lines of at least two fields, each a number or empty, that is as long
-//     as the longest such run or at least 3 lines; the lines before it are skipped and the last of them
-//     that is not blank names the columns when it has as many fields as the data; the data end at the first
-//     line that is not data, and the lines after it are ignored (a note counts them);
+//   - the data are the longest run of lines of at least two fields, each a number or empty (the first of
+//     equally long runs); the lines before it are skipped and the last of them that is not blank names the
+//     columns when it has as many fields as the data; the data end at the first line that is not data, and
+//     the lines after it are ignored (a note counts them);
 //   - x and y come from the columns the options choose (by number or by name, or a pair of columns); a line
 //     whose two fields are both empty gives no point; the header's words give the units ("nm", "Abs",
 //     "%T", "T").

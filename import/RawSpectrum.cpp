@@ -195,7 +195,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
             largest = std::max(largest, raw.y[i]);
         }
         if (yUnit == YUnit::PercentTransmittance) {
-            notes.push_back("transmittance read as percent");
+            notes.emplace_back("transmittance read as percent");
         } else if (largest > 1.5L) {
             yUnit = YUnit::PercentTransmittance;
             notes.push_back("transmittance values go above 1.5 (up to " + ValueText(largest) +

@@ -67,14 +67,19 @@ std::string ReadFileBytes(const std::string& path) {
     }
     std::string bytes;
     try {
-        struct stat info {};
-        if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            bytes.reserve(static_cast<std::size_t>(info.st_size));
-        }
         // Read to the end whatever the size said: a pipe or a growing file has no size to trust.
-        char buffer[1 << 16];
+        struct stat info {};
+        std::size_t size = 0;
+        if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            size = static_cast<std::size_t>(info.st_size);
+        }
+        bytes.resize(size + 1);
+        std::size_t filled = 0;
         while (true) {
-            const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+            if (filled == bytes.size()) {
+                bytes.resize(bytes.size() * 2);
+            }
+            const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -84,8 +89,9 @@ std::string ReadFileBytes(const std::string& path) {
             if (got == 0) {
                 break;
             }
-            bytes.append(buffer, static_cast<std::size_t>(got));
+            filled += static_cast<std::size_t>(got);
         }
+        bytes.resize(filled);
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();
     } catch (const std::length_error&) {

@@ -227,8 +227,9 @@ StatedUnit<XUnit> XUnitFromHeader(std::string_view header) {
 }
 
 StatedUnit<YUnit> YUnitFromHeader(std::string_view header) {
-    std::vector<std::string> written = HeaderWords(header);
+    const std::vector<std::string> written = HeaderWords(header);
     std::vector<std::string> words;
+    words.reserve(written.size());
     for (const std::string& word : written) {
         words.push_back(Lower(word));
     }

@@ -56,6 +56,13 @@ TEST(DelimitedReader, Variants) {
          {"2 lines after the data ignored, from line 12"},
          "delimited text, TAB between fields, decimal point, x in column 1, y in column 2, data on lines 8 "
          "to 10"},
+        // Three lines of numbers among the settings; the longer run below the header is the data.
+        {"settings_numbers_before_data.csv",
+         {},
+         {{400, 0.5L}, {401, 0.25L}, {402, 0.125L}, {403, 0.0625L}},
+         {},
+         "delimited text, \";\" between fields, decimal comma, x in column 1, y in column 2, data on lines 6 "
+         "to 9"},
         {"blanks_no_header_no_final_line_end.txt",
          {},
          threePoints,
@@ -131,6 +138,25 @@ TEST(DelimitedReader, ColumnsAndTheirNames) {
     const ImportedSpectrum swapped =
         ReadDelimitedSpectrum("A,\"Wave \"\"length\"\"\"\n0.5,400\n0.25,401\n", "n.csv", byName);
     ExpectPoints(swapped, {{400, 0.5L}, {401, 0.25L}});
+}
+
+// The delimiter and the first data line are found in the first thousand lines, or in more when the longest
+// run of numbers there ends before the data do.
+TEST(DelimitedReader, LongPreamble) {
+    std::string text;
+    for (int group = 0; group < 300; ++group) {
+        text += "Parameter group " + std::to_string(group) + "\n1\t2\n3\t4\n5\t6\n7\t8\n";
+    }
+    text += "nm\tAbs\n";
+    for (int i = 0; i < 20; ++i) {
+        text += std::to_string(400 + i) + "\t0.5\n";
+    }
+    const ImportedSpectrum spectrum = ReadDelimitedSpectrum(text, "long.txt", {});
+    ASSERT_EQ(spectrum.nm.size(), 20u);
+    EXPECT_EQ(spectrum.nm.front(), 400);
+    EXPECT_EQ(spectrum.layout,
+              "delimited text, TAB between fields, decimal point, x in column 1, y in column 2, "
+              "data on lines 1502 to 1521");
 }
 
 // Points given in any order come out in increasing wavelength; the same point twice is kept once.
