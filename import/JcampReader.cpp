@@ -399,10 +399,15 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
         detected.blockTitles.emplace_back(each->title.value);
     }
     detected.block = chosen + 1;
-    detected.layout =
-        "JCAMP-DX" + (block.version.value.empty() ? std::string() : " " + std::string(block.version.value)) +
-        ", block " + std::to_string(chosen + 1) + " of " + std::to_string(blocks.size()) +
-        (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value)) + ", " + tableText;
+    // A block of a LINK file may leave its version to the block around it.
+    std::string_view version = block.version.value;
+    for (std::size_t parent = block.parent; version.empty() && parent != 0; parent = all[parent - 1].parent) {
+        version = all[parent - 1].version.value;
+    }
+    detected.layout = "JCAMP-DX" + (version.empty() ? std::string() : " " + std::string(version)) +
+                      ", block " + std::to_string(chosen + 1) + " of " + std::to_string(blocks.size()) +
+                      (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value)) + ", " +
+                      tableText;
     return raw;
 }
 
