@@ -112,19 +112,20 @@ void BM_ImportJcampDifDup(benchmark::State& state) {
     Import(state, JcampFile);
 }
 
-// The console output, and each run's wall time per iteration kept by name.
+// The console output, and each benchmark's wall time per iteration kept by name: the median when the runs
+// are repeated, else the one run's.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : times.count(name) == 0) {
+                times[name] = run.GetAdjustedRealTime();
             }
         }
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> times;
 };
 
 } // namespace
@@ -143,9 +144,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto open = reporter.seconds.find("BM_OpenSpectrumFile/real_time");
-    if (open != reporter.seconds.end()) {
-        for (const auto& [name, time] : reporter.seconds) {
+    const auto open = reporter.times.find("BM_OpenSpectrumFile/real_time");
+    if (open != reporter.times.end()) {
+        for (const auto& [name, time] : reporter.times) {
             if (name != open->first) {
                 std::printf("%-32s %.2f x the open (goal: 2 or less)\n", name.c_str(), time / open->second);
             }

@@ -6,6 +6,7 @@
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/JcampTables.h"
+#include "import/PointStorage.h"
 
 #include <cmath>
 #include <cstddef>
@@ -187,7 +188,9 @@ std::vector<Real> XyDataAbscissas(const Block& block, const XyDataTable& table, 
     }
     const Real firstX = Number(block.firstX, fileName);
     const Real xFactor = NumberOr(block.xFactor, 1, fileName);
-    std::vector<Real> x(n);
+    std::vector<Real> x;
+    ReservePoints(x, n);
+    x.resize(n);
     Real step = 0;
     try {
         if (block.lastX.Present()) {
@@ -273,6 +276,17 @@ void CheckXyPointsEnds(const Block& block, const std::vector<Real>& x, std::stri
     };
     check(block.firstX, x[0], "first");
     check(block.lastX, x[n - 1], "last");
+}
+
+// Room for the points the file states, but no more than it has bytes: the count is a claim of the file,
+// checked only once the table is read.
+std::size_t ExpectedPoints(const Block& block, std::string_view text) {
+    Real stated = 0;
+    if (!block.nPoints.Present() ||
+        ReadFieldNumber(block.nPoints.value, '.', stated) != FieldNumber::Number || !(stated > 0)) {
+        return 0;
+    }
+    return stated < static_cast<Real>(text.size()) ? static_cast<std::size_t>(stated) : text.size();
 }
 
 std::string FormList(const XyDataTable& table) {
@@ -362,7 +376,8 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
             throw ImportError(fileName, block.tableRecord.line,
                               block.tableRecord.Text() + " is not read: only (X++(Y..Y)) is");
         }
-        XyDataTable table = DecodeXyData(text, block.tableOffset, block.tableRecord.line + 1, fileName);
+        XyDataTable table = DecodeXyData(text, block.tableOffset, block.tableRecord.line + 1, fileName,
+                                         ExpectedPoints(block, text));
         raw.x = XyDataAbscissas(block, table, fileName);
         raw.y = std::move(table.y);
         raw.line = std::move(table.line);
@@ -372,7 +387,8 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
             throw ImportError(fileName, block.tableRecord.line,
                               block.tableRecord.Text() + " is not read: only (XY..XY) is");
         }
-        XyPointsTable table = DecodeXyPoints(text, block.tableOffset, block.tableRecord.line + 1, fileName);
+        XyPointsTable table = DecodeXyPoints(text, block.tableOffset, block.tableRecord.line + 1, fileName,
+                                             ExpectedPoints(block, text));
         CheckPointCount(block, table.x.size(), fileName);
         raw.x = std::move(table.x);
         raw.y = std::move(table.y);

@@ -4,6 +4,7 @@
 #include "analysis/DecimalScan.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
+#include "import/PointStorage.h"
 
 #include <cmath>
 #include <cstdint>
@@ -173,8 +174,10 @@ class LineTokens {
 } // namespace
 
 XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_t firstLine,
-                         std::string_view fileName) {
+                         std::string_view fileName, std::size_t expectedPoints) {
     XyDataTable table;
+    ReservePoints(table.y, expectedPoints);
+    ReservePoints(table.line, expectedPoints);
     std::vector<Real>& y = table.y;
     LineCursor cursor(text, offset, firstLine);
     std::string_view line;
@@ -264,8 +267,11 @@ XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_
 }
 
 XyPointsTable DecodeXyPoints(std::string_view text, std::size_t offset, std::uint32_t firstLine,
-                             std::string_view fileName) {
+                             std::string_view fileName, std::size_t expectedPoints) {
     XyPointsTable table;
+    ReservePoints(table.x, expectedPoints);
+    ReservePoints(table.y, expectedPoints);
+    ReservePoints(table.line, expectedPoints);
     LineCursor cursor(text, offset, firstLine);
     std::string_view line;
     bool haveX = false;

@@ -45,11 +45,12 @@ struct XyDataTable {
 // must equal it, and is dropped. "$$" starts a comment. Blanks, tabs and commas separate values.
 // Throws ImportError naming `fileName` and the line: a character that is no part of a number, a "?"
 // (missing value), a DIF or a repeat count with nothing before it, a check value that differs, more than
-// MaxTablePoints points.
+// MaxTablePoints points. `expectedPoints` is room to make before the first point (the file's ##NPOINTS);
+// a wrong guess costs time, never the result.
 //   "100 A J J %\n104 C j\n"   -> y {1, 2, 3, 3, 2}; starts {100 at 0, 104 at 3}
 //   "1 AJT%jX"                 -> y {1, 2, 3, 3, 2, 1, 0, -1, -2, -3}
 XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_t firstLine,
-                         std::string_view fileName);
+                         std::string_view fileName, std::size_t expectedPoints = 0);
 
 struct XyPointsTable {
     std::vector<Real> x;
@@ -62,4 +63,4 @@ struct XyPointsTable {
 // the line for anything that is not such a number, and for an x without its y at the end.
 //   "400, 0.5; 410, 0.25\n420,0.1\n" -> x {400, 410, 420}, y {0.5, 0.25, 0.1}
 XyPointsTable DecodeXyPoints(std::string_view text, std::size_t offset, std::uint32_t firstLine,
-                             std::string_view fileName);
+                             std::string_view fileName, std::size_t expectedPoints = 0);
