@@ -336,16 +336,18 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
 
     RawSpectrum raw;
     const SampleLine& start = sample[run.first];
-    // As many points as lines of the sample's length fit in the rest of the text, and a little more.
+    // As many points as lines of the sample's length fit in the rest of the text, and a little more; a guess
+    // only, so bounded: the rest may be a long text below a few lines of data.
     std::size_t sampleBytes = 0;
     const std::size_t sampleEnd = std::min(sample.size(), run.first + run.length);
     for (std::size_t i = run.first; i < sampleEnd; ++i) {
         sampleBytes += sample[i].text.size() + 1;
     }
-    const std::size_t expected = (text.size() - start.offset) / (sampleBytes / (sampleEnd - run.first)) + 1;
-    ReservePoints(raw.x, expected + expected / 16);
-    ReservePoints(raw.y, expected + expected / 16);
-    ReservePoints(raw.line, expected + expected / 16);
+    std::size_t expected = (text.size() - start.offset) / (sampleBytes / (sampleEnd - run.first)) + 1;
+    expected = std::min(expected + expected / 16, std::size_t{1} << 22);
+    ReservePoints(raw.x, expected);
+    ReservePoints(raw.y, expected);
+    ReservePoints(raw.line, expected);
     LineCursor cursor(text, start.offset, start.number);
     std::string_view line;
     std::uint32_t lastDataLine = start.number;

@@ -8,6 +8,7 @@
 #include "import/JcampTables.h"
 #include "import/PointStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -278,15 +279,18 @@ void CheckXyPointsEnds(const Block& block, const std::vector<Real>& x, std::stri
     check(block.lastX, x[n - 1], "last");
 }
 
-// Room for the points the file states, but no more than it has bytes: the count is a claim of the file,
-// checked only once the table is read.
-std::size_t ExpectedPoints(const Block& block, std::string_view text) {
+// The count ##NPOINTS states, when it is a whole number above 0; a record that is no such number is
+// reported once the table is read.
+StatedPoints StatedPointsOf(const Block& block) {
     Real stated = 0;
     if (!block.nPoints.Present() ||
-        ReadFieldNumber(block.nPoints.value, '.', stated) != FieldNumber::Number || !(stated > 0)) {
-        return 0;
+        ReadFieldNumber(block.nPoints.value, '.', stated) != FieldNumber::Number || !(stated >= 1) ||
+        stated != std::floor(stated)) {
+        return {};
     }
-    return stated < static_cast<Real>(text.size()) ? static_cast<std::size_t>(stated) : text.size();
+    const std::size_t count =
+        stated < static_cast<Real>(MaxTablePoints) ? static_cast<std::size_t>(stated) : MaxTablePoints;
+    return {count, block.nPoints.Text()};
 }
 
 std::string FormList(const XyDataTable& table) {
@@ -377,7 +381,7 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
                               block.tableRecord.Text() + " is not read: only (X++(Y..Y)) is");
         }
         XyDataTable table = DecodeXyData(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                         ExpectedPoints(block, text));
+                                         StatedPointsOf(block));
         raw.x = XyDataAbscissas(block, table, fileName);
         raw.y = std::move(table.y);
         raw.line = std::move(table.line);
@@ -388,7 +392,7 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
                               block.tableRecord.Text() + " is not read: only (XY..XY) is");
         }
         XyPointsTable table = DecodeXyPoints(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                             ExpectedPoints(block, text));
+                                             StatedPointsOf(block));
         CheckPointCount(block, table.x.size(), fileName);
         raw.x = std::move(table.x);
         raw.y = std::move(table.y);

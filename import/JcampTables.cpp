@@ -6,6 +6,7 @@
 #include "import/InstrumentText.h"
 #include "import/PointStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -171,13 +172,30 @@ class LineTokens {
     bool any = false; // a value was read before
 };
 
+// The most points a table may hold, and room for the points it states, but no more than its text could
+// hold: the count is a claim of the file, checked as the table is read.
+std::size_t Limit(const StatedPoints& stated) {
+    return stated.count != 0 && stated.count < MaxTablePoints ? stated.count : MaxTablePoints;
+}
+
+std::size_t Room(const StatedPoints& stated, std::string_view text, std::size_t offset) {
+    return std::min(stated.count != 0 ? Limit(stated) : 0, text.size() - std::min(offset, text.size()) + 1);
+}
+
+std::string TooMany(const StatedPoints& stated) {
+    return stated.count != 0 && stated.count < MaxTablePoints
+               ? "the table holds more points than " + stated.record + " states"
+               : "more than " + std::to_string(MaxTablePoints) + " points in the table";
+}
+
 } // namespace
 
 XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_t firstLine,
-                         std::string_view fileName, std::size_t expectedPoints) {
+                         std::string_view fileName, const StatedPoints& stated) {
     XyDataTable table;
-    ReservePoints(table.y, expectedPoints);
-    ReservePoints(table.line, expectedPoints);
+    const std::size_t limit = Limit(stated);
+    ReservePoints(table.y, Room(stated, text, offset));
+    ReservePoints(table.line, Room(stated, text, offset));
     std::vector<Real>& y = table.y;
     LineCursor cursor(text, offset, firstLine);
     std::string_view line;
@@ -200,8 +218,8 @@ XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_
         TokenKind repeated = TokenKind::Affn;
         Real difference = 0;
         const auto push = [&](Real value) {
-            if (y.size() >= MaxTablePoints) {
-                tokens.Fail("more than " + std::to_string(MaxTablePoints) + " points in the table");
+            if (y.size() >= limit) {
+                tokens.Fail(TooMany(stated));
             }
             y.push_back(value);
             table.line.push_back(number);
@@ -242,8 +260,8 @@ XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_
                 if (token.value < 1) {
                     tokens.Fail("a repeat count of 0");
                 }
-                if (token.value - 1 > static_cast<Real>(MaxTablePoints - y.size())) {
-                    tokens.Fail("more than " + std::to_string(MaxTablePoints) + " points in the table");
+                if (token.value - 1 > static_cast<Real>(limit - y.size())) {
+                    tokens.Fail(TooMany(stated));
                 }
                 const auto times = static_cast<std::size_t>(token.value) - 1;
                 for (std::size_t k = 0; k < times; ++k) {
@@ -267,11 +285,12 @@ XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_
 }
 
 XyPointsTable DecodeXyPoints(std::string_view text, std::size_t offset, std::uint32_t firstLine,
-                             std::string_view fileName, std::size_t expectedPoints) {
+                             std::string_view fileName, const StatedPoints& stated) {
     XyPointsTable table;
-    ReservePoints(table.x, expectedPoints);
-    ReservePoints(table.y, expectedPoints);
-    ReservePoints(table.line, expectedPoints);
+    const std::size_t limit = Limit(stated);
+    ReservePoints(table.x, Room(stated, text, offset));
+    ReservePoints(table.y, Room(stated, text, offset));
+    ReservePoints(table.line, Room(stated, text, offset));
     LineCursor cursor(text, offset, firstLine);
     std::string_view line;
     bool haveX = false;
@@ -285,8 +304,8 @@ XyPointsTable DecodeXyPoints(std::string_view text, std::size_t offset, std::uin
                 tokens.Fail("a compressed number in an (XY..XY) table");
             }
             if (!haveX) {
-                if (table.x.size() >= MaxTablePoints) {
-                    tokens.Fail("more than " + std::to_string(MaxTablePoints) + " points in the table");
+                if (table.x.size() >= limit) {
+                    tokens.Fail(TooMany(stated));
                 }
                 x = token.value;
                 xLine = cursor.Number();

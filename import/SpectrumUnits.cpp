@@ -51,6 +51,7 @@ constexpr UnitWord<YUnit> YLabels[] = {
     {"LOGEPSILON", YUnit::LogEpsilon},
     {"LOG10EPSILON", YUnit::LogEpsilon},
     {"LGEPSILON", YUnit::LogEpsilon},
+    {"LOGARITHMEPSILON", YUnit::LogEpsilon},
     {"LOG\xCE\xB5", YUnit::LogEpsilon},
     {"LOGMOLARABSORPTIVITY", YUnit::LogEpsilon},
     {"LOG10MOLARABSORPTIVITY", YUnit::LogEpsilon},

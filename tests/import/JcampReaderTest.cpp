@@ -131,6 +131,11 @@ TEST(JcampReader, ChecksOfTheTable) {
          "t.jdx: line 10: Y check value 1031 differs from the previous point 1030"},
         {JcampText("##FIRSTX=400\n##LASTX=403\n##NPOINTS=5\n", xy + "400 1 2 3 4\n"),
          "t.jdx: line 7: ##NPOINTS=5 but the table holds 4 points"},
+        // More points than stated fail where the count is passed, before a repeat count takes the memory.
+        {JcampText(grid, xy + "400 1 2\n402 3 4 5\n"),
+         "t.jdx: line 10: the table holds more points than ##NPOINTS=4 states"},
+        {JcampText(grid, xy + "400 1 s99999999\n"),
+         "t.jdx: line 9: the table holds more points than ##NPOINTS=4 states"},
         {JcampText(grid + "##DELTAX=1.5\n", xy + "400 1 2 3 4\n"),
          "t.jdx: line 8: ##DELTAX=1.5 does not agree with ##FIRSTX=400, ##LASTX=403 and the 4 points, which "
          "lie 1 "
