@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import of one instrument spectrum of 1,000,000 points, as delimited text and as JCAMP-DX in DIF and
+// DUP form, beside the program's own open of a 1,000,000-line spectrum file (the steps of open_bench) in the
+// same run. After the figures, each import's wall time is given as a multiple of the open's.
+//   import_bench [benchmark options]
+// The input files are made in /tmp when missing: absinhib_bench_1000000.txt by gen_spectrum,
+// absinhib_import_bench.csv and absinhib_import_bench.jdx here (';' with a decimal comma, like a European
+// spectrometer's export; the JCAMP-DX file by the writer the import tests use).
+#include "analysis/FloatEnv.h"
+#include "analysis/ResultsFill.h"
+#include "bench/GeneratedSpectrum.h"
+#include "import/SpectrumImport.h"
+#include "tests/import/JcampTestWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr long long Points = 1000000;
+const std::string OpenFile = "/tmp/absinhib_bench_1000000.txt";
+const std::string DelimitedFile = "/tmp/absinhib_import_bench.csv";
+const std::string JcampFile = "/tmp/absinhib_import_bench.jdx";
+std::string self;
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Smooth made-up bands in micro-absorbance with a little noise, and the runs of equal values and equal
+// steps that a real baseline gives the DIF and DUP forms.
+std::vector<std::int64_t> Ordinates() {
+    std::vector<std::int64_t> y;
+    y.reserve(Points);
+    unsigned long long seed = 12345;
+    for (long long i = 0; i < Points; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const long long noise = static_cast<long long>((seed >> 33) % 8);
+        y.push_back(200000 + (i * 37) % 900000 / 100 * 100 + (noise < 4 ? 0 : noise));
+    }
+    return y;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    return out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+           std::fclose(out) == 0;
+}
+
+bool MakeInputs() {
+    if (!EnsureGeneratedSpectrum(self, OpenFile, Points)) {
+        return false;
+    }
+    const std::vector<std::int64_t> y = Ordinates();
+    if (!Exists(DelimitedFile)) {
+        std::string text = "Wavelength (nm);Abs\r\n";
+        char line[64];
+        for (long long i = 0; i < Points; ++i) {
+            const int length =
+                std::snprintf(line, sizeof line, "%lld,%03lld;%lld,%06lld\r\n", 300 + i / 1000, i % 1000,
+                              static_cast<long long>(y[i] / 1000000), static_cast<long long>(y[i] % 1000000));
+            text.append(line, static_cast<std::size_t>(length));
+        }
+        if (!WriteFile(DelimitedFile, text)) {
+            return false;
+        }
+    }
+    if (!Exists(JcampFile)) {
+        if (!WriteFile(JcampFile,
+                       jcamptest::XyDataFile(y, 300000, 1, jcamptest::Form::DifDup, 10, "0.000001"))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_OpenSpectrumFile(benchmark::State& state) {
+    for (auto _ : state) {
+        SpectrumData data;
+        data.SpectrumFileName = OpenFile;
+        StringGrid grid(21, 21);
+        LoadSpectrumFile(data, grid);
+        benchmark::DoNotOptimize(grid.RowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * Points);
+}
+
+void Import(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        const ImportedSpectrum spectrum = ReadInstrumentSpectrumFile(path, {});
+        if (spectrum.nm.size() != static_cast<std::size_t>(Points)) {
+            state.SkipWithError("the import did not give a million points");
+            break;
+        }
+        benchmark::DoNotOptimize(spectrum.absorbance.back());
+    }
+    state.SetItemsProcessed(state.iterations() * Points);
+}
+
+void BM_ImportDelimited(benchmark::State& state) {
+    Import(state, DelimitedFile);
+}
+
+void BM_ImportJcampDifDup(benchmark::State& state) {
+    Import(state, JcampFile);
+}
+
+// The console output, and each benchmark's wall time per iteration kept by name: the median when the runs
+// are repeated, else the one run's.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : times.count(name) == 0) {
+                times[name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+BENCHMARK(BM_OpenSpectrumFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportDelimited)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportJcampDifDup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    self = argv[0];
+    SetupArithmetic();
+    if (!MakeInputs()) {
+        std::fprintf(stderr, "cannot make the input files in /tmp\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto open = reporter.times.find("BM_OpenSpectrumFile/real_time");
+    if (open != reporter.times.end()) {
+        for (const auto& [name, time] : reporter.times) {
+            if (name != open->first) {
+                std::printf("%-32s %.2f x the open (goal: 2 or less)\n", name.c_str(), time / open->second);
+            }
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/Real.h"
+#include "import/ImportOptions.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class SpectrumFormat { DelimitedText, Jcamp };
+
+// One spectrum read from an instrument file, brought to wavelength and absorbance, with what was found on
+// the way.
+struct ImportedSpectrum {
+    // The points in strictly increasing wavelength (nm), each with its absorbance; both the same length.
+    std::vector<Real> nm;
+    std::vector<Real> absorbance;
+    // What the user should know about how the file was read, in English, one sentence each: a unit that was
+    // assumed, the reading of a transmittance, lines that were ignored, points given twice.
+    std::vector<std::string> notes;
+
+    // What was detected, for showing beside the file.
+    SpectrumFormat format = SpectrumFormat::DelimitedText;
+    // One line: "delimited text, ';' between fields, decimal comma, x in column 1, y in column 2, data on
+    // lines 4 to 804" or "JCAMP-DX 4.24, block 1 of 2 \"before\", XYDATA in SQZ, DIF and DUP form".
+    std::string layout;
+    // The units the values were read in (after the transmittance rule).
+    XUnit xUnit = XUnit::Nanometre;
+    YUnit yUnit = YUnit::Absorbance;
+    // Delimited text: the number of columns of the data, and the header's name of each ("" when the file
+    // names none).
+    std::size_t columnCount = 0;
+    std::vector<std::string> columnNames;
+    // JCAMP-DX: the ##TITLE of each block that can be chosen, in order, and the number of the block read.
+    std::vector<std::string> blockTitles;
+    std::size_t block = 0;
+};

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/InstrumentText.h"
+
+#include "analysis/DecimalScan.h"
+#include "analysis/NumberText.h"
+
+#include <cstring>
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    return text;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+namespace {
+
+std::size_t Find(std::string_view text, std::size_t from, char c) {
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                            : text.size();
+}
+
+} // namespace
+
+LineCursor::LineCursor(std::string_view text, std::size_t offset, std::uint32_t firstNumber)
+    : text(text), pos(offset < text.size() ? offset : text.size()), number(firstNumber - 1),
+      nextCr(Find(text, pos, '\r')), nextLf(Find(text, pos, '\n')) {}
+
+bool LineCursor::Next(std::string_view& line) {
+    if (pos >= text.size()) {
+        return false;
+    }
+    if (nextCr < pos) {
+        nextCr = Find(text, pos, '\r');
+    }
+    if (nextLf < pos) {
+        nextLf = Find(text, pos, '\n');
+    }
+    const std::size_t end = nextCr < nextLf ? nextCr : nextLf;
+    line = text.substr(pos, end - pos);
+    lineOffset = pos;
+    ++number;
+    pos = end;
+    if (pos < text.size()) {
+        pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+    }
+    return true;
+}
+
+FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& value) {
+    field = TrimBlanks(field);
+    if (field.empty()) {
+        return FieldNumber::Empty;
+    }
+    // The scanner takes "." or "-." as 0; a field of a table that holds a number has a digit.
+    bool hasDigit = false;
+    for (const char c : field) {
+        if (c >= '0' && c <= '9') {
+            hasDigit = true;
+            break;
+        }
+    }
+    if (!hasDigit) {
+        return FieldNumber::NotANumber;
+    }
+    const ScanResult scan = ScanDecimal(field, {decimalMark, NumberSyntax::FieldText});
+    switch (scan.status) {
+    case ScanStatus::Number:
+        value = scan.value;
+        return FieldNumber::Number;
+    case ScanStatus::Overflow:
+        return FieldNumber::OutOfRange;
+    case ScanStatus::NotANumber:
+        break;
+    }
+    return FieldNumber::NotANumber;
+}
+
+std::string ValueText(Real value) {
+    char text[MaxNumberTextLength];
+    const int length = NumberToText(value, text, '.');
+    return {text, static_cast<std::size_t>(length)};
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/Real.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The text of an instrument file as both readers see it: lines, blanks and numbers written by other
+// programs.
+
+// The text without its UTF-8 byte-order mark, if it has one.   "\xEF\xBB\xBF##TITLE=" -> "##TITLE="
+std::string_view WithoutByteOrderMark(std::string_view text);
+
+// True for a blank or a tab.
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The text without blanks and tabs at either end.   " \t12 " -> "12"
+std::string_view TrimBlanks(std::string_view text);
+
+// The lines of a text, numbered from 1. A line ends at CR LF, at an LF or at a CR alone; the end of the
+// text ends the last line unless it is empty ("a\n" is one line, "a\nb" two, "" none).
+class LineCursor {
+  public:
+    // Starts at byte `offset` of `text`, which begins line `firstNumber`.
+    explicit LineCursor(std::string_view text, std::size_t offset = 0, std::uint32_t firstNumber = 1);
+
+    // The next line, without its line end; false after the last.
+    bool Next(std::string_view& line);
+    // The number of the line Next() gave last.
+    std::uint32_t Number() const { return number; }
+    // Where the line Next() gave last begins, and where the next line begins.
+    std::size_t LineOffset() const { return lineOffset; }
+    std::size_t NextOffset() const { return pos; }
+
+  private:
+    std::string_view text;
+    std::size_t pos;
+    std::size_t lineOffset = 0;
+    std::uint32_t number;
+    // The next CR and LF at or after pos (text.size() for none), kept so that a file of CR-ended lines is
+    // not searched for an LF to its end at every line.
+    std::size_t nextCr;
+    std::size_t nextLf;
+};
+
+enum class FieldNumber {
+    Number,     // value holds it
+    Empty,      // nothing but blanks
+    NotANumber, // text that is no number
+    OutOfRange, // a number beyond the extended range
+};
+
+// Reads one field of a table as a number with the given decimal mark: blanks and tabs around it, a sign,
+// digits with at most one mark, an exponent "E" or "e" with an optional sign. At least one digit.
+//   ("12", '.') -> 12   (" -0,5 ", ',') -> -0.5   ("1.5E3", '.') -> 1500   (".", '.') -> NotANumber
+//   ("1,5", '.') -> NotANumber   ("", '.') -> Empty   ("1e99999", '.') -> OutOfRange
+FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& value);
+
+// A number for a message: 15 significant digits, "." as mark.   1240 -> "1240"   -0.00001 -> "-1E-5"
+std::string ValueText(Real value);

@@ -1,0 +1,437 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/JcampReader.h"
+
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "import/ImportError.h"
+#include "import/InstrumentText.h"
+#include "import/JcampTables.h"
+#include "import/PointStorage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A record's value as the file writes it, without comment and outer blanks.
+struct Record {
+    std::string_view value;
+    std::uint32_t line = 0; // 0: the block has no such record
+    std::string label;      // as the file writes it, for messages
+
+    bool Present() const { return line != 0; }
+    std::string Text() const { return "##" + label + "=" + std::string(value); }
+};
+
+enum class TableKind { None, XyData, XyPoints };
+
+struct Block {
+    std::size_t parent = 0; // index + 1 of the block around it, 0 for none
+    bool holdsBlocks = false;
+    Record title, version, xUnits, yUnits, xFactor, yFactor, firstX, lastX, deltaX, nPoints;
+    TableKind table = TableKind::None;
+    Record tableRecord;
+    std::size_t tableOffset = 0; // where the table's lines begin
+};
+
+// A label compared as the format wants it: upper case, without blanks, "-", "/" and "_".
+std::string LabelKey(std::string_view label) {
+    std::string key;
+    for (const char c : label) {
+        if (c == ' ' || c == '\t' || c == '-' || c == '/' || c == '_') {
+            continue;
+        }
+        key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return key;
+}
+
+std::string WithoutBlanks(std::string_view text) {
+    std::string compact;
+    for (const char c : text) {
+        if (!IsBlank(c)) {
+            compact += c;
+        }
+    }
+    return compact;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::vector<Block> ReadBlocks(std::string_view text) {
+    std::vector<Block> blocks;
+    std::vector<std::size_t> open; // indices of the blocks not yet ended, innermost last
+    LineCursor cursor(text);
+    std::string_view line;
+    while (cursor.Next(line)) {
+        const std::string_view trimmed = TrimBlanks(line);
+        if (trimmed.substr(0, 2) != "##") {
+            continue;
+        }
+        const std::size_t equals = trimmed.find('=');
+        const std::string_view label =
+            trimmed.substr(2, equals == std::string_view::npos ? trimmed.size() : equals - 2);
+        std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : trimmed.substr(equals + 1);
+        value = TrimBlanks(value.substr(0, value.find("$$")));
+        const std::string key = LabelKey(label);
+        const Record record{value, cursor.Number(), std::string(TrimBlanks(label))};
+        if (key == "END") {
+            if (!open.empty()) {
+                open.pop_back();
+            }
+            continue;
+        }
+        if (key == "TITLE" || open.empty()) {
+            Block block;
+            if (!open.empty()) {
+                block.parent = open.back() + 1;
+                blocks[open.back()].holdsBlocks = true;
+            }
+            open.push_back(blocks.size());
+            blocks.push_back(std::move(block));
+        }
+        Block& block = blocks[open.back()];
+        // The first of each record counts.
+        const auto keep = [&](Record& slot) {
+            if (!slot.Present()) {
+                slot = record;
+            }
+        };
+        if (key == "TITLE") {
+            keep(block.title);
+        } else if (key == "JCAMPDX") {
+            keep(block.version);
+        } else if (key == "XUNITS") {
+            keep(block.xUnits);
+        } else if (key == "YUNITS") {
+            keep(block.yUnits);
+        } else if (key == "XFACTOR") {
+            keep(block.xFactor);
+        } else if (key == "YFACTOR") {
+            keep(block.yFactor);
+        } else if (key == "FIRSTX") {
+            keep(block.firstX);
+        } else if (key == "LASTX") {
+            keep(block.lastX);
+        } else if (key == "DELTAX") {
+            keep(block.deltaX);
+        } else if (key == "NPOINTS") {
+            keep(block.nPoints);
+        } else if ((key == "XYDATA" || key == "XYPOINTS") && block.table == TableKind::None) {
+            block.table = key == "XYDATA" ? TableKind::XyData : TableKind::XyPoints;
+            block.tableRecord = record;
+            block.tableOffset = cursor.NextOffset();
+        }
+    }
+    return blocks;
+}
+
+Real Number(const Record& record, std::string_view fileName) {
+    Real value = 0;
+    if (ReadFieldNumber(record.value, '.', value) != FieldNumber::Number) {
+        throw ImportError(fileName, record.line, record.Text() + " is not a number");
+    }
+    return value;
+}
+
+Real NumberOr(const Record& record, Real fallback, std::string_view fileName) {
+    return record.Present() ? Number(record, fileName) : fallback;
+}
+
+// Each value times the factor; a product beyond the range is an error at its line.
+void Scale(std::vector<Real>& values, const std::vector<std::uint32_t>& lines, Real factor,
+           std::string_view fileName) {
+    if (factor == 1) {
+        return;
+    }
+    std::size_t i = 0;
+    try {
+        for (; i < values.size(); ++i) {
+            values[i] = CheckedMul(values[i], factor);
+        }
+    } catch (const AppError& error) {
+        throw ImportError(fileName, lines[i], ValueText(values[i]) + " times the factor: " + error.Meaning());
+    }
+}
+
+void CheckPointCount(const Block& block, std::size_t count, std::string_view fileName) {
+    if (count == 0) {
+        throw ImportError(fileName, block.tableRecord.line, "the table holds no points");
+    }
+    if (block.nPoints.Present()) {
+        const Real stated = Number(block.nPoints, fileName);
+        if (stated != static_cast<Real>(count)) {
+            throw ImportError(fileName, block.nPoints.line,
+                              block.nPoints.Text() + " but the table holds " + std::to_string(count) +
+                                  (count == 1 ? " point" : " points"));
+        }
+    }
+}
+
+// The abscissas of an (X++(Y..Y)) table and the checks of what the file states about them.
+std::vector<Real> XyDataAbscissas(const Block& block, const XyDataTable& table, std::string_view fileName) {
+    const std::size_t n = table.y.size();
+    CheckPointCount(block, n, fileName);
+    if (!block.firstX.Present()) {
+        throw ImportError(fileName, block.tableRecord.line, "the table needs ##FIRSTX");
+    }
+    if (!block.lastX.Present() && !block.deltaX.Present()) {
+        throw ImportError(fileName, block.tableRecord.line, "the table needs ##LASTX or ##DELTAX");
+    }
+    const Real firstX = Number(block.firstX, fileName);
+    const Real xFactor = NumberOr(block.xFactor, 1, fileName);
+    std::vector<Real> x;
+    ReservePoints(x, n);
+    x.resize(n);
+    Real step = 0;
+    try {
+        if (block.lastX.Present()) {
+            const Real lastX = Number(block.lastX, fileName);
+            if (n == 1) {
+                const Real tolerance =
+                    block.deltaX.Present() ? std::fabs(Number(block.deltaX, fileName)) / 2 : 0;
+                if (!(std::fabs(lastX - firstX) <= tolerance)) {
+                    throw ImportError(fileName, block.lastX.line,
+                                      block.lastX.Text() + " but the table holds one point, at " +
+                                          block.firstX.Text());
+                }
+                x[0] = firstX;
+            } else {
+                // x_i = FIRSTX + (LASTX - FIRSTX) i / (n - 1): the last abscissa is LASTX itself, and a grid
+                // of whole steps has no rounding at all.
+                const Real span = lastX - firstX;
+                if (!std::isfinite(span)) {
+                    throw OverflowError();
+                }
+                const auto intervals = static_cast<Real>(n - 1);
+                for (std::size_t i = 0; i < n; ++i) {
+                    x[i] = firstX + CheckedDiv(CheckedMul(span, static_cast<Real>(i)), intervals);
+                }
+                x[n - 1] = lastX;
+                step = CheckedDiv(span, intervals);
+                if (block.deltaX.Present()) {
+                    const Real deltaX = Number(block.deltaX, fileName);
+                    const Real predicted = firstX + CheckedMul(deltaX, intervals);
+                    if (!(std::fabs(predicted - lastX) <= std::fabs(step) / 2)) {
+                        throw ImportError(fileName, block.deltaX.line,
+                                          block.deltaX.Text() + " does not agree with " +
+                                              block.firstX.Text() + ", " + block.lastX.Text() + " and the " +
+                                              std::to_string(n) + " points, which lie " + ValueText(step) +
+                                              " apart");
+                    }
+                }
+            }
+        } else {
+            step = Number(block.deltaX, fileName);
+            for (std::size_t i = 0; i < n; ++i) {
+                x[i] = firstX + CheckedMul(step, static_cast<Real>(i));
+                if (!std::isfinite(x[i])) {
+                    throw OverflowError();
+                }
+            }
+        }
+    } catch (const ImportError&) {
+        throw;
+    } catch (const AppError& error) {
+        throw ImportError(fileName, block.firstX.line,
+                          "the abscissas from " + block.firstX.Text() + ": " + error.Meaning());
+    }
+    // Each line's X value checks the abscissa of its point; with one point and no step there is no scale
+    // for the check.
+    const Real tolerance = std::fabs(step) / 2;
+    if (step != 0) {
+        for (const XyDataLineStart& start : table.starts) {
+            const Real lineX = start.x * xFactor;
+            if (!(std::fabs(lineX - x[start.point]) <= tolerance)) {
+                throw ImportError(fileName, start.line,
+                                  "X value " + ValueText(lineX) +
+                                      " at the start of the line lies more than half "
+                                      "a step from its point, " +
+                                      ValueText(x[start.point]));
+            }
+        }
+    }
+    return x;
+}
+
+void CheckXyPointsEnds(const Block& block, const std::vector<Real>& x, std::string_view fileName) {
+    const std::size_t n = x.size();
+    if (n < 2) {
+        return;
+    }
+    const Real tolerance = std::fabs(x[n - 1] - x[0]) / static_cast<Real>(n - 1) / 2;
+    const auto check = [&](const Record& record, Real actual, const char* which) {
+        if (record.Present() && !(std::fabs(Number(record, fileName) - actual) <= tolerance)) {
+            throw ImportError(fileName, record.line,
+                              record.Text() + " but the " + which + " point lies at " + ValueText(actual));
+        }
+    };
+    check(block.firstX, x[0], "first");
+    check(block.lastX, x[n - 1], "last");
+}
+
+// The count ##NPOINTS states, when it is a whole number above 0; a record that is no such number is
+// reported once the table is read.
+StatedPoints StatedPointsOf(const Block& block) {
+    Real stated = 0;
+    if (!block.nPoints.Present() ||
+        ReadFieldNumber(block.nPoints.value, '.', stated) != FieldNumber::Number || !(stated >= 1) ||
+        stated != std::floor(stated)) {
+        return {};
+    }
+    const std::size_t count =
+        stated < static_cast<Real>(MaxTablePoints) ? static_cast<std::size_t>(stated) : MaxTablePoints;
+    return {count, block.nPoints.Text()};
+}
+
+std::string FormList(const XyDataTable& table) {
+    std::vector<const char*> forms;
+    for (const auto& [seen, name] :
+         {std::pair{table.affn, "AFFN"}, std::pair{table.pac, "PAC"}, std::pair{table.sqz, "SQZ"},
+          std::pair{table.dif, "DIF"}, std::pair{table.dup, "DUP"}}) {
+        if (seen) {
+            forms.push_back(name);
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == forms.size() ? " and " : ", ";
+        list += forms[i];
+    }
+    return list.empty() ? "AFFN" : list;
+}
+
+} // namespace
+
+RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, const ImportOptions& options) {
+    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw ImportError(fileName, 0, "the file is too large to import (4 GiB or more)");
+    }
+    const std::string_view text = WithoutByteOrderMark(bytes);
+    const std::vector<Block> all = ReadBlocks(text);
+
+    // The blocks that can be chosen: those that hold no other block (a LINK block holds the others).
+    std::vector<const Block*> blocks;
+    for (const Block& block : all) {
+        if (!block.holdsBlocks) {
+            blocks.push_back(&block);
+        }
+    }
+    std::size_t withTable = 0;
+    for (const Block* block : blocks) {
+        withTable += block->table != TableKind::None ? 1 : 0;
+    }
+    std::size_t chosen = blocks.size();
+    const Choice& choice = options.block;
+    if (choice.IsSet() && choice.name.empty()) {
+        if (choice.number > blocks.size()) {
+            throw ImportError(fileName, 0,
+                              "there is no block " + std::to_string(choice.number) + ": the file holds " +
+                                  std::to_string(blocks.size()));
+        }
+        chosen = choice.number - 1;
+    } else if (choice.IsSet()) {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i]->title.value == choice.name) {
+                if (chosen != blocks.size()) {
+                    throw ImportError(fileName, 0,
+                                      "more than one block is titled " + Quoted(choice.name) +
+                                          ": choose it by number");
+                }
+                chosen = i;
+            }
+        }
+        if (chosen == blocks.size()) {
+            throw ImportError(fileName, 0, "no block is titled " + Quoted(choice.name));
+        }
+    } else {
+        for (std::size_t i = 0; i < blocks.size() && chosen == blocks.size(); ++i) {
+            if (blocks[i]->table != TableKind::None) {
+                chosen = i;
+            }
+        }
+        if (chosen == blocks.size()) {
+            throw ImportError(fileName, 0, "no block holds ##XYDATA or ##XYPOINTS");
+        }
+    }
+    const Block& block = *blocks[chosen];
+    const std::string blockName =
+        "block " + std::to_string(chosen + 1) +
+        (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value));
+    if (block.table == TableKind::None) {
+        throw ImportError(fileName, block.title.line, blockName + " holds no ##XYDATA or ##XYPOINTS");
+    }
+
+    RawSpectrum raw;
+    const std::string variables = WithoutBlanks(block.tableRecord.value);
+    const Real yFactor = NumberOr(block.yFactor, 1, fileName);
+    std::string tableText;
+    if (block.table == TableKind::XyData) {
+        if (variables != "(X++(Y..Y))") {
+            throw ImportError(fileName, block.tableRecord.line,
+                              block.tableRecord.Text() + " is not read: only (X++(Y..Y)) is");
+        }
+        XyDataTable table = DecodeXyData(text, block.tableOffset, block.tableRecord.line + 1, fileName,
+                                         StatedPointsOf(block));
+        raw.x = XyDataAbscissas(block, table, fileName);
+        raw.y = std::move(table.y);
+        raw.line = std::move(table.line);
+        tableText = "XYDATA in " + FormList(table) + " form";
+    } else {
+        if (variables != "(XY..XY)") {
+            throw ImportError(fileName, block.tableRecord.line,
+                              block.tableRecord.Text() + " is not read: only (XY..XY) is");
+        }
+        XyPointsTable table = DecodeXyPoints(text, block.tableOffset, block.tableRecord.line + 1, fileName,
+                                             StatedPointsOf(block));
+        CheckPointCount(block, table.x.size(), fileName);
+        raw.x = std::move(table.x);
+        raw.y = std::move(table.y);
+        raw.line = std::move(table.line);
+        Scale(raw.x, raw.line, NumberOr(block.xFactor, 1, fileName), fileName);
+        CheckXyPointsEnds(block, raw.x, fileName);
+        tableText = "XYPOINTS";
+    }
+    Scale(raw.y, raw.line, yFactor, fileName);
+
+    if (block.xUnits.Present()) {
+        raw.xUnit = XUnitFromLabel(block.xUnits.value);
+    }
+    if (block.yUnits.Present()) {
+        raw.yUnit = YUnitFromLabel(block.yUnits.value);
+    }
+    if (withTable > 1 && !choice.IsSet()) {
+        raw.notes.push_back("the file holds " + std::to_string(withTable) + " spectra; " + blockName +
+                            " was read");
+    }
+    ImportedSpectrum& detected = raw.detected;
+    detected.format = SpectrumFormat::Jcamp;
+    for (const Block* each : blocks) {
+        detected.blockTitles.emplace_back(each->title.value);
+    }
+    detected.block = chosen + 1;
+    // A block of a LINK file may leave its version to the block around it.
+    std::string_view version = block.version.value;
+    for (std::size_t parent = block.parent; version.empty() && parent != 0; parent = all[parent - 1].parent) {
+        version = all[parent - 1].version.value;
+    }
+    detected.layout = "JCAMP-DX" + (version.empty() ? std::string() : " " + std::string(version)) +
+                      ", block " + std::to_string(chosen + 1) + " of " + std::to_string(blocks.size()) +
+                      (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value)) + ", " +
+                      tableText;
+    return raw;
+}
+
+ImportedSpectrum ReadJcampSpectrum(std::string_view bytes, std::string_view fileName,
+                                   const ImportOptions& options) {
+    return FinishSpectrum(ReadJcampPoints(bytes, fileName, options), fileName, options);
+}

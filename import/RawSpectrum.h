@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/Real.h"
+#include "import/ImportOptions.h"
+#include "import/ImportedSpectrum.h"
+#include "import/SpectrumUnits.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A spectrum as a reader finds it in the file: the values in the file's own units, in the file's order,
+// each with the line it was read from, and what the file says of its units.
+struct RawSpectrum {
+    std::vector<Real> x;
+    std::vector<Real> y;
+    std::vector<std::uint32_t> line;
+    StatedUnit<XUnit> xUnit;
+    StatedUnit<YUnit> yUnit;
+    // Notes of the reader, and what it detected; both pass into the result.
+    std::vector<std::string> notes;
+    ImportedSpectrum detected;
+};
+
+// Brings a raw spectrum to wavelength in nm and absorbance, in strictly increasing wavelength:
+//   - the units: the user's, else the file's, else nm and absorbance with a note; a unit stated by the
+//     file that the program cannot read is an error unless the user says the unit;
+//   - a transmittance with a value above 1.5 is read as percent; a note says which reading was used;
+//   - nm = x, x * 1000 (um) or 10^7 / x (1/cm); A = y, -c ln T (c the table's divisor, T a fraction or
+//     %T / 100), epsilon * C or 10^y * C (C the concentration x path length); then A * scale;
+//   - points in any order; the same point twice is kept once, with a note.
+// Throws ImportError naming `fileName`, and the line where a point is at fault: a transmittance of 0 or
+// below, a wavenumber of 0 or below, the same x twice with different y, a value whose conversion leaves
+// the extended range; a missing concentration x path length; an unknown unit.
+//   x 1/cm {20000, 25000}, y %T {50, 10} -> nm {400, 500}, A {-c ln 0.1, -c ln 0.5} and a note
+ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, const ImportOptions& options);

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "import/ImportOptions.h"
+#include "import/ImportedSpectrum.h"
+
+#include <string>
+#include <string_view>
+
+// Reading one instrument spectrum, whatever its format: the entry point of the import.
+
+// JCAMP-DX when the first text of the file (after a byte-order mark and blank lines) is "##", else
+// delimited text.   "##TITLE=x\n..." -> Jcamp   "nm;Abs\n400;0,5\n" -> DelimitedText
+SpectrumFormat DetectSpectrumFormat(std::string_view bytes);
+
+// Reads the spectrum that `bytes` hold with the reader of their format (ReadDelimitedSpectrum,
+// ReadJcampSpectrum), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
+// options, OutOfMemoryError when memory runs out.
+ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view fileName,
+                                        const ImportOptions& options);
+
+// The same for the file at `path`, named in errors as the path is given. Throws IoError when the file
+// cannot be read.
+ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const ImportOptions& options);
+
+// The bytes of the file at `path`. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
+// when it does not fit in memory.
+std::string ReadFileBytes(const std::string& path);

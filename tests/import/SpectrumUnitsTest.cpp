@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImportTestHelpers.h"
+
+#include "analysis/NumberText.h"
+#include "analysis/Photometry.h"
+#include "import/RawSpectrum.h"
+#include "import/SpectrumUnits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace importtest;
+
+namespace {
+
+// Points read from lines 1, 2, ... with nothing stated about their units.
+RawSpectrum Raw(const std::vector<Real>& x, const std::vector<Real>& y) {
+    RawSpectrum raw;
+    raw.x = x;
+    raw.y = y;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        raw.line.push_back(static_cast<std::uint32_t>(i + 1));
+    }
+    return raw;
+}
+
+ImportOptions Units(XUnit x, YUnit y, std::optional<Real> concPath = std::nullopt, Real scale = 1) {
+    ImportOptions options;
+    options.xUnit = x;
+    options.yUnit = y;
+    options.concPath = concPath;
+    options.scale = scale;
+    return options;
+}
+
+Real AbsorbanceOf(Real t) {
+    return -(AbsorbanceDivisor() * std::log(t));
+}
+
+} // namespace
+
+// Each unit to nm and absorbance, exactly as the program's arithmetic does it.
+TEST(FinishSpectrum, Conversions) {
+    const struct {
+        const char* name;
+        RawSpectrum raw;
+        ImportOptions options;
+        std::vector<Point> points;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"um",
+         Raw({0.4L, 0.5L}, {0.1L, 0.2L}),
+         Units(XUnit::Micrometre, YUnit::Absorbance),
+         {{0.4L * 1000, 0.1L}, {0.5L * 1000, 0.2L}},
+         {}},
+        {"wavenumbers, increasing in the file",
+         Raw({20000, 25000}, {0.1L, 0.2L}),
+         Units(XUnit::Wavenumber, YUnit::Absorbance),
+         {{400, 0.2L}, {500, 0.1L}},
+         {}},
+        {"transmittance",
+         Raw({400, 500}, {0.5L, 1}),
+         Units(XUnit::Nanometre, YUnit::Transmittance),
+         {{400, AbsorbanceOf(0.5L)}, {500, 0}},
+         {"transmittance read as a fraction (up to 1)"}},
+        {"transmittance above 1.5",
+         Raw({400, 500}, {50, 1}),
+         Units(XUnit::Nanometre, YUnit::Transmittance),
+         {{400, AbsorbanceOf(0.5L)}, {500, AbsorbanceOf(0.01L)}},
+         {"transmittance values go above 1.5 (up to 50): read as percent"}},
+        {"percent transmittance",
+         Raw({400}, {1}),
+         Units(XUnit::Nanometre, YUnit::PercentTransmittance),
+         {{400, AbsorbanceOf(0.01L)}},
+         {"transmittance read as percent"}},
+        {"epsilon",
+         Raw({400}, {12000}),
+         Units(XUnit::Nanometre, YUnit::Epsilon, 2.5e-5L),
+         {{400, 12000 * 2.5e-5L}},
+         {}},
+        {"log-epsilon",
+         Raw({400}, {4.25L}),
+         Units(XUnit::Nanometre, YUnit::LogEpsilon, 1e-5L),
+         {{400, std::pow(10.0L, 4.25L) * 1e-5L}},
+         {}},
+        {"scale",
+         Raw({400}, {50}),
+         Units(XUnit::Nanometre, YUnit::PercentTransmittance, std::nullopt, 0.5L),
+         {{400, AbsorbanceOf(0.5L) * 0.5L}},
+         {"transmittance read as percent"}},
+        {"no unit",
+         Raw({401, 400}, {0.25L, 0.5L}),
+         {},
+         {{400, 0.5L}, {401, 0.25L}},
+         {"no unit stated: read as nm and absorbance"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportedSpectrum spectrum = FinishSpectrum(c.raw, "f", c.options);
+        ExpectPoints(spectrum, c.points);
+        EXPECT_EQ(spectrum.notes, c.notes);
+    }
+}
+
+// The table's T columns give back the transmittance that was measured.
+TEST(FinishSpectrum, PercentTransmittanceComesBack) {
+    const std::vector<Real> percent = {50, 12.5L, 99.9L, 0.1L, 3.7L, 100};
+    const ImportedSpectrum spectrum = FinishSpectrum(Raw({400, 401, 402, 403, 404, 405}, percent), "f",
+                                                     Units(XUnit::Nanometre, YUnit::PercentTransmittance));
+    const char* shown[] = {"50", "12.5", "99.9", "0.1", "3.7", "100"};
+    for (std::size_t i = 0; i < percent.size(); ++i) {
+        char text[MaxNumberTextLength];
+        const int length = NumberToText(PercentTransmittance(spectrum.absorbance[i]), text, '.');
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), shown[i]);
+    }
+}
+
+TEST(FinishSpectrum, StatedUnitsAndTheirNotes) {
+    RawSpectrum raw = Raw({400}, {0.5L});
+    raw.xUnit = XUnitFromLabel("NANOMETERS");
+    ImportedSpectrum spectrum = FinishSpectrum(raw, "f", {});
+    EXPECT_EQ(spectrum.notes, (std::vector<std::string>{"no y unit stated: read as absorbance"}));
+
+    raw.yUnit = YUnitFromLabel("ABSORBANCE");
+    ImportOptions micrometres;
+    micrometres.xUnit = XUnit::Micrometre;
+    spectrum = FinishSpectrum(raw, "f", micrometres);
+    EXPECT_EQ(spectrum.notes,
+              (std::vector<std::string>{
+                  "the x values are read in um as asked; the file states \"NANOMETERS\" (##XUNITS)"}));
+    EXPECT_EQ(spectrum.xUnit, XUnit::Micrometre);
+}
+
+TEST(FinishSpectrum, Errors) {
+    const struct {
+        const char* name;
+        RawSpectrum raw;
+        ImportOptions options;
+        const char* error;
+    } cases[] = {
+        {"epsilon without C", Raw({400}, {1000}), Units(XUnit::Nanometre, YUnit::Epsilon),
+         "f: the y values are molar absorptivities: they become absorbance only with the concentration x "
+         "path "
+         "length"},
+        {"log-epsilon without C", Raw({400}, {3}), Units(XUnit::Nanometre, YUnit::LogEpsilon),
+         "f: the y values are logarithms of molar absorptivity: they become absorbance only with the "
+         "concentration "
+         "x path length"},
+        {"C of 0", Raw({400}, {1000}), Units(XUnit::Nanometre, YUnit::Epsilon, 0),
+         "f: the concentration x path length must be a number above 0"},
+        {"negative transmittance", Raw({400, 401}, {0.5L, -0.01L}),
+         Units(XUnit::Nanometre, YUnit::Transmittance),
+         "f: line 2: transmittance -0.01 is not above 0: it has no absorbance"},
+        {"negative wavenumber", Raw({400, -5}, {0.5L, 0.1L}), Units(XUnit::Wavenumber, YUnit::Absorbance),
+         "f: line 2: wavenumber -5 is not above 0: it has no wavelength"},
+        {"same x, other y",
+         Raw({400, 401, 400}, {0.5L, 0.1L, 0.6L}),
+         {},
+         "f: line 3: x 400 appears twice with different y values: 0.6 here and 0.5 on line 1"},
+        {"beyond the range", Raw({1e4930L}, {0.5L}), Units(XUnit::Micrometre, YUnit::Absorbance),
+         "f: line 1: x 1E4930: floating-point overflow"},
+        {"log-epsilon beyond the range", Raw({400}, {5000}), Units(XUnit::Nanometre, YUnit::LogEpsilon, 1),
+         "f: line 1: y 5000: floating-point overflow"},
+        {"no points", Raw({}, {}), {}, "f: the file holds no points"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImportErrorText([&] { FinishSpectrum(c.raw, "f", c.options); }), c.error);
+    }
+}
+
+TEST(SpectrumUnits, WhatFilesState) {
+    const std::optional<XUnit> nm = XUnit::Nanometre;
+    const std::optional<XUnit> um = XUnit::Micrometre;
+    const std::optional<XUnit> perCm = XUnit::Wavenumber;
+    const std::optional<XUnit> noX;
+    const struct {
+        StatedUnit<XUnit> stated;
+        std::optional<XUnit> unit;
+        const char* text;
+    } xCases[] = {
+        {XUnitFromHeader("Wavelength (nm)"), nm, "Wavelength (nm)"},
+        {XUnitFromHeader("\xCE\xBB/nm"), nm, "\xCE\xBB/nm"},
+        {XUnitFromHeader("Wellenl\xC3\xA4nge [nm]"), nm, "Wellenl\xC3\xA4nge [nm]"},
+        {XUnitFromHeader("Wavelength [\xC2\xB5m]"), um, "Wavelength [\xC2\xB5m]"},
+        {XUnitFromHeader("Wavenumber / cm-1"), perCm, "Wavenumber / cm-1"},
+        {XUnitFromHeader("1/cm"), perCm, "1/cm"},
+        {XUnitFromHeader("Wavelength"), noX, ""},
+        {XUnitFromHeader("Frequency (Hz)"), noX, "Hz"},
+        {XUnitFromLabel("NANOMETERS"), nm, "NANOMETERS"},
+        {XUnitFromLabel(" Micrometers "), um, "Micrometers"},
+        {XUnitFromLabel("1/CM"), perCm, "1/CM"},
+        {XUnitFromLabel("HZ"), noX, "HZ"},
+        {XUnitFromLabel(""), noX, ""},
+    };
+    for (const auto& c : xCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.stated.unit, c.unit);
+        EXPECT_EQ(c.stated.text, c.text);
+    }
+
+    const std::optional<YUnit> a = YUnit::Absorbance;
+    const std::optional<YUnit> t = YUnit::Transmittance;
+    const std::optional<YUnit> pt = YUnit::PercentTransmittance;
+    const std::optional<YUnit> e = YUnit::Epsilon;
+    const std::optional<YUnit> le = YUnit::LogEpsilon;
+    const std::optional<YUnit> noY;
+    const struct {
+        StatedUnit<YUnit> stated;
+        std::optional<YUnit> unit;
+        const char* text;
+    } yCases[] = {
+        {YUnitFromHeader("Abs"), a, "Abs"},
+        {YUnitFromHeader("Absorbance (AU)"), a, "Absorbance (AU)"},
+        {YUnitFromHeader("%T"), pt, "%T"},
+        {YUnitFromHeader("Transmittance (%)"), pt, "Transmittance (%)"},
+        {YUnitFromHeader("T"), t, "T"},
+        {YUnitFromHeader("\xCE\xB5 / L mol-1 cm-1"), e, "\xCE\xB5 / L mol-1 cm-1"},
+        {YUnitFromHeader("log(\xCE\xB5)"), le, "log(\xCE\xB5)"},
+        {YUnitFromHeader("Sample 1"), noY, ""},
+        {YUnitFromHeader("Intensity (a.u.)"), noY, "a.u."},
+        {YUnitFromHeader("Counts"), noY, "Counts"},
+        {YUnitFromLabel("ABSORBANCE"), a, "ABSORBANCE"},
+        {YUnitFromLabel("TRANSMITTANCE"), t, "TRANSMITTANCE"},
+        {YUnitFromLabel("% TRANSMITTANCE"), pt, "% TRANSMITTANCE"},
+        {YUnitFromLabel("MOLAR ABSORPTIVITY"), e, "MOLAR ABSORPTIVITY"},
+        {YUnitFromLabel("LOG(EPSILON)"), le, "LOG(EPSILON)"},
+        {YUnitFromLabel("ARBITRARY UNITS"), noY, "ARBITRARY UNITS"},
+    };
+    for (const auto& c : yCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.stated.unit, c.unit);
+        EXPECT_EQ(c.stated.text, c.text);
+    }
+}
+
+TEST(SpectrumUnits, UserNames) {
+    for (const XUnit unit : {XUnit::Nanometre, XUnit::Micrometre, XUnit::Wavenumber}) {
+        EXPECT_EQ(XUnitFromName(UnitName(unit)), unit);
+    }
+    for (const YUnit unit : {YUnit::Absorbance, YUnit::Transmittance, YUnit::PercentTransmittance,
+                             YUnit::Epsilon, YUnit::LogEpsilon}) {
+        EXPECT_EQ(YUnitFromName(UnitName(unit)), unit);
+    }
+    EXPECT_EQ(UnitName(XUnit::Wavenumber), "1/cm");
+    EXPECT_EQ(UnitName(YUnit::PercentTransmittance), "percent-transmittance");
+    EXPECT_FALSE(XUnitFromName("NM"));
+    EXPECT_FALSE(YUnitFromName("abs"));
+}
