@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The spectrum file an import writes: the text of each number against the spectrum reader's own token
+// parser, and the lines.
+
+#include "import/SpectrumFileText.h"
+#include "ImportTestHelpers.h"
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "analysis/TextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using importtest::SameBits;
+
+Real ReadBack(const std::string& text) {
+    Real value = 0;
+    EXPECT_TRUE(ParseRealToken(text.data(), text.size(), value)) << text;
+    return value;
+}
+
+// Steps from a to b (same sign, finite), counted up to 3; 3 means three or more.
+int UnitsApart(Real a, Real b) {
+    int steps = 0;
+    while (!SameBits(a, b) && steps < 3) {
+        a = std::nextafter(a, b);
+        ++steps;
+    }
+    return steps;
+}
+
+// The significant digits of a number text: without sign, mark, exponent, and zeros at either end.
+std::size_t SignificantDigits(const std::string& text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find_first_of("Ee"))) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return 0;
+    }
+    return digits.find_last_not_of('0') - first + 1;
+}
+
+// The C library's correctly rounded text of |value| with `digits` significant digits, in the reader's
+// syntax. An independent reference for what the shortest exact text could be.
+std::string CorrectlyRounded(Real value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Le", digits - 1, std::fabs(value));
+    return text;
+}
+
+Real RandomBits(std::mt19937_64& random) {
+    Real value = 0;
+    const std::uint64_t significand = random();
+    const auto signExponent = static_cast<std::uint16_t>(random() % 0xffff); // below 0x7fff | sign: finite
+    if ((signExponent & 0x7fff) == 0x7fff) {
+        return 1;
+    }
+    std::uint64_t bits = significand;
+    if ((signExponent & 0x7fff) != 0) {
+        bits |= std::uint64_t{1} << 63; // normal: the integer bit set
+    } else {
+        bits &= ~(std::uint64_t{1} << 63);
+    }
+    std::memcpy(&value, &bits, 8);
+    std::memcpy(reinterpret_cast<char*>(&value) + 8, &signExponent, 2);
+    return value;
+}
+
+class SpectrumNumberTextTest : public testing::Test {
+  protected:
+    void SetUp() override { SetupArithmetic(); }
+};
+
+TEST_F(SpectrumNumberTextTest, ExamplesGiveTheirTexts) {
+    struct Case {
+        Real value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {400, "400"},
+        {0.1L, "0.1"},
+        {400.5L, "400.5"},
+        {-2.5e-7L, "-2.5E-7"},
+        {0.0001L, "0.0001"},
+        {0.00009L, "9E-5"},
+        {999999999999999.9L, "999999999999999.9"},
+        {1e15L, "1E15"},
+        {123456789012345678.0L, "1.23456789012345678E17"},
+        {Real{1} / 3, "0.33333333333333333334"},
+        {Real{2} / 3, "0.6666666666666666667"},
+        {std::numeric_limits<Real>::denorm_min(), "4E-4951"},
+        {std::numeric_limits<Real>::max(), "1.1897314953572317651E4932"},
+        {0, "0"},
+        {-Real{0}, "-0"},
+        {std::numeric_limits<Real>::infinity(), "1E5120"},
+        {-std::numeric_limits<Real>::infinity(), "-1E5120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = SpectrumNumberText(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(SameBits(ReadBack(text), c.value));
+    }
+    EXPECT_THROW(SpectrumNumberText(std::numeric_limits<Real>::quiet_NaN()), InvalidOperationError);
+}
+
+// A value that the reader made from some text has a text: the writer must find one, and one no longer
+// than the text the value came from.
+TEST_F(SpectrumNumberTextTest, ValuesReadFromTextsComeBackExactly) {
+    std::mt19937_64 random(17);
+    int tried = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 27);
+        std::string source = random() % 2 == 0 ? "-" : "";
+        source += static_cast<char>('1' + random() % 9);
+        for (int d = 1; d < digits; ++d) {
+            source += static_cast<char>('0' + random() % 10);
+        }
+        source += "e" + std::to_string(static_cast<int>(random() % 9900) - 4970);
+        Real value = 0;
+        try {
+            if (!ParseRealToken(source.data(), source.size(), value)) {
+                continue;
+            }
+        } catch (const OverflowError&) {
+            SetupArithmetic();
+            continue;
+        }
+        if (value == 0 || std::isinf(value)) {
+            continue;
+        }
+        ++tried;
+        const std::string text = SpectrumNumberText(value);
+        ASSERT_TRUE(SameBits(ReadBack(text), value)) << source << " -> " << text;
+        EXPECT_LE(SignificantDigits(text), static_cast<std::size_t>(digits)) << source << " -> " << text;
+    }
+    EXPECT_GT(tried, 15000);
+}
+
+// Any value: the text reads back exactly or as near as the search allows, and no correctly rounded text
+// with fewer digits reads back exactly.
+TEST_F(SpectrumNumberTextTest, EveryValueReadsBackNearestWithTheFewestDigits) {
+    std::mt19937_64 random(5);
+    std::vector<Real> values;
+    for (int i = 0; i < 6000; ++i) {
+        values.push_back(RandomBits(random));
+    }
+    // Denormals and the values next to the range's ends.
+    for (int i = 0; i < 500; ++i) {
+        values.push_back(
+            std::ldexp(static_cast<Real>(random() >> 1), -16445 - static_cast<int>(random() % 64)));
+        values.push_back(std::nextafter(std::numeric_limits<Real>::max(), Real{0}) *
+                         (1 - static_cast<Real>(random() % 1000) * 0x1p-60L));
+        values.push_back(std::numeric_limits<Real>::min() *
+                         (1 + static_cast<Real>(random() % 1000) * 0x1p-60L));
+    }
+    // Next to powers of ten, where the exponent of the text changes.
+    for (int k = -4940; k <= 4930; k += 7) {
+        Real power = 0;
+        const std::string text = "1e" + std::to_string(k);
+        ParseRealToken(text.data(), text.size(), power);
+        values.push_back(power);
+        values.push_back(std::nextafter(power, Real{0}));
+        values.push_back(-std::nextafter(power, std::numeric_limits<Real>::infinity()));
+    }
+    // Values of a spectrum: wavelengths from wavenumbers, absorbances from transmittances, and points
+    // between two measured ones.
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 6000; ++i) {
+        values.push_back(Real{10000000} / (4000 + static_cast<Real>(random() % 46000)));
+        values.push_back(-0.434294481L * std::log(static_cast<Real>(unit(random))));
+        const Real t = static_cast<Real>(unit(random));
+        values.push_back(static_cast<Real>(random() % 100000) / 10000 * (1 - t) +
+                         static_cast<Real>(random() % 100000) / 10000 * t);
+    }
+
+    int inexact = 0;
+    for (const Real value : values) {
+        const std::string text = SpectrumNumberText(value);
+        const Real back = ReadBack(text);
+        ASSERT_FALSE(std::isinf(back)) << text;
+        const int apart = UnitsApart(back, value);
+        const Real magnitude = std::fabs(value);
+        // One unit at most within 10^±600; further out, the reader's inexact powers of ten leave wider
+        // gaps between the values it can make.
+        ASSERT_LE(apart, magnitude > 1e-600L && magnitude < 1e600L ? 1 : 2)
+            << std::hexfloat << value << " -> " << text;
+        if (apart != 0) {
+            ++inexact;
+        }
+        const int digits = static_cast<int>(SignificantDigits(text));
+        const int shorterThan = apart == 0 ? digits : 28;
+        for (int p = 1; p < shorterThan; ++p) {
+            const std::string shorter = CorrectlyRounded(value, p);
+            Real shorterBack = 0;
+            try {
+                ASSERT_TRUE(ParseRealToken(shorter.data(), shorter.size(), shorterBack));
+            } catch (const OverflowError&) {
+                SetupArithmetic(); // rounded up beyond the range
+                continue;
+            }
+            ASSERT_FALSE(SameBits(shorterBack, std::fabs(value)))
+                << std::hexfloat << value << ": " << shorter << " is shorter than " << text;
+        }
+    }
+    // Most values have an exact text.
+    EXPECT_LT(inexact, static_cast<int>(values.size()) / 5);
+}
+
+TEST(SpectrumFileText, RowsBecomeTabSeparatedLinesEndedByCrLf) {
+    SetupArithmetic();
+    EXPECT_EQ(SpectrumFileText({}), "");
+    EXPECT_EQ(SpectrumFileText({{400, 0.5, 1.25}, {401, 0.25, 1}, {401.5L, -0.0L, 1e-7L}}),
+              "400\t0.5\t1.25\r\n401\t0.25\t1\r\n401.5\t-0\t1E-7\r\n");
+
+    // More rows than one chunk of work: the lines stay in row order.
+    std::vector<CombinedRow> rows;
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) {
+        const Real nm = 200 + static_cast<Real>(i) / 7;
+        rows.push_back({nm, nm / 1000, Real{1} / (i + 1)});
+        expected += SpectrumNumberText(nm) + "\t" + SpectrumNumberText(nm / 1000) + "\t" +
+                    SpectrumNumberText(Real{1} / (i + 1)) + "\r\n";
+    }
+    EXPECT_EQ(SpectrumFileText(rows), expected);
+
+    rows[30000].absAfter = std::numeric_limits<Real>::quiet_NaN();
+    EXPECT_THROW(SpectrumFileText(rows), InvalidOperationError);
+}
+
+} // namespace
