@@ -14,6 +14,11 @@ int ParseJobs(const std::string& text) {
     return jobs;
 }
 
+bool IsImportOption(const std::string& arg) {
+    return arg == "--columns" || arg == "--block" || arg == "--x-unit" || arg == "--y-unit" ||
+           arg == "--conc-path" || arg == "--scale" || arg == "--grid";
+}
+
 } // namespace
 
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
@@ -35,10 +40,13 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         parsed.command = BatchArguments::Command::Table;
     } else if (command == "results") {
         parsed.command = BatchArguments::Command::Results;
+    } else if (command == "import") {
+        parsed.command = BatchArguments::Command::Import;
     } else {
-        throw UsageError("unknown command '" + command + "': use table or results");
+        throw UsageError("unknown command '" + command + "': use table, results or import");
     }
     const bool results = parsed.command == BatchArguments::Command::Results;
+    const bool import = parsed.command == BatchArguments::Command::Import;
     bool optionsEnded = false;
     while (i < args.size()) {
         const std::string& arg = args[i++];
@@ -54,9 +62,11 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             parsed.command = BatchArguments::Command::Help;
             return parsed;
         }
-        const bool takesValue = arg == "-o" || arg == "--output" || arg == "--decimal-mark" || arg == "-j" ||
-                                arg == "--jobs" ||
-                                (results && (arg == "--from" || arg == "--to" || arg == "--step"));
+        const bool takesValue =
+            arg == "-o" || arg == "--output" ||
+            (import ? IsImportOption(arg)
+                    : arg == "--decimal-mark" || arg == "-j" || arg == "--jobs" ||
+                          (results && (arg == "--from" || arg == "--to" || arg == "--step")));
         if (!takesValue) {
             throw UsageError("unknown option '" + arg + "'");
         }
@@ -69,6 +79,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                 throw UsageError("-o needs a file or folder name");
             }
             parsed.output = value;
+        } else if (import) {
+            parsed.importOptions.emplace_back(arg, value);
         } else if (arg == "--decimal-mark") {
             if (value.size() != 1 || value[0] == '-' || value[0] == '+' || value[0] == 'e' ||
                 value[0] == 'E' || (value[0] >= '0' && value[0] <= '9') ||
@@ -88,7 +100,10 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
     }
     if (parsed.inputs.empty()) {
-        throw UsageError("no spectrum file given");
+        throw UsageError(import ? "no instrument file given" : "no spectrum file given");
+    }
+    if (import && parsed.inputs.size() > 2) {
+        throw UsageError("import takes one or two instrument files: BEFORE [AFTER]");
     }
     return parsed;
 }
@@ -96,13 +111,20 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
 std::string BatchHelpText() {
     return "Usage: absinhib-batch table SPECTRUM... [-o OUT] [OPTIONS]\n"
            "  or:  absinhib-batch results SPECTRUM... [--from NM] [--to NM] [--step N] [-o OUT] [OPTIONS]\n"
+           "  or:  absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [IMPORT OPTIONS]\n"
            "Compute the absorption-inhibition table of each spectrum file (wavelength in nm, absorbance\n"
            "before irradiation, absorbance at saturation) and write it as tab-separated text, byte for\n"
            "byte as the absinhib window's File > Save (table) or save_results (results) would.\n"
+           "Or make such a spectrum file from instrument files (import).\n"
            "\n"
            "Commands:\n"
            "  table             the whole ten-column table\n"
            "  results           six columns at the wavelengths FROM, FROM + STEP, ... up to TO\n"
+           "  import            read the spectrum before irradiation (BEFORE) and the one at saturation\n"
+           "                    (AFTER) from instrument files, delimited text (CSV, ';' or TAB, decimal\n"
+           "                    comma) or JCAMP-DX, bring both to nm and absorbance, put them on one\n"
+           "                    wavelength grid and write the spectrum file; without AFTER, BEFORE holds\n"
+           "                    both, in two y columns or two JCAMP-DX blocks\n"
            "\n"
            "Options:\n"
            "  --from NM         first wavelength of results (default 360)\n"
@@ -118,10 +140,32 @@ std::string BatchHelpText() {
            "  -h, --help        show this help and exit\n"
            "      --version     show the version and exit\n"
            "\n"
-           "A SPECTRUM of \"-\" reads standard input. Errors go to standard error, one line each.\n"
+           "Import options (a value that starts with before: or after: applies to that spectrum only,\n"
+           "as in --x-unit after:1/cm or --columns before:3,4; any other value to both):\n"
+           "  --columns X,Y[,Y2]  the x and y columns of delimited text, by number (from 1) or by the\n"
+           "                    header's name (default 1,2); with BEFORE alone, Y2 is the column at\n"
+           "                    saturation (default 3)\n"
+           "  --block N|TITLE   the JCAMP-DX block, by number (from 1) or by its ##TITLE (default: the\n"
+           "                    first block with data)\n"
+           "  --x-unit U        the x unit, whatever the file states: nm, um or 1/cm\n"
+           "  --y-unit U        the y unit, whatever the file states: absorbance, transmittance,\n"
+           "                    percent-transmittance, epsilon or log-epsilon\n"
+           "  --conc-path C     concentration in mol/L times path length in cm, for epsilon and\n"
+           "                    log-epsilon\n"
+           "  --scale F         multiply the absorbances by F (another path length, a dilution)\n"
+           "  --grid FROM:TO:STEP  a regular wavelength grid in nm (default: the before spectrum's\n"
+           "                    wavelengths inside the range both spectra cover)\n"
+           "  -o, --output SPECTRUM  the spectrum file (default: standard output)\n"
+           "\n"
+           "A SPECTRUM of \"-\" reads standard input, and so does a BEFORE or AFTER of \"-\". Errors go\n"
+           "to standard error, one line each; the import's notes too, as \"NAME: note: ...\".\n"
            "Exit status: 0 when every input succeeded, 1 when any failed, 2 for a usage error.\n"
            "\n"
            "Examples:\n"
            "  absinhib-batch table spectrum.txt > spectrum.tsv\n"
-           "  absinhib-batch results --from 400 --to 500 --step 10 -o out/ run*.txt\n";
+           "  absinhib-batch results --from 400 --to 500 --step 10 -o out/ run*.txt\n"
+           "  absinhib-batch import before.csv after.csv -o spectrum.txt\n"
+           "  absinhib-batch import both.csv --columns \"Wavelength (nm),Before,After\" > spectrum.txt\n"
+           "  absinhib-batch import before.jdx after.jdx --x-unit after:1/cm --grid 400:700:1 \\\n"
+           "      | absinhib-batch table - > table.tsv\n";
 }

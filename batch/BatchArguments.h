@@ -3,14 +3,17 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The command line of absinhib-batch:
 //   absinhib-batch table SPECTRUM... [-o OUT] [--decimal-mark C] [-j N]
 //   absinhib-batch results SPECTRUM... [--from NM] [--to NM] [--step N] [-o OUT] [--decimal-mark C] [-j N]
+//   absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [--columns X,Y[,Y2]] [--block N|TITLE] [--x-unit U]
+//                         [--y-unit U] [--conc-path C] [--scale F] [--grid FROM:TO:STEP]
 //   absinhib-batch --help | --version
 struct BatchArguments {
-    enum class Command { Table, Results, Help, Version };
+    enum class Command { Table, Results, Import, Help, Version };
     Command command = Command::Help;
     std::vector<std::string> inputs; // "-" is standard input
     std::string output;              // empty: standard output (one input only)
@@ -20,6 +23,9 @@ struct BatchArguments {
     std::string step = "5";
     char decimalMark = '.';
     int jobs = 0; // 0: ChunkThreads(), one per core, at most four
+    // import: the reading options in the order given, each as {option, value}, read later by
+    // ReadImportPlan: {"--x-unit", "after:1/cm"}, {"--columns", "1,2,3"}, {"--grid", "400:700:1"}.
+    std::vector<std::pair<std::string, std::string>> importOptions;
 };
 
 // A command line that cannot be run; what() says why, in one line.
@@ -30,6 +36,8 @@ class UsageError : public std::runtime_error {
 
 // Reads the arguments after the program's name. Throws UsageError.
 //   {"table", "a.txt"} -> Table, inputs {"a.txt"}   {"results", "-", "--step", "10"} -> Results, step "10"
+//   {"import", "a.csv", "b.jdx", "--x-unit", "after:1/cm"} -> Import, importOptions {{"--x-unit",
+//   "after:1/cm"}}
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args);
 
 // The text of --help.

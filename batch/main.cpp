@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// absinhib-batch: the window's exports for many spectrum files, from scripts and pipelines.
+// absinhib-batch: the window's exports for many spectrum files, and spectrum files from instrument files,
+// from scripts and pipelines.
 #include "analysis/FloatEnv.h"
 #include "batch/BatchArguments.h"
+#include "batch/BatchImport.h"
 #include "batch/BatchRun.h"
 
 #include <cstdio>
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
         case BatchArguments::Command::Version:
             std::printf("absinhib-batch %s\n", ABSINHIB_VERSION);
             return std::fflush(stdout) == 0 ? 0 : 1;
+        case BatchArguments::Command::Import:
+            return RunImport(parsed, 1, stderr);
         default:
             return RunBatch(parsed, 1, stderr);
         }

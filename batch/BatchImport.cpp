@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/BatchImport.h"
+
+#include "analysis/Errors.h"
+#include "batch/ErrorText.h"
+#include "files/SafeFileWriter.h"
+#include "import/ImportError.h"
+#include "import/SpectrumFileText.h"
+#include "import/SpectrumImport.h"
+#include "import/SpectrumUnits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The spectra an option's value applies to, and the value without its prefix.
+struct Sides {
+    bool before = true;
+    bool after = true;
+    std::string_view value;
+};
+
+Sides SidesOf(std::string_view value) {
+    for (const std::string_view prefix : {std::string_view("before:"), std::string_view("after:")}) {
+        if (value.starts_with(prefix)) {
+            const bool before = prefix == "before:";
+            return {before, !before, value.substr(prefix.size())};
+        }
+    }
+    return {true, true, value};
+}
+
+// A column or block: a number from 1 when the text is all digits, else a name.   "3" -> 3   "Abs" -> "Abs"
+Choice ChoiceFromText(const std::string& option, std::string_view text) {
+    if (text.empty()) {
+        throw UsageError(option + ": an empty column or block name");
+    }
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc() || end != text.data() + text.size() || number == 0) {
+            throw UsageError(option + ": columns and blocks count from 1, not '" + std::string(text) + "'");
+        }
+        return {number, {}};
+    }
+    return {0, std::string(text)};
+}
+
+// A positive finite number with "." as decimal mark, read to the extended number nearest to it.
+Real PositiveNumber(const std::string& option, std::string_view text) {
+    Real value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        !(value > 0)) {
+        throw UsageError(option + " takes a number above 0, not '" + std::string(text) + "'");
+    }
+    return value;
+}
+
+bool SameChoice(const Choice& a, const Choice& b) {
+    return a.number == b.number && a.name == b.name;
+}
+
+// The bytes of an input: a file, or standard input for "-".
+std::string InputBytes(const std::string& input) {
+    if (input != "-") {
+        return ReadFileBytes(input);
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(0, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            ThrowIoError(errno, "-");
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void WriteNotes(std::FILE* errors, const std::string& name, const std::vector<std::string>& notes,
+                const std::vector<std::string>& alreadyWritten = {}) {
+    for (const std::string& note : notes) {
+        if (std::find(alreadyWritten.begin(), alreadyWritten.end(), note) == alreadyWritten.end()) {
+            std::fprintf(errors, "%s: note: %s\n", name.c_str(), note.c_str());
+        }
+    }
+}
+
+} // namespace
+
+ImportPlan ReadImportPlan(const BatchArguments& args) {
+    ImportPlan plan;
+    const bool single = args.inputs.size() == 1;
+    if (single) {
+        plan.after.yColumn = {3, {}};
+    }
+    for (const auto& [option, text] : args.importOptions) {
+        if (option == "--grid") {
+            plan.grid = RegularGridFromText(text);
+            if (!plan.grid) {
+                throw UsageError(
+                    "--grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '" + text +
+                    "'");
+            }
+            continue;
+        }
+        const Sides sides = SidesOf(text);
+        std::vector<ImportOptions*> targets;
+        if (sides.before) {
+            targets.push_back(&plan.before);
+        }
+        if (sides.after) {
+            targets.push_back(&plan.after);
+        }
+        if (option == "--columns") {
+            std::vector<std::string_view> parts;
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = sides.value.find(',', from);
+                parts.push_back(sides.value.substr(from, comma - from));
+                if (comma == std::string_view::npos) {
+                    break;
+                }
+                from = comma + 1;
+            }
+            const bool withAfterColumn = parts.size() == 3 && sides.before && sides.after && single;
+            if (parts.size() != 2 && !withAfterColumn) {
+                throw UsageError(single && sides.before && sides.after
+                                     ? "--columns takes X,Y or X,Y,Y2, not '" + text + "'"
+                                     : "--columns takes X,Y for each spectrum, not '" + text + "'");
+            }
+            const Choice x = ChoiceFromText(option, parts[0]);
+            const Choice y = ChoiceFromText(option, parts[1]);
+            for (ImportOptions* target : targets) {
+                target->xColumn = x;
+                target->yColumn = y;
+            }
+            if (withAfterColumn) {
+                plan.after.yColumn = ChoiceFromText(option, parts[2]);
+            }
+        } else if (option == "--block") {
+            const Choice block = ChoiceFromText(option, sides.value);
+            for (ImportOptions* target : targets) {
+                target->block = block;
+            }
+        } else if (option == "--x-unit") {
+            const auto unit = XUnitFromName(sides.value);
+            if (!unit) {
+                throw UsageError("--x-unit takes nm, um or 1/cm, not '" + std::string(sides.value) + "'");
+            }
+            for (ImportOptions* target : targets) {
+                target->xUnit = unit;
+            }
+        } else if (option == "--y-unit") {
+            const auto unit = YUnitFromName(sides.value);
+            if (!unit) {
+                throw UsageError("--y-unit takes absorbance, transmittance, percent-transmittance, epsilon "
+                                 "or log-epsilon, not '" +
+                                 std::string(sides.value) + "'");
+            }
+            for (ImportOptions* target : targets) {
+                target->yUnit = unit;
+            }
+        } else {
+            const Real value = PositiveNumber(option, sides.value);
+            for (ImportOptions* target : targets) {
+                if (option == "--conc-path") {
+                    target->concPath = value;
+                } else {
+                    target->scale = value;
+                }
+            }
+        }
+    }
+    return plan;
+}
+
+int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors) {
+    const ImportPlan plan = ReadImportPlan(args);
+    const bool single = args.inputs.size() == 1;
+    if (!single && args.inputs[0] == "-" && args.inputs[1] == "-") {
+        throw UsageError("standard input (-) can be read only once");
+    }
+    const std::string& beforeName = args.inputs.front();
+    const std::string& afterName = args.inputs.back();
+    // The input named in a line for an error that does not name its file itself.
+    const std::string* current = &beforeName;
+    bool outputOpened = false;
+    try {
+        const std::string beforeBytes = InputBytes(beforeName);
+        const ImportedSpectrum before = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.before);
+        WriteNotes(errors, beforeName, before.notes);
+        ImportedSpectrum after;
+        if (single) {
+            // One file read twice must give two different spectra, or the table would be all zeros.
+            const bool same = before.format == SpectrumFormat::Jcamp
+                                  ? SameChoice(plan.before.block, plan.after.block)
+                                  : SameChoice(plan.before.xColumn, plan.after.xColumn) &&
+                                        SameChoice(plan.before.yColumn, plan.after.yColumn) &&
+                                        SameChoice(plan.before.pair, plan.after.pair);
+            if (same) {
+                throw ImportError(beforeName, 0,
+                                  before.format == SpectrumFormat::Jcamp
+                                      ? "the before and the after spectrum would be the same block; choose "
+                                        "them with --block before:N --block after:M, or give a second file"
+                                      : "the before and the after spectrum would be the same column; name "
+                                        "the column at saturation with --columns X,Y,Y2, or give a second "
+                                        "file");
+            }
+            after = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.after);
+            WriteNotes(errors, beforeName, after.notes, before.notes);
+        } else {
+            current = &afterName;
+            const std::string afterBytes = InputBytes(afterName);
+            after = ReadInstrumentSpectrum(afterBytes, afterName, plan.after);
+            WriteNotes(errors, afterName, after.notes);
+            current = &beforeName;
+        }
+        const CombinedSpectrum combined = CombineSpectra(before, after, plan.grid, beforeName, afterName);
+        WriteNotes(errors, beforeName, combined.notes);
+        const std::string text = SpectrumFileText(combined.rows);
+        outputOpened = true;
+        std::optional<SafeFileWriter> file;
+        if (args.output.empty()) {
+            file.emplace(standardOutput, "-");
+        } else {
+            file.emplace(args.output);
+        }
+        file->Write(text);
+        file->Close();
+        return 0;
+    } catch (const ImportError& error) {
+        std::fprintf(errors, "%s\n", error.Message().c_str());
+    } catch (const std::exception& error) {
+        std::string line = *current + ": ";
+        if (outputOpened && !args.output.empty() && dynamic_cast<const IoError*>(&error) != nullptr) {
+            line += args.output + ": ";
+        }
+        std::fprintf(errors, "%s%s\n", line.c_str(), DescribeError(error).c_str());
+    }
+    return 1;
+}

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// absinhib-batch import run as a process, against the import library's readers and combination.
+#include "analysis/FloatEnv.h"
+#include "import/SpectrumCombine.h"
+#include "import/SpectrumFileText.h"
+#include "import/SpectrumImport.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testfiles::ReadFile;
+using testfiles::TempDir;
+using testfiles::WriteFile;
+
+using Outcome = testfiles::ProcessOutcome;
+
+Outcome RunBatch(const std::vector<std::string>& args, const std::string& input = "") {
+    return testfiles::RunProcess(ABSINHIB_BATCH_EXE, args, input);
+}
+
+std::string Data(const std::string& name) {
+    return std::string(ABSINHIB_TEST_DATA) + "/import/" + name;
+}
+
+// The spectrum file that the import library makes of two files, read with their own options.
+std::string Expected(const std::string& before, const ImportOptions& beforeOptions, const std::string& after,
+                     const ImportOptions& afterOptions, const std::optional<RegularGrid>& grid = {}) {
+    SetupArithmetic();
+    const ImportedSpectrum first = ReadInstrumentSpectrumFile(before, beforeOptions);
+    const ImportedSpectrum second = ReadInstrumentSpectrumFile(after, afterOptions);
+    return SpectrumFileText(CombineSpectra(first, second, grid, before, after).rows);
+}
+
+const std::string UsageHint = "Try 'absinhib-batch --help' for more information.\n";
+
+} // namespace
+
+// A CSV and a JCAMP-DX file to a spectrum file, on standard output, through -o, and from standard input;
+// then piped into the table command, which reads it as it reads the written file.
+TEST(BatchImport, CsvAndJcampToASpectrumFileAndOnToTheTable) {
+    TempDir dir("absinhib-batch-import");
+    const std::string csv = Data("comma_crlf_header.csv");
+    const std::string jcamp = Data("form_affn.jdx");
+    const std::string expected = Expected(csv, {}, jcamp, {});
+    ASSERT_FALSE(expected.empty());
+    const std::string note =
+        ": note: the spectra share 400 to 402 nm; outside it, 9 points of the after spectrum are left out\n";
+
+    const Outcome toStdout = RunBatch({"import", csv, jcamp});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, expected);
+    EXPECT_EQ(toStdout.err, csv + note);
+
+    const Outcome toFile = RunBatch({"import", csv, jcamp, "-o", dir / "spectrum.txt"});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadFile(dir / "spectrum.txt"), expected);
+
+    const Outcome fromStdin = RunBatch({"import", "-", jcamp}, ReadFile(csv));
+    EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+    EXPECT_EQ(fromStdin.out, expected);
+    EXPECT_EQ(fromStdin.err, "-" + note);
+
+    const Outcome piped = RunBatch({"table", "-"}, toStdout.out);
+    const Outcome fromFile = RunBatch({"table", dir / "spectrum.txt"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(piped.out, fromFile.out);
+    EXPECT_TRUE(piped.out.find("\r\n400\t0.5\t1\t") != std::string::npos) << piped.out;
+
+    // A failed import in a pipeline leaves the table command nothing to read: a table of its header alone.
+    const Outcome empty = RunBatch({"table", "-"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, piped.out.substr(0, piped.out.find("\r\n") + 2));
+    EXPECT_TRUE(empty.out.starts_with("nm\tAbs_ini\t")) << empty.out;
+}
+
+// A value with before: or after: reaches that spectrum only, any other value both, and a later option wins.
+TEST(BatchImport, PerSpectrumOptions) {
+    TempDir dir("absinhib-batch-import");
+    const std::string before = dir / "before.csv";
+    const std::string after = dir / "after.csv";
+    WriteFile(before, "Wavelength,Signal,Other\n400,50,10\n401,25,20\n402,10,40\n");
+    WriteFile(after, "Wavenumber,Signal\n25000,0.5\n24900,0.4\n24800,0.3\n");
+    ImportOptions wavenumber;
+    wavenumber.xUnit = XUnit::Wavenumber;
+    ImportOptions percent;
+    percent.yUnit = YUnit::PercentTransmittance;
+    ImportOptions percentThird = percent;
+    percentThird.yColumn = {3, {}};
+    ImportOptions percentScaled = percent;
+    percentScaled.scale = 2;
+    ImportOptions wavenumberScaled = wavenumber;
+    wavenumberScaled.scale = 0.5L;
+    const struct {
+        const char* label;
+        std::vector<std::string> options;
+        ImportOptions before;
+        ImportOptions after;
+        std::optional<RegularGrid> grid = {};
+    } cases[] = {
+        {"units",
+         {"--x-unit", "after:1/cm", "--y-unit", "before:percent-transmittance"},
+         percent,
+         wavenumber},
+        {"columns by name and number",
+         {"--columns", "before:Wavelength,3", "--y-unit", "before:percent-transmittance", "--x-unit",
+          "after:1/cm"},
+         percentThird,
+         wavenumber},
+        {"scale for both, then for one",
+         {"--x-unit", "after:1/cm", "--y-unit", "before:percent-transmittance", "--scale", "2", "--scale",
+          "after:0.5"},
+         percentScaled,
+         wavenumberScaled},
+        {"regular grid",
+         {"--grid", "400:402:0.5", "--x-unit", "after:1/cm", "--y-unit", "before:percent-transmittance"},
+         percent,
+         wavenumber,
+         RegularGrid{400, 402, 0.5L}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> args = {"import", before, after};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome run = RunBatch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, Expected(before, c.before, after, c.after, c.grid));
+    }
+}
+
+// One file holds both spectra: three columns (by default, by name, in another order), or two JCAMP-DX blocks.
+TEST(BatchImport, OneFileWithBothSpectra) {
+    TempDir dir("absinhib-batch-import");
+    const std::string both = dir / "both.csv";
+    WriteFile(both, "nm,Before,After\n400,0.5,1\n401,0.25,1.5\n402,0.125,2\n");
+    const std::string rows = "400\t0.5\t1\r\n401\t0.25\t1.5\r\n402\t0.125\t2\r\n";
+    const std::string swapped = "400\t1\t0.5\r\n401\t1.5\t0.25\r\n402\t2\t0.125\r\n";
+    const struct {
+        std::vector<std::string> options;
+        std::string out;
+    } cases[] = {
+        {{}, rows},
+        {{"--columns", "nm,Before,After"}, rows},
+        {{"--columns", "1,3,2"}, swapped},
+        {{"--columns", "before:1,3", "--columns", "after:nm,2"}, swapped},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"import", both};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome run = RunBatch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        // The file is read once for each spectrum, and says the same of both: one note.
+        EXPECT_EQ(run.err, both + ": note: no y unit stated: read as absorbance\n");
+    }
+
+    const std::string link = Data("link_blocks.jdx");
+    ImportOptions first;
+    first.block = {0, "before"};
+    ImportOptions second;
+    second.block = {0, "after"};
+    const Outcome blocks = RunBatch({"import", link, "--block", "before:before", "--block", "after:after"});
+    EXPECT_EQ(blocks.status, 0) << blocks.err;
+    EXPECT_EQ(blocks.out, Expected(link, first, link, second));
+}
+
+// A failing import writes nothing at all, names the file (and the line) in one error line, exits with 1.
+TEST(BatchImport, ErrorsWriteNothing) {
+    TempDir dir("absinhib-batch-import");
+    WriteFile(dir / "zero_t.csv", "nm,T\n400,0.5\n401,0\n");
+    WriteFile(dir / "far.csv", "nm,Abs\n500,1\n501,2\n");
+    const std::string csv = Data("comma_crlf_header.csv");
+    const std::string jcamp = Data("form_affn.jdx");
+    const std::string out = dir / "spectrum.txt";
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"missing before",
+         {"import", dir / "missing.csv", jcamp},
+         dir / "missing.csv: file not found (ファイルが見つかりません)\n"},
+        {"missing after",
+         {"import", jcamp, dir / "missing.csv"},
+         dir / "missing.csv: file not found (ファイルが見つかりません)\n"},
+        {"a bad point in the after file",
+         {"import", csv, dir / "zero_t.csv"},
+         dir / "zero_t.csv: line 3: transmittance 0 is not above 0: it has no absorbance\n"},
+        {"no shared range",
+         {"import", csv, dir / "far.csv"},
+         csv + ": no wavelength range is shared with " + dir / "far.csv" +
+             ": the before spectrum covers 400 to 402 nm, the after spectrum 500 to 501 nm\n"},
+        {"one file, one column",
+         {"import", csv, "--columns", "1,2"},
+         csv + ": the before and the after spectrum would be the same column; name the column at saturation "
+               "with --columns X,Y,Y2, or give a second file\n"},
+        {"one JCAMP-DX block",
+         {"import", jcamp},
+         jcamp + ": the before and the after spectrum would be the same block; choose them with --block "
+                 "before:N --block after:M, or give a second file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", out});
+        const Outcome toFile = RunBatch(args);
+        EXPECT_EQ(toFile.status, 1);
+        EXPECT_EQ(toFile.out, "");
+        EXPECT_TRUE(toFile.err.ends_with(c.err)) << toFile.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        const Outcome toStdout = RunBatch(c.args);
+        EXPECT_EQ(toStdout.status, 1);
+        EXPECT_EQ(toStdout.out, "");
+        EXPECT_EQ(toStdout.err, toFile.err);
+    }
+    const Outcome full = RunBatch({"import", csv, jcamp, "-o", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(full.err.ends_with(csv + ": /dev/full: I/O error 112 (I/O エラー (112))\n")) << full.err;
+}
+
+TEST(BatchImport, UsageErrors) {
+    const std::string csv = Data("comma_crlf_header.csv");
+    const std::string jcamp = Data("form_affn.jdx");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"import"}, "no instrument file given"},
+        {{"import", csv, jcamp, csv}, "import takes one or two instrument files: BEFORE [AFTER]"},
+        {{"import", "-", "-"}, "standard input (-) can be read only once"},
+        {{"import", csv, jcamp, "--decimal-mark", ","}, "unknown option '--decimal-mark'"},
+        {{"import", csv, jcamp, "--x-unit"}, "option '--x-unit' needs a value"},
+        {{"import", csv, jcamp, "--x-unit", "after:Hz"}, "--x-unit takes nm, um or 1/cm, not 'Hz'"},
+        {{"import", csv, jcamp, "--y-unit", "abs"},
+         "--y-unit takes absorbance, transmittance, percent-transmittance, epsilon or log-epsilon, not "
+         "'abs'"},
+        {{"import", csv, jcamp, "--columns", "1,2,3"}, "--columns takes X,Y for each spectrum, not '1,2,3'"},
+        {{"import", csv, "--columns", "before:1,2,3"},
+         "--columns takes X,Y for each spectrum, not 'before:1,2,3'"},
+        {{"import", csv, "--columns", "2"}, "--columns takes X,Y or X,Y,Y2, not '2'"},
+        {{"import", csv, "--columns", "1,,3"}, "--columns: an empty column or block name"},
+        {{"import", csv, jcamp, "--block", "0"}, "--block: columns and blocks count from 1, not '0'"},
+        {{"import", csv, jcamp, "--scale", "0"}, "--scale takes a number above 0, not '0'"},
+        {{"import", csv, jcamp, "--conc-path", "after:1,5"}, "--conc-path takes a number above 0, not '1,5'"},
+        {{"import", csv, jcamp, "--grid", "700:400:1"},
+         "--grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '700:400:1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Outcome run = RunBatch(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "absinhib-batch: " + c.message + "\n" + UsageHint);
+    }
+}
+
+TEST(BatchImport, HelpShowsTheImportWithAnExampleForEachFormat) {
+    const Outcome help = RunBatch({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* text :
+         {"absinhib-batch import BEFORE [AFTER]", "--columns X,Y[,Y2]", "--x-unit U",
+          "absinhib-batch import before.csv after.csv", "absinhib-batch import before.jdx after.jdx"}) {
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    }
+}
