@@ -24,7 +24,7 @@ bool IsImportOption(const std::string& arg) {
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     BatchArguments parsed;
     if (args.empty()) {
-        throw UsageError("missing command: table or results");
+        throw UsageError("missing command: table, results or import");
     }
     std::size_t i = 0;
     const std::string& command = args[i++];

@@ -140,12 +140,15 @@ void AddNotes(CombinedSpectrum& combined, const std::optional<RegularGrid>& grid
             parts +=
                 (parts.empty() ? "" : " and ") + Points(combined.afterOutside) + " of the after spectrum";
         }
+        const bool one = combined.beforeOutside + combined.afterOutside == 1;
         combined.notes.push_back("the spectra share " + Range(combined.sharedFrom, combined.sharedTo) +
-                                 "; outside it, " + parts + " are left out");
+                                 "; outside it, " + parts + (one ? " is" : " are") + " left out");
     }
     if (combined.gridOutside != 0) {
+        const bool one = combined.gridOutside == 1;
         combined.notes.push_back(Points(combined.gridOutside) + " of the grid " + GridText(*grid) +
-                                 " lie outside the shared range and are left out");
+                                 (one ? " lies outside the shared range and is left out"
+                                      : " lie outside the shared range and are left out"));
     }
     if (std::none_of(combined.rows.begin(), combined.rows.end(),
                      [](const CombinedRow& row) { return ShowsWholeNanometre(row.nm); })) {

@@ -211,7 +211,7 @@ TEST(Batch, ErrorLinesAndExitStatus) {
          {"table", Sample, "-o", dir / "plain_file/out.tsv"},
          1,
          Sample + ": " + dir / "plain_file/out.tsv: invalid file name or folder (不正なファイル名です)\n"},
-        {"no command", {}, 2, "absinhib-batch: missing command: table or results\n" + usageHint},
+        {"no command", {}, 2, "absinhib-batch: missing command: table, results or import\n" + usageHint},
         {"unknown option",
          {"table", "--bogus", Sample},
          2,

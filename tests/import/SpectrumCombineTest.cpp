@@ -91,6 +91,14 @@ TEST_F(SpectrumCombineTest, NothingIsExtrapolated) {
                                        "before spectrum are left out"});
 }
 
+TEST_F(SpectrumCombineTest, OnePointLeftOutIsSaidInTheSingular) {
+    const ImportedSpectrum before = Spectrum({400, 401, 402}, {1, 2, 3});
+    const ImportedSpectrum after = Spectrum({400, 401, 402, 403}, {4, 5, 6, 7});
+    EXPECT_EQ(Combine(before, after).notes,
+              std::vector<std::string>{"the spectra share 400 to 402 nm; outside it, 1 point of the after "
+                                       "spectrum is left out"});
+}
+
 TEST_F(SpectrumCombineTest, AlignedSpectraPassThroughBitForBit) {
     // Wavelengths from wavenumbers and absorbances from transmittances: long binary fractions that any
     // arithmetic on them would change.
