@@ -13,6 +13,7 @@
 class FileCommands;
 class FolderRecord;
 class HelpWindow;
+class ImportDialog;
 class PlotWindow;
 class QAction;
 class QLabel;
@@ -48,6 +49,12 @@ class MainWindow : public QMainWindow {
     // Replace the file dialogs; tests put scripted ones in their place.
     void SetOpenDialog(std::unique_ptr<FileDialog> dialog);
     void SetSaveDialog(std::unique_ptr<FileDialog> dialog);
+    // The save dialog of File > Import spectra..., which has its own.
+    void SetImportSaveDialog(std::unique_ptr<FileDialog> dialog);
+
+    // A file named on the command line: the program's spectrum file opens as from the open dialog, any
+    // other file goes to the import dialog as the before file.
+    void OpenFromCommandLine(const std::string& fileName);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -60,6 +67,8 @@ class MainWindow : public QMainWindow {
     void OpenSpectrum();
     void OpenDroppedFile(const std::string& fileName);
     void SaveTable();
+    void ShowImportDialog();
+    void ImportSpectra();
     void SaveResults();
     void ShowHelp();
     void Exit();
@@ -75,16 +84,19 @@ class MainWindow : public QMainWindow {
     CommandRunner runner;
     std::unique_ptr<FileDialog> openDialog;
     std::unique_ptr<FileDialog> saveDialog;
+    std::unique_ptr<FileDialog> importSaveDialog;
     HelpWindow* helpWindow = nullptr;
 
     QMenuBar* mainMenu;
     QMenu* fileMenu;
     QAction* openAction;
     QAction* saveAction;
+    QAction* importAction;
     QAction* exitAction;
     QAction* helpAction;
     QAction* plotAction;
     PlotWindow* plotWindow;
+    ImportDialog* importDialog;
     StringGridView* resultsGrid;
     QLabel* initialNmLabel;
     QLabel* finalNmLabel;

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     HelpWindow helpWindow;
     mainWindow.SetHelpWindow(&helpWindow);
     mainWindow.show();
+    // QApplication has taken out its own options; what is left names the file to open, as the bytes given.
+    if (argc > 1) {
+        mainWindow.OpenFromCommandLine(argv[1]);
+    }
 
     QApplication::exec();
     return 0;
