@@ -29,6 +29,7 @@ class StringGridView;
 // escaping error in the error box. Closing the window or File > Exit ends the program with exit code 0.
 // A spectrum file dropped on the window is opened as though chosen in the open dialog; a drop of several
 // files or of anything but a local file shows why in the error box and changes nothing.
+// File > Import spectra... shows the import dialog; its OK writes a spectrum file and opens it the same way.
 //
 // Everything is placed at fixed positions of a 120 px/inch layout, scaled to the screen; nothing follows
 // the window's size. Every widget's objectName is its member's name.

@@ -16,7 +16,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,26 @@ TEST_F(ImportDialogTest, CommandLineFileOpensOrGoesToTheImportDialog) {
     EXPECT_EQ(openDialog->FileName, ABSINHIB_EXAMPLES "/spectrum.txt");
     EXPECT_TRUE(testfiles::ReadFile(root + "/dirinfo").size() > 2);
     EXPECT_TRUE(errors.empty());
+}
+
+// The program itself, started with a spectrum file: the open's folder record shows that the file was opened
+// as from the open dialog.
+TEST(CommandLine, SpectrumFileGivenToTheProgramOpens) {
+    testfiles::TempDir start{"absinhib-command-line"};
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(start.path));
+    process.start(QStringLiteral(ABSINHIB_EXE), {QStringLiteral(ABSINHIB_EXAMPLES "/spectrum.txt")});
+    ASSERT_TRUE(process.waitForStarted(20000));
+    const std::string record = start / "dirinfo";
+    for (int i = 0; i < 400 && !fs::exists(record); ++i) {
+        QThread::msleep(50);
+    }
+    process.kill();
+    process.waitForFinished(20000);
+    EXPECT_EQ(testfiles::ReadFile(record), fs::canonical(ABSINHIB_EXAMPLES).string() + "\r\n");
 }
 
 } // namespace
