@@ -193,7 +193,9 @@ TEST(CommandLine, SpectrumFileGivenToTheProgramOpens) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(start.path));
-    process.start(QStringLiteral(ABSINHIB_EXE), {QStringLiteral(ABSINHIB_EXAMPLES "/spectrum.txt")});
+    // Named relative to the start folder, as from a shell.
+    const std::string sample = fs::relative(ABSINHIB_EXAMPLES "/spectrum.txt", start.path).string();
+    process.start(QStringLiteral(ABSINHIB_EXE), {QString::fromStdString(sample)});
     ASSERT_TRUE(process.waitForStarted(20000));
     const std::string record = start / "dirinfo";
     for (int i = 0; i < 400 && !fs::exists(record); ++i) {
