@@ -5,12 +5,14 @@
 #include "app/ErrorBox.h"
 #include "app/GridView.h"
 #include "app/HelpWindow.h"
+#include "app/ImportDialog.h"
 #include "app/PlotWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/SpinEdit.h"
 #include "app/WindowLayout.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderRecord.h"
+#include "commands/ImportCommand.h"
 #include "export/ResampledExport.h"
 
 #include <QApplication>
@@ -58,7 +60,7 @@ Drop ReadDrop(const QMimeData& data) {
 
 MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     : QMainWindow(parent), folders(folders), openDialog(std::make_unique<QtOpenDialog>()),
-      saveDialog(std::make_unique<QtSaveDialog>()) {
+      saveDialog(std::make_unique<QtSaveDialog>()), importSaveDialog(std::make_unique<QtSaveDialog>()) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromUtf8(MainCaption));
     setFont(WindowFont());
@@ -75,6 +77,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     };
     openAction = addAction(fileMenu, "openAction", "&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All");
     saveAction = addAction(fileMenu, "saveAction", "&Save");
+    importAction = addAction(fileMenu, "importAction", "&Import spectra...");
     exitAction = addAction(fileMenu, "exitAction", "&Exit");
     // Help and Plot sit on the menu bar itself and run at once, with no submenu.
     helpAction = addAction(mainMenu, "helpAction", "&Help");
@@ -83,6 +86,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
 
     connect(openAction, &QAction::triggered, this, &MainWindow::OpenSpectrum);
     connect(saveAction, &QAction::triggered, this, &MainWindow::SaveTable);
+    connect(importAction, &QAction::triggered, this, &MainWindow::ShowImportDialog);
     connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
     connect(helpAction, &QAction::triggered, this, &MainWindow::ShowHelp);
 
@@ -90,6 +94,9 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     plotWindow = new PlotWindow(grid, this);
     plotWindow->setObjectName(QStringLiteral("plotWindow"));
     connect(plotAction, &QAction::triggered, plotWindow, &PlotWindow::ShowInFront);
+
+    importDialog = new ImportDialog(this);
+    connect(importDialog, &ImportDialog::ImportRequested, this, &MainWindow::ImportSpectra);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -194,6 +201,40 @@ void MainWindow::OpenDroppedFile(const std::string& fileName) {
 
 void MainWindow::SaveTable() {
     runner.Run([this] { MakeCommands().SaveTable(); });
+}
+
+void MainWindow::SetImportSaveDialog(std::unique_ptr<FileDialog> dialog) {
+    importSaveDialog = std::move(dialog);
+}
+
+void MainWindow::OpenFromCommandLine(const std::string& fileName) {
+    if (OpensAsSpectrumFile(fileName)) {
+        OpenDroppedFile(fileName);
+    } else {
+        importDialog->ShowFor(fileName);
+    }
+}
+
+void MainWindow::ShowImportDialog() {
+    importDialog->ShowFor({});
+}
+
+void MainWindow::ImportSpectra() {
+    const std::optional<ImportSettings> settings = importDialog->Settings();
+    if (!settings) {
+        return;
+    }
+    bool written = false;
+    runner.Run([this, &settings, &written] {
+        FileCommands files = MakeCommands();
+        ImportCommand command(files, folders, *importSaveDialog);
+        command.StartBusy = runner.BusyHook();
+        written = command.Run(*settings).has_value();
+    });
+    plotWindow->Reload();
+    if (written) {
+        importDialog->accept();
+    }
 }
 
 void MainWindow::SaveResults() {

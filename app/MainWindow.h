@@ -13,6 +13,7 @@
 class FileCommands;
 class FolderRecord;
 class HelpWindow;
+class ImportDialog;
 class PlotWindow;
 class QAction;
 class QLabel;
@@ -28,6 +29,7 @@ class StringGridView;
 // escaping error in the error box. Closing the window or File > Exit ends the program with exit code 0.
 // A spectrum file dropped on the window is opened as though chosen in the open dialog; a drop of several
 // files or of anything but a local file shows why in the error box and changes nothing.
+// File > Import spectra... shows the import dialog; its OK writes a spectrum file and opens it the same way.
 //
 // Everything is placed at fixed positions of a 120 px/inch layout, scaled to the screen; nothing follows
 // the window's size. Every widget's objectName is its member's name.
@@ -48,6 +50,12 @@ class MainWindow : public QMainWindow {
     // Replace the file dialogs; tests put scripted ones in their place.
     void SetOpenDialog(std::unique_ptr<FileDialog> dialog);
     void SetSaveDialog(std::unique_ptr<FileDialog> dialog);
+    // The save dialog of File > Import spectra..., which has its own.
+    void SetImportSaveDialog(std::unique_ptr<FileDialog> dialog);
+
+    // A file named on the command line: the program's spectrum file opens as from the open dialog, any
+    // other file goes to the import dialog as the before file.
+    void OpenFromCommandLine(const std::string& fileName);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -60,6 +68,8 @@ class MainWindow : public QMainWindow {
     void OpenSpectrum();
     void OpenDroppedFile(const std::string& fileName);
     void SaveTable();
+    void ShowImportDialog();
+    void ImportSpectra();
     void SaveResults();
     void ShowHelp();
     void Exit();
@@ -75,16 +85,19 @@ class MainWindow : public QMainWindow {
     CommandRunner runner;
     std::unique_ptr<FileDialog> openDialog;
     std::unique_ptr<FileDialog> saveDialog;
+    std::unique_ptr<FileDialog> importSaveDialog;
     HelpWindow* helpWindow = nullptr;
 
     QMenuBar* mainMenu;
     QMenu* fileMenu;
     QAction* openAction;
     QAction* saveAction;
+    QAction* importAction;
     QAction* exitAction;
     QAction* helpAction;
     QAction* plotAction;
     PlotWindow* plotWindow;
+    ImportDialog* importDialog;
     StringGridView* resultsGrid;
     QLabel* initialNmLabel;
     QLabel* finalNmLabel;

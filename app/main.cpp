@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <clocale>
 #include <cstdio>
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
     HelpWindow helpWindow;
     mainWindow.SetHelpWindow(&helpWindow);
     mainWindow.show();
+    // QApplication has taken out its own options; what is left names the file to open. A relative name is
+    // made full, as the open dialog would give it, against the start folder.
+    if (argc > 1) {
+        const QString given = QFile::decodeName(argv[1]);
+        mainWindow.OpenFromCommandLine(QFile::encodeName(QFileInfo(given).absoluteFilePath()).toStdString());
+    }
 
     QApplication::exec();
     return 0;

@@ -70,6 +70,7 @@ sort >"$work/expected" <<'EOF'
 ./usr/share/man/man1/absinhib-batch.1.gz
 ./usr/share/man/man1/absinhib.1.gz
 ./usr/share/metainfo/org.absinhib.Absinhib.metainfo.xml
+./usr/share/mime/packages/absinhib.xml
 EOF
 if ! diff -u "$work/expected" "$work/files"; then
     fail "the package's files differ from the list expected (- expected, + in the package)"
@@ -136,17 +137,30 @@ echo "== menu start"
 # absinhib that records where it was started; Exec quotes its arguments as a shell's double quotes do.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [[ -n $exec_line ]] || fail "no Exec line in absinhib.desktop"
+# The entry's string escapes ("\\" for a backslash) are undone before its quoting is read.
+exec_line=${exec_line//\\\\/\\}
 mkdir -p "$work/stand-in" "$work/home"
 cat >"$work/stand-in/absinhib" <<EOF
 #!/bin/sh
 pwd -P >"$work/start-folder"
+printf '%s\n' "\$#" "\$@" >"$work/arguments"
 EOF
 chmod +x "$work/stand-in/absinhib"
-(cd / && HOME=$work/home PATH=$work/stand-in:$PATH eval "$exec_line") || fail "Exec failed: $exec_line"
-[[ -f $work/start-folder ]] || fail "Exec did not start absinhib: $exec_line"
 home_real=$(cd "$work/home" && pwd -P)
-[[ $(<"$work/start-folder") == "$home_real" ]] ||
-    fail "started from the menu, absinhib began in '$(<"$work/start-folder")', not the home folder"
+# Started from the menu %f stands for nothing; opened with a file it stands for the file's quoted path,
+# which must reach absinhib as its one argument, blanks and dollar signs included.
+opened='/tmp/a b$HOME.jdx'
+for file in "" "\"${opened//\$/\\\$}\""; do
+    rm -f "$work/start-folder" "$work/arguments"
+    command=${exec_line/\%f/$file}
+    (cd / && HOME=$work/home PATH=$work/stand-in:$PATH eval "$command") || fail "Exec failed: $command"
+    [[ -f $work/start-folder ]] || fail "Exec did not start absinhib: $command"
+    [[ $(<"$work/start-folder") == "$home_real" ]] ||
+        fail "started by '$command', absinhib began in '$(<"$work/start-folder")', not the home folder"
+    if [[ -z $file ]]; then expected=0; else expected=$(printf '1\n%s' "$opened"); fi
+    [[ $(<"$work/arguments") == "$expected" ]] ||
+        fail "started by '$command', absinhib was given '$(<"$work/arguments")'"
+done
 
 echo "== man pages"
 for program in absinhib absinhib-batch; do

@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ImportDialog.h"
+
+#include "analysis/Errors.h"
+#include "analysis/NumberText.h"
+#include "app/QtFileDialogs.h"
+#include "import/SpectrumImport.h"
+#include "import/SpectrumUnits.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr int FirstLineCount = 8;
+
+QString FromBytes(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string PathText(const QLineEdit& edit) {
+    return QFile::encodeName(edit.text().trimmed()).toStdString();
+}
+
+// The first lines of a file as text, line ends shown as breaks.
+QString FirstLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    std::string line;
+    for (int i = 0; i < FirstLineCount && std::getline(in, line); ++i) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        text += line.substr(0, 200);
+        text += '\n';
+    }
+    return FromBytes(text);
+}
+
+// A column or block by number (all digits) or by name; "" leaves the reader's default.
+Choice ChoiceFromText(const QString& text, Choice fallback) {
+    const std::string trimmed = text.trimmed().toStdString();
+    if (trimmed.empty()) {
+        return fallback;
+    }
+    if (std::all_of(trimmed.begin(), trimmed.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return {static_cast<std::size_t>(std::stoull(trimmed.substr(0, 18))), {}};
+    }
+    return {0, trimmed};
+}
+
+QString NumberLabel(Real value) {
+    return QString::number(static_cast<double>(value), 'g', 10);
+}
+
+} // namespace
+
+ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("importDialog"));
+    setWindowTitle(QStringLiteral("Import spectra"));
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* panels = new QHBoxLayout;
+    panels->addWidget(MakePanel(before, "before", "Before irradiation"));
+    panels->addWidget(MakePanel(after, "after", "At saturation (empty: the before file)"));
+    layout->addLayout(panels);
+
+    auto* gridForm = new QFormLayout;
+    gridEdit = new QLineEdit(this);
+    gridEdit->setObjectName(QStringLiteral("gridEdit"));
+    gridEdit->setPlaceholderText(QStringLiteral("FROM:TO:STEP in nm; empty: the before file's wavelengths"));
+    gridForm->addRow(QStringLiteral("&Grid"), gridEdit);
+    layout->addLayout(gridForm);
+    connect(gridEdit, &QLineEdit::editingFinished, this, &ImportDialog::Refresh);
+
+    combineLabel = new QLabel(this);
+    combineLabel->setObjectName(QStringLiteral("combineLabel"));
+    combineLabel->setWordWrap(true);
+    combineLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(combineLabel);
+
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignRight);
+    previewBefore = new QLineSeries(chart);
+    previewBefore->setName(QStringLiteral("Abs(0)"));
+    previewAfter = new QLineSeries(chart);
+    previewAfter->setName(QStringLiteral("Abs(t)"));
+    chart->addSeries(previewBefore);
+    chart->addSeries(previewAfter);
+    previewX = new QValueAxis(chart);
+    previewX->setTitleText(QStringLiteral("nm"));
+    previewY = new QValueAxis(chart);
+    previewY->setTitleText(QStringLiteral("Abs"));
+    chart->addAxis(previewX, Qt::AlignBottom);
+    chart->addAxis(previewY, Qt::AlignLeft);
+    for (QLineSeries* series : {previewBefore, previewAfter}) {
+        series->attachAxis(previewX);
+        series->attachAxis(previewY);
+    }
+    previewView = new QChartView(chart, this);
+    previewView->setObjectName(QStringLiteral("previewView"));
+    previewView->setMinimumHeight(220);
+    layout->addWidget(previewView, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    okButton = buttons->addButton(QDialogButtonBox::Ok);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(buttons);
+    // OK asks the window; only a written file closes the dialog.
+    connect(okButton, &QPushButton::clicked, this, &ImportDialog::ImportRequested);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(1000, 760);
+}
+
+QWidget* ImportDialog::MakePanel(FilePanel& panel, const char* prefix, const char* title) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), this);
+    box->setObjectName(QString::fromUtf8(prefix) + QStringLiteral("Box"));
+    const auto name = [prefix](const char* role) {
+        QString text = QString::fromUtf8(role);
+        text[0] = text[0].toUpper();
+        return QString::fromUtf8(prefix) + text;
+    };
+    const auto edit = [&](const char* role, const char* placeholder) {
+        auto* field = new QLineEdit(box);
+        field->setObjectName(name(role));
+        field->setPlaceholderText(QString::fromUtf8(placeholder));
+        connect(field, &QLineEdit::editingFinished, this, &ImportDialog::Refresh);
+        return field;
+    };
+    auto* form = new QFormLayout(box);
+
+    panel.pathEdit = edit("pathEdit", "");
+    panel.browseButton = new QPushButton(QStringLiteral("Browse..."), box);
+    panel.browseButton->setObjectName(name("browseButton"));
+    connect(panel.browseButton, &QPushButton::clicked, this, [this, &panel] { Browse(panel); });
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(panel.pathEdit, 1);
+    pathRow->addWidget(panel.browseButton);
+    form->addRow(QStringLiteral("File"), pathRow);
+
+    panel.xColumnEdit = edit("xColumnEdit", "1, or the header's name");
+    panel.yColumnEdit = edit("yColumnEdit", "2, or the header's name");
+    panel.blockEdit = edit("blockEdit", "JCAMP-DX: the first with data");
+    form->addRow(QStringLiteral("x column"), panel.xColumnEdit);
+    form->addRow(QStringLiteral("y column"), panel.yColumnEdit);
+    form->addRow(QStringLiteral("Block"), panel.blockEdit);
+
+    panel.xUnitCombo = new QComboBox(box);
+    panel.xUnitCombo->setObjectName(name("xUnitCombo"));
+    panel.xUnitCombo->addItem(QStringLiteral("as the file says"));
+    for (const XUnit unit : {XUnit::Nanometre, XUnit::Micrometre, XUnit::Wavenumber}) {
+        panel.xUnitCombo->addItem(FromBytes(std::string(UnitName(unit))), static_cast<int>(unit));
+    }
+    panel.yUnitCombo = new QComboBox(box);
+    panel.yUnitCombo->setObjectName(name("yUnitCombo"));
+    panel.yUnitCombo->addItem(QStringLiteral("as the file says"));
+    for (const YUnit unit : {YUnit::Absorbance, YUnit::Transmittance, YUnit::PercentTransmittance,
+                             YUnit::Epsilon, YUnit::LogEpsilon}) {
+        panel.yUnitCombo->addItem(FromBytes(std::string(UnitName(unit))), static_cast<int>(unit));
+    }
+    connect(panel.xUnitCombo, &QComboBox::currentIndexChanged, this, &ImportDialog::Refresh);
+    connect(panel.yUnitCombo, &QComboBox::currentIndexChanged, this, &ImportDialog::Refresh);
+    form->addRow(QStringLiteral("x unit"), panel.xUnitCombo);
+    form->addRow(QStringLiteral("y unit"), panel.yUnitCombo);
+
+    panel.concPathEdit = edit("concPathEdit", "mol/L x cm, for epsilon");
+    panel.scaleEdit = edit("scaleEdit", "1");
+    form->addRow(QStringLiteral("Conc. x path"), panel.concPathEdit);
+    form->addRow(QStringLiteral("Scale"), panel.scaleEdit);
+
+    const auto label = [&](const char* role) {
+        auto* shown = new QLabel(box);
+        shown->setObjectName(name(role));
+        shown->setWordWrap(true);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(shown);
+        return shown;
+    };
+    panel.detectedLabel = label("detectedLabel");
+    panel.firstLinesView = new QPlainTextEdit(box);
+    panel.firstLinesView->setObjectName(name("firstLinesView"));
+    panel.firstLinesView->setReadOnly(true);
+    panel.firstLinesView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    panel.firstLinesView->setFixedHeight(panel.firstLinesView->fontMetrics().lineSpacing() * FirstLineCount +
+                                         12);
+    form->addRow(panel.firstLinesView);
+    panel.notesLabel = label("notesLabel");
+    return box;
+}
+
+void ImportDialog::ShowFor(const std::string& beforePath) {
+    if (!beforePath.empty()) {
+        before.pathEdit->setText(QFile::decodeName(QByteArray::fromStdString(beforePath)));
+    }
+    Refresh();
+    show();
+    raise();
+    activateWindow();
+}
+
+void ImportDialog::Browse(FilePanel& panel) {
+    QtOpenDialog dialog;
+    dialog.FileName = PathText(*panel.pathEdit);
+    if (dialog.Execute()) {
+        panel.pathEdit->setText(QFile::decodeName(QByteArray::fromStdString(dialog.FileName)));
+        Refresh();
+    }
+}
+
+std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::string& problem) const {
+    SpectrumSource source;
+    source.path = PathText(*panel.pathEdit);
+    ImportOptions& options = source.options;
+    options.xColumn = ChoiceFromText(panel.xColumnEdit->text(), options.xColumn);
+    options.yColumn = ChoiceFromText(panel.yColumnEdit->text(), options.yColumn);
+    options.block = ChoiceFromText(panel.blockEdit->text(), {});
+    if (panel.xUnitCombo->currentIndex() > 0) {
+        options.xUnit = static_cast<XUnit>(panel.xUnitCombo->currentData().toInt());
+    }
+    if (panel.yUnitCombo->currentIndex() > 0) {
+        options.yUnit = static_cast<YUnit>(panel.yUnitCombo->currentData().toInt());
+    }
+    try {
+        if (!panel.concPathEdit->text().trimmed().isEmpty()) {
+            options.concPath = TextToNumber(panel.concPathEdit->text().trimmed().toStdString());
+        }
+        if (!panel.scaleEdit->text().trimmed().isEmpty()) {
+            options.scale = TextToNumber(panel.scaleEdit->text().trimmed().toStdString());
+        }
+    } catch (const AppError& error) {
+        problem = error.Message();
+        return std::nullopt;
+    }
+    return source;
+}
+
+std::optional<ImportSettings> ImportDialog::Settings() {
+    ImportSettings settings;
+    std::string problem;
+    const auto beforeSource = Source(before, problem);
+    const auto afterSource = beforeSource ? Source(after, problem) : std::nullopt;
+    std::optional<RegularGrid> grid;
+    const std::string gridText = gridEdit->text().trimmed().toStdString();
+    if (beforeSource && afterSource && !gridText.empty()) {
+        grid = RegularGridFromText(gridText);
+        if (!grid) {
+            problem = "The grid \"" + gridText +
+                      "\" is not FROM:TO:STEP in nm with FROM not above TO and STEP "
+                      "above 0.";
+        }
+    }
+    if (!problem.empty()) {
+        combineLabel->setText(FromBytes(problem));
+        return std::nullopt;
+    }
+    settings.before = *beforeSource;
+    settings.after = *afterSource;
+    if (settings.after.path.empty()) {
+        settings.after.path = settings.before.path;
+    }
+    settings.grid = grid;
+    return settings;
+}
+
+bool ImportDialog::ShowFile(const FilePanel& panel) {
+    std::string problem;
+    const auto source = Source(panel, problem);
+    panel.detectedLabel->clear();
+    panel.notesLabel->clear();
+    const std::string path = source ? source->path : PathText(*panel.pathEdit);
+    panel.firstLinesView->setPlainText(path.empty() ? QString() : FirstLines(path));
+    if (!source) {
+        panel.notesLabel->setText(FromBytes(problem));
+        return false;
+    }
+    if (path.empty()) {
+        return false;
+    }
+    try {
+        const ImportedSpectrum spectrum = ReadInstrumentSpectrumFile(path, source->options);
+        QString detected = FromBytes(spectrum.layout);
+        detected += QStringLiteral("\nx in %1, y in %2")
+                        .arg(FromBytes(std::string(UnitName(spectrum.xUnit))),
+                             FromBytes(std::string(UnitName(spectrum.yUnit))));
+        if (!spectrum.nm.empty()) {
+            detected += QStringLiteral("; %1 points, %2 to %3 nm")
+                            .arg(spectrum.nm.size())
+                            .arg(NumberLabel(spectrum.nm.front()), NumberLabel(spectrum.nm.back()));
+        }
+        panel.detectedLabel->setText(detected);
+        QStringList notes;
+        for (const std::string& note : spectrum.notes) {
+            notes << FromBytes(note);
+        }
+        panel.notesLabel->setText(notes.join(QLatin1Char('\n')));
+        return true;
+    } catch (const AppError& error) {
+        panel.notesLabel->setText(FromBytes(error.Message()));
+    } catch (const std::bad_alloc&) {
+        panel.notesLabel->setText(FromBytes(OutOfMemoryError().Message()));
+    }
+    return false;
+}
+
+void ImportDialog::Refresh() {
+    combineLabel->clear();
+    const bool beforeRead = ShowFile(before);
+    // An empty at-saturation file means the before file read with the other panel's columns.
+    bool afterRead = false;
+    if (PathText(*after.pathEdit).empty()) {
+        std::string problem;
+        const auto source = Source(after, problem);
+        after.detectedLabel->clear();
+        after.firstLinesView->clear();
+        after.notesLabel->setText(FromBytes(problem));
+        afterRead = beforeRead && source.has_value();
+    } else {
+        afterRead = ShowFile(after);
+    }
+    if (!beforeRead || !afterRead) {
+        ShowPreview(nullptr);
+        return;
+    }
+    const auto settings = Settings();
+    if (!settings) {
+        ShowPreview(nullptr);
+        return;
+    }
+    try {
+        const CombinedSpectrum combined = CombineSpectrumFiles(*settings);
+        QStringList lines;
+        lines << QStringLiteral("%1 rows, %2 to %3 nm")
+                     .arg(combined.rows.size())
+                     .arg(NumberLabel(combined.rows.front().nm), NumberLabel(combined.rows.back().nm));
+        for (const std::string& note : combined.notes) {
+            lines << FromBytes(note);
+        }
+        combineLabel->setText(lines.join(QLatin1Char('\n')));
+        ShowPreview(&combined);
+    } catch (const AppError& error) {
+        combineLabel->setText(FromBytes(error.Message()));
+        ShowPreview(nullptr);
+    } catch (const std::bad_alloc&) {
+        combineLabel->setText(FromBytes(OutOfMemoryError().Message()));
+        ShowPreview(nullptr);
+    }
+}
+
+void ImportDialog::ShowPreview(const CombinedSpectrum* combined) {
+    QList<QPointF> beforePoints;
+    QList<QPointF> afterPoints;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    if (combined != nullptr) {
+        // A preview needs no more points than the chart is wide.
+        const std::size_t stride = std::max<std::size_t>(1, combined->rows.size() / 2000);
+        for (std::size_t i = 0; i < combined->rows.size(); i += stride) {
+            const CombinedRow& row = combined->rows[i];
+            beforePoints.append({static_cast<double>(row.nm), static_cast<double>(row.absBefore)});
+            afterPoints.append({static_cast<double>(row.nm), static_cast<double>(row.absAfter)});
+            for (const double value : {beforePoints.back().y(), afterPoints.back().y()}) {
+                if (std::isfinite(value)) {
+                    low = std::min(low, value);
+                    high = std::max(high, value);
+                }
+            }
+        }
+    }
+    previewBefore->replace(beforePoints);
+    previewAfter->replace(afterPoints);
+    // Both spectra inside the frame: the axes do not follow the series by themselves.
+    if (!beforePoints.isEmpty()) {
+        previewX->setRange(beforePoints.front().x(), beforePoints.back().x());
+    }
+    if (low <= high) {
+        const double margin = low < high ? (high - low) / 20 : 0.5;
+        previewY->setRange(low - margin, high + margin);
+    }
+}

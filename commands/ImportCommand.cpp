@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/ImportCommand.h"
+
+#include "analysis/Errors.h"
+#include "analysis/TextReader.h"
+#include "commands/FileCommands.h"
+#include "commands/FileDialog.h"
+#include "commands/FolderRecord.h"
+#include "files/SafeFileWriter.h"
+#include "import/SpectrumFileText.h"
+#include "import/SpectrumImport.h"
+
+#include <fstream>
+
+CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
+    const ImportedSpectrum before = ReadInstrumentSpectrumFile(settings.before.path, settings.before.options);
+    const ImportedSpectrum after = ReadInstrumentSpectrumFile(settings.after.path, settings.after.options);
+    return CombineSpectra(before, after, settings.grid, settings.before.path, settings.after.path);
+}
+
+std::string ProposedSpectrumFileName(const std::string& beforePath) {
+    const std::size_t slash = beforePath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = beforePath.rfind('.');
+    // A leading dot names a hidden file, not an extension.
+    const std::string stem =
+        dot != std::string::npos && dot > nameStart ? beforePath.substr(0, dot) : beforePath;
+    std::string proposed = stem + ".txt";
+    if (proposed == beforePath) {
+        proposed = stem + "-spectrum.txt";
+    }
+    return proposed;
+}
+
+bool OpensAsSpectrumFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return true;
+    }
+    // The first line that holds anything decides; a few kilobytes reach past any blank lines before it.
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (DetectSpectrumFormat(head) == SpectrumFormat::Jcamp) {
+        return false;
+    }
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t start = 0;
+    while (start < head.size() && isBlank(head[start])) {
+        ++start;
+    }
+    if (start == head.size()) {
+        return true;
+    }
+    std::size_t end = start;
+    while (end < head.size() && !isBlank(head[end])) {
+        ++end;
+    }
+    Real value = 0;
+    try {
+        return ParseRealToken(head.data() + start, end - start, value);
+    } catch (const AppError&) {
+        // A number beyond the extended range is still a number: the open says what is wrong with it.
+        return true;
+    }
+}
+
+ImportCommand::ImportCommand(FileCommands& files, FolderRecord& folders, FileDialog& saveDialog)
+    : files(files), folders(folders), saveDialog(saveDialog) {}
+
+std::optional<CombinedSpectrum> ImportCommand::Run(const ImportSettings& settings) {
+    CombinedSpectrum combined = CombineSpectrumFiles(settings);
+    saveDialog.InitialDir = folders.LastDir();
+    saveDialog.FileName = ProposedSpectrumFileName(settings.before.path);
+    if (!saveDialog.Execute()) {
+        return std::nullopt;
+    }
+    if (StartBusy) {
+        StartBusy();
+    }
+    SafeFileWriter writer(saveDialog.FileName);
+    writer.Write(SpectrumFileText(combined.rows));
+    writer.Close();
+    files.OpenDroppedFile(saveDialog.FileName);
+    return combined;
+}

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "import/ImportOptions.h"
+#include "import/SpectrumCombine.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class FileCommands;
+class FileDialog;
+class FolderRecord;
+
+// One instrument file of an import and how to read it.
+struct SpectrumSource {
+    std::string path;
+    ImportOptions options;
+};
+
+// What File > Import spectra... combines: the spectrum before irradiation, the spectrum at saturation (the
+// same file with other columns or another block when both sit in one file) and the grid they go on (none:
+// the before spectrum's own wavelengths).
+struct ImportSettings {
+    SpectrumSource before;
+    SpectrumSource after;
+    std::optional<RegularGrid> grid;
+};
+
+// Reads both files of `settings` and combines them (CombineSpectra, each file named by its path). Throws
+// IoError when a file cannot be read, ImportError for a fault of a file, of the options or of the grid.
+CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings);
+
+// The name the save dialog proposes for the spectrum file of an import: the before file's name with ".txt"
+// in place of its extension, in the same folder; "-spectrum.txt" when that would be the before file itself.
+//   "/data/run1.csv" -> "/data/run1.txt"   "/data/scan.jdx" -> "/data/scan.txt"
+//   "/data/raw.txt" -> "/data/raw-spectrum.txt"   "/data/plain" -> "/data/plain.txt"
+std::string ProposedSpectrumFileName(const std::string& beforePath);
+
+// Whether a file named on the command line opens as the program's spectrum file: its first line that holds
+// anything starts with a number of the spectrum file's syntax. A JCAMP-DX file, a CSV file ("400,0.5") or a
+// file with a header line goes to the import instead. A file that cannot be read counts as a spectrum file,
+// so that the open reports why.
+//   "400\t0.5\t1\r\n" -> true   "nm;Abs\n400;0,5\n" -> false   "##TITLE=x\n" -> false   "400,0.5\n" -> false
+bool OpensAsSpectrumFile(const std::string& path);
+
+// File > Import spectra... once its dialog has been confirmed: the import writes the program's spectrum file
+// and the window opens it. Errors propagate to the caller (the command runner).
+class ImportCommand {
+  public:
+    // `files` opens the written file, `saveDialog` is the import's own save dialog.
+    ImportCommand(FileCommands& files, FolderRecord& folders, FileDialog& saveDialog);
+
+    // Called once the save dialog has been confirmed, before the work (the busy cursor). May be empty.
+    std::function<void()> StartBusy;
+
+    // Combines the two spectra first, so that a fault of a file ends the command before any dialog. Then
+    // the save dialog starts in LastDir proposing ProposedSpectrumFileName; a cancel ends the command with
+    // nothing written. The spectrum file is written with the safe file replacement (SpectrumFileText of the
+    // rows) and opened exactly as a file confirmed in the open dialog, which makes its folder LastDir and
+    // records it in "dirinfo"; the save itself writes no folder record. Returns the combination
+    // (for its notes), or nothing when the save dialog was cancelled.
+    std::optional<CombinedSpectrum> Run(const ImportSettings& settings);
+
+  private:
+    FileCommands& files;
+    FolderRecord& folders;
+    FileDialog& saveDialog;
+};
