@@ -177,6 +177,7 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
     auto& fileMenu = Find<QMenu>("fileMenu");
     auto& openAction = Find<QAction>("openAction");
     auto& saveAction = Find<QAction>("saveAction");
+    auto& importAction = Find<QAction>("importAction");
     auto& exitAction = Find<QAction>("exitAction");
     auto& helpAction = Find<QAction>("helpAction");
     auto& plotAction = Find<QAction>("plotAction");
@@ -189,6 +190,7 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
         {fileMenu.menuAction(), "&File", Qt::Key_F},
         {&openAction, "&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All", Qt::Key_O},
         {&saveAction, "&Save", Qt::Key_S},
+        {&importAction, "&Import spectra...", Qt::Key_I},
         {&exitAction, "&Exit", Qt::Key_E},
         {&helpAction, "&Help", Qt::Key_H},
         {&plotAction, "&Plot", Qt::Key_P},
@@ -204,7 +206,7 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
     EXPECT_EQ(mainMenu.actions(), (QList<QAction*>{fileMenu.menuAction(), &helpAction, &plotAction}));
     EXPECT_EQ(helpAction.menu(), nullptr);
     EXPECT_EQ(plotAction.menu(), nullptr);
-    EXPECT_EQ(fileMenu.actions(), (QList<QAction*>{&openAction, &saveAction, &exitAction}));
+    EXPECT_EQ(fileMenu.actions(), (QList<QAction*>{&openAction, &saveAction, &importAction, &exitAction}));
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInOrderAndSelectsFieldTexts) {
