@@ -163,7 +163,9 @@ QWidget* ImportDialog::MakePanel(FilePanel& panel, const char* prefix, const cha
     form->addRow(QStringLiteral("File"), pathRow);
 
     panel.xColumnEdit = edit("xColumnEdit", "1, or the header's name");
-    panel.yColumnEdit = edit("yColumnEdit", "2, or the header's name");
+    panel.yColumnEdit =
+        edit("yColumnEdit",
+             &panel == &after ? "2, or the header's name; 3 for the before file" : "2, or the header's name");
     panel.blockEdit = edit("blockEdit", "JCAMP-DX: the first with data");
     form->addRow(QStringLiteral("x column"), panel.xColumnEdit);
     form->addRow(QStringLiteral("y column"), panel.yColumnEdit);
@@ -280,7 +282,11 @@ std::optional<ImportSettings> ImportDialog::Settings() {
     settings.before = *beforeSource;
     settings.after = *afterSource;
     if (settings.after.path.empty()) {
+        // Both spectra in the before file: the one at saturation is its third column unless chosen.
         settings.after.path = settings.before.path;
+        if (after.yColumnEdit->text().trimmed().isEmpty()) {
+            settings.after.options.yColumn = {3, {}};
+        }
     }
     settings.grid = grid;
     return settings;

@@ -64,10 +64,6 @@ Real PositiveNumber(const std::string& option, std::string_view text) {
     return value;
 }
 
-bool SameChoice(const Choice& a, const Choice& b) {
-    return a.number == b.number && a.name == b.name;
-}
-
 // The bytes of an input: a file, or standard input for "-".
 std::string InputBytes(const std::string& input) {
     if (input != "-") {
@@ -205,12 +201,7 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         ImportedSpectrum after;
         if (single) {
             // One file read twice must give two different spectra, or the table would be all zeros.
-            const bool same = before.format == SpectrumFormat::Jcamp
-                                  ? SameChoice(plan.before.block, plan.after.block)
-                                  : SameChoice(plan.before.xColumn, plan.after.xColumn) &&
-                                        SameChoice(plan.before.yColumn, plan.after.yColumn) &&
-                                        SameChoice(plan.before.pair, plan.after.pair);
-            if (same) {
+            if (ReadsTheSameSpectrum(before.format, plan.before, plan.after)) {
                 throw ImportError(beforeName, 0,
                                   before.format == SpectrumFormat::Jcamp
                                       ? "the before and the after spectrum would be the same block; choose "

@@ -6,7 +6,9 @@
 #include "commands/FileCommands.h"
 #include "commands/FileDialog.h"
 #include "commands/FolderRecord.h"
+#include "files/FilePath.h"
 #include "files/SafeFileWriter.h"
+#include "import/ImportError.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
 
@@ -14,17 +16,27 @@
 
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
     const ImportedSpectrum before = ReadInstrumentSpectrumFile(settings.before.path, settings.before.options);
+    if (settings.after.path == settings.before.path &&
+        ReadsTheSameSpectrum(before.format, settings.before.options, settings.after.options)) {
+        // One file read twice as the same spectrum would make every pigment share 0.
+        throw ImportError(settings.before.path, 0,
+                          before.format == SpectrumFormat::Jcamp
+                              ? "the before and the after spectrum would be the same block; choose the "
+                                "block at saturation, or give a second file"
+                              : "the before and the after spectrum would be the same column; choose the "
+                                "y column at saturation, or give a second file");
+    }
     const ImportedSpectrum after = ReadInstrumentSpectrumFile(settings.after.path, settings.after.options);
     return CombineSpectra(before, after, settings.grid, settings.before.path, settings.after.path);
 }
 
 std::string ProposedSpectrumFileName(const std::string& beforePath) {
-    const std::size_t slash = beforePath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = beforePath.rfind('.');
+    const std::string_view name = SplitPath(beforePath).name;
+    const std::size_t dot = name.rfind('.');
     // A leading dot names a hidden file, not an extension.
-    const std::string stem =
-        dot != std::string::npos && dot > nameStart ? beforePath.substr(0, dot) : beforePath;
+    const std::string stem = dot != std::string_view::npos && dot > 0
+                                 ? beforePath.substr(0, beforePath.size() - name.size() + dot)
+                                 : beforePath;
     std::string proposed = stem + ".txt";
     if (proposed == beforePath) {
         proposed = stem + "-spectrum.txt";

@@ -99,3 +99,16 @@ std::string ReadFileBytes(const std::string& path) {
     }
     return bytes;
 }
+
+namespace {
+bool SameChoice(const Choice& a, const Choice& b) {
+    return a.number == b.number && a.name == b.name;
+}
+} // namespace
+
+bool ReadsTheSameSpectrum(SpectrumFormat format, const ImportOptions& a, const ImportOptions& b) {
+    if (format == SpectrumFormat::Jcamp) {
+        return SameChoice(a.block, b.block);
+    }
+    return SameChoice(a.xColumn, b.xColumn) && SameChoice(a.yColumn, b.yColumn) && SameChoice(a.pair, b.pair);
+}

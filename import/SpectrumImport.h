@@ -13,6 +13,12 @@
 // delimited text.   "##TITLE=x\n..." -> Jcamp   "nm;Abs\n400;0,5\n" -> DelimitedText
 SpectrumFormat DetectSpectrumFormat(std::string_view bytes);
 
+// Whether two readings of one file with these options give the same spectrum: the same block of a JCAMP-DX
+// file, the same columns of delimited text. One file read twice as both the before and the after spectrum
+// must not, or every pigment share would be 0.
+//   Jcamp, block 1 and block 2 -> false   DelimitedText, y column 2 and y column 2 -> true
+bool ReadsTheSameSpectrum(SpectrumFormat format, const ImportOptions& a, const ImportOptions& b);
+
 // Reads the spectrum that `bytes` hold with the reader of their format (ReadDelimitedSpectrum,
 // ReadJcampSpectrum), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
 // options, OutOfMemoryError when memory runs out.

@@ -155,7 +155,11 @@ TEST_F(ImportDialogTest, FaultsShowInPlaceAndACancelledSaveKeepsTheDialog) {
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_TRUE(importSaveDialog->Runs.empty());
 
+    // Without a file of its own the spectrum at saturation is the before file's third column, which a
+    // file of two columns does not have: never the before spectrum a second time.
     Type("afterYColumnEdit", "");
+    EXPECT_NE(Text("combineLabel"), "");
+    Type("afterPathEdit", ImportData + "/form_difdup.jdx");
     Type("beforeScaleEdit", "two");
     EXPECT_NE(Text("beforeNotesLabel").find("two"), std::string::npos);
     Type("beforeScaleEdit", "");

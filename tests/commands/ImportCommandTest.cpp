@@ -127,6 +127,14 @@ TEST_F(ImportCommandTest, CancelOrAFaultyFileWritesNothingAndKeepsTheTable) {
     settings.after.options.block.number = 0;
     settings.after.path = root + "/missing.csv";
     EXPECT_THROW(command.Run(settings), AppError);
+    // One file read twice as the same column would make every pigment share 0.
+    settings.after = settings.before;
+    try {
+        command.Run(settings);
+        ADD_FAILURE() << "the same column twice was accepted";
+    } catch (const ImportError& error) {
+        EXPECT_NE(error.Problem().find("the same column"), std::string::npos) << error.Problem();
+    }
     EXPECT_EQ(importSaveDialog.Runs.size(), 1u);
 
     EXPECT_TRUE(fs::is_empty(root));
