@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "commands/FolderRecord.h"
 #include "import/SpectrumFileText.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
@@ -136,6 +137,11 @@ TEST_F(ImportDialogTest, OkWritesTheCombinedSpectrumAndOpensIt) {
     const std::string bytes = testfiles::ReadFile(target);
     EXPECT_EQ(bytes, SpectrumFileText(CombineSpectrumFiles(settings).rows));
     EXPECT_EQ(bytes.substr(0, 8), "400\t0.5\t");
+    // The batch command's import of the same files writes the same bytes.
+    const testfiles::ProcessOutcome batch =
+        testfiles::RunProcess(ABSINHIB_BATCH_EXE, {"import", beforePath, afterPath, "--grid", "400:402:0.5"});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, bytes);
     EXPECT_EQ(testfiles::Entries(root), (std::set<std::string>{"dirinfo", "imported.txt"}));
     EXPECT_EQ(window.Grid().RowCount(), 6);
 }
