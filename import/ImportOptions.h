@@ -26,6 +26,10 @@ struct Choice {
     bool IsSet() const { return number != 0 || !name.empty(); }
 };
 
+// The most points one JCAMP-DX table may hold: a few bytes of a repeat count can stand for millions of
+// points, so the count is bounded rather than left to the memory.
+inline constexpr std::size_t MaxTablePoints = std::size_t{1} << 24;
+
 struct ImportOptions {
     // Delimited text: the x and y columns by number or by the header's name. When `pair` is set it wins:
     // pair k is columns 2k - 1 and 2k; a name is a title written above the pair's first column.
@@ -42,4 +46,7 @@ struct ImportOptions {
     std::optional<Real> concPath;
     // Multiplies every absorbance (another path length, a dilution).
     Real scale = 1;
+    // The most points a JCAMP-DX table may decode to (a table that holds more is an error); lowered only
+    // where time matters more than size, such as a fuzzer's run.
+    std::size_t maxTablePoints = MaxTablePoints;
 };

@@ -281,16 +281,15 @@ void CheckXyPointsEnds(const Block& block, const std::vector<Real>& x, std::stri
 
 // The count ##NPOINTS states, when it is a whole number above 0; a record that is no such number is
 // reported once the table is read.
-StatedPoints StatedPointsOf(const Block& block) {
+StatedPoints StatedPointsOf(const Block& block, std::size_t most) {
     Real stated = 0;
     if (!block.nPoints.Present() ||
         ReadFieldNumber(block.nPoints.value, '.', stated) != FieldNumber::Number || !(stated >= 1) ||
         stated != std::floor(stated)) {
-        return {};
+        return {0, {}, most};
     }
-    const std::size_t count =
-        stated < static_cast<Real>(MaxTablePoints) ? static_cast<std::size_t>(stated) : MaxTablePoints;
-    return {count, block.nPoints.Text()};
+    const std::size_t count = stated < static_cast<Real>(most) ? static_cast<std::size_t>(stated) : most;
+    return {count, block.nPoints.Text(), most};
 }
 
 std::string FormList(const XyDataTable& table) {
@@ -381,7 +380,7 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
                               block.tableRecord.Text() + " is not read: only (X++(Y..Y)) is");
         }
         XyDataTable table = DecodeXyData(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                         StatedPointsOf(block));
+                                         StatedPointsOf(block, options.maxTablePoints));
         raw.x = XyDataAbscissas(block, table, fileName);
         raw.y = std::move(table.y);
         raw.line = std::move(table.line);
@@ -392,7 +391,7 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
                               block.tableRecord.Text() + " is not read: only (XY..XY) is");
         }
         XyPointsTable table = DecodeXyPoints(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                             StatedPointsOf(block));
+                                             StatedPointsOf(block, options.maxTablePoints));
         CheckPointCount(block, table.x.size(), fileName);
         raw.x = std::move(table.x);
         raw.y = std::move(table.y);

@@ -175,7 +175,7 @@ class LineTokens {
 // The most points a table may hold, and room for the points it states, but no more than its text could
 // hold: the count is a claim of the file, checked as the table is read.
 std::size_t Limit(const StatedPoints& stated) {
-    return stated.count != 0 && stated.count < MaxTablePoints ? stated.count : MaxTablePoints;
+    return stated.count != 0 && stated.count < stated.most ? stated.count : stated.most;
 }
 
 std::size_t Room(const StatedPoints& stated, std::string_view text, std::size_t offset) {
@@ -183,9 +183,9 @@ std::size_t Room(const StatedPoints& stated, std::string_view text, std::size_t 
 }
 
 std::string TooMany(const StatedPoints& stated) {
-    return stated.count != 0 && stated.count < MaxTablePoints
+    return stated.count != 0 && stated.count < stated.most
                ? "the table holds more points than " + stated.record + " states"
-               : "more than " + std::to_string(MaxTablePoints) + " points in the table";
+               : "more than " + std::to_string(stated.most) + " points in the table";
 }
 
 } // namespace

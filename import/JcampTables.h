@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/Real.h"
+#include "import/ImportOptions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,16 +12,14 @@
 
 // The data tables of a JCAMP-DX block, decoded to the numbers the file writes (before its factors).
 
-// At most this many points in one table: a few bytes of a repeat count can stand for millions of points,
-// so the count is bounded rather than left to the memory.
-inline constexpr std::size_t MaxTablePoints = std::size_t{1} << 24;
-
 // The number of points the file states for a table (0 when it states none) and the record that states it,
 // as the file writes it ("##NPOINTS=12"). A table that holds more is an error at the line that goes past
 // the count, before its points take the memory.
+// `most` bounds any table, stated or not (ImportOptions::maxTablePoints).
 struct StatedPoints {
     std::size_t count = 0;
     std::string record;
+    std::size_t most = MaxTablePoints;
 };
 
 // The X value that starts a line of an (X++(Y..Y)) table, and the point it belongs to.
@@ -54,7 +53,7 @@ struct XyDataTable {
 // must equal it, and is dropped. "$$" starts a comment. Blanks, tabs and commas separate values.
 // Throws ImportError naming `fileName` and the line: a character that is no part of a number, a "?"
 // (missing value), a DIF or a repeat count with nothing before it, a check value that differs, more points
-// than `stated` or MaxTablePoints.
+// than `stated` or `stated.most`.
 //   "100 A J J %\n104 C j\n"   -> y {1, 2, 3, 3, 2}; starts {100 at 0, 104 at 3}
 //   "1 AJT%jX"                 -> y {1, 2, 3, 3, 2, 1, 0, -1, -2, -3}
 XyDataTable DecodeXyData(std::string_view text, std::size_t offset, std::uint32_t firstLine,
@@ -69,7 +68,7 @@ struct XyPointsTable {
 // Decodes the lines of an ##XYPOINTS=(XY..XY) table, bounded as above: numbers written out (AFFN), read in
 // pairs x, y; blanks, tabs, commas and semicolons separate them. Throws ImportError naming `fileName` and
 // the line for anything that is not such a number, for an x without its y at the end, and for more points
-// than `stated` or MaxTablePoints.
+// than `stated` or `stated.most`.
 //   "400, 0.5; 410, 0.25\n420,0.1\n" -> x {400, 410, 420}, y {0.5, 0.25, 0.1}
 XyPointsTable DecodeXyPoints(std::string_view text, std::size_t offset, std::uint32_t firstLine,
                              std::string_view fileName, const StatedPoints& stated = {});

@@ -182,6 +182,16 @@ TEST(JcampReader, ChecksOfTheTable) {
 }
 
 // A unit the file states and the program cannot read is fine once the user says what it is.
+TEST(JcampReader, ATableWithoutACountIsBoundedAllTheSame) {
+    // No ##NPOINTS, and a repeat count of ten million: the bound stops it where it is passed.
+    const std::string text =
+        JcampText("##FIRSTX=400\n##LASTX=403\n", "##XYDATA=(X++(Y..Y))\n400 1 Z999999\n");
+    ImportOptions options;
+    options.maxTablePoints = 1000;
+    EXPECT_EQ(ImportErrorText([&] { ReadJcampSpectrum(text, "t.jdx", options); }),
+              "t.jdx: line 8: more than 1000 points in the table");
+}
+
 TEST(JcampReader, UserUnitsOverrideTheFile) {
     ImportOptions options;
     options.yUnit = YUnit::Absorbance;
