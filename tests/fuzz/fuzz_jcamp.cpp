@@ -4,24 +4,14 @@
 // behaviour, a leak, a hang, an exception of another kind) is a finding, and so is a spectrum that breaks
 // the reader's promises: as many absorbances as wavelengths, wavelengths strictly increasing, every value
 // finite.
-#include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "import/JcampReader.h"
+#include "tests/fuzz/SpectrumPromises.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
-
-void Expect(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "absinhib fuzz_jcamp: %s\n", what);
-        std::abort();
-    }
-}
 
 ImportOptions Variant(std::size_t pick) {
     ImportOptions options;
@@ -53,19 +43,7 @@ constexpr std::size_t FuzzTablePoints = std::size_t{1} << 18;
 
 void Read(std::string_view bytes, ImportOptions options) {
     options.maxTablePoints = FuzzTablePoints;
-    try {
-        const ImportedSpectrum spectrum = ReadJcampSpectrum(bytes, "fuzz.jdx", options);
-        Expect(!spectrum.nm.empty(), "a spectrum without points");
-        Expect(spectrum.nm.size() == spectrum.absorbance.size(),
-               "wavelengths and absorbances of other lengths");
-        for (std::size_t i = 0; i < spectrum.nm.size(); ++i) {
-            Expect(std::isfinite(spectrum.nm[i]) && std::isfinite(spectrum.absorbance[i]),
-                   "a value not finite");
-            Expect(i == 0 || spectrum.nm[i] > spectrum.nm[i - 1], "wavelengths not strictly increasing");
-        }
-    } catch (const AppError& error) {
-        Expect(!error.Message().empty(), "an error without a message");
-    }
+    CheckSpectrumPromises("fuzz_jcamp", [&] { return ReadJcampSpectrum(bytes, "fuzz.jdx", options); });
 }
 
 } // namespace
