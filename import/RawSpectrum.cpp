@@ -138,12 +138,61 @@ Real AbsorbanceOfTransmittance(Real t) {
 
 } // namespace
 
+XUnit ResolveXUnit(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
+                   std::vector<std::string>& notes, bool& assumed) {
+    return ResolveUnit(raw.xUnit, options.xUnit, XUnit::Nanometre, "x", "nm, um or 1/cm", fileName, notes,
+                       assumed);
+}
+
+void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view fileName) {
+    if (xUnit != XUnit::Wavenumber) {
+        return;
+    }
+    for (std::size_t i = 0; i < raw.x.size(); ++i) {
+        if (!(raw.x[i] > 0)) {
+            throw ImportError(fileName, raw.line[i],
+                              "wavenumber " + ValueText(raw.x[i]) + " is not above 0: it has no wavelength");
+        }
+    }
+}
+
+void PutInWavelengthOrder(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
+                          std::vector<std::string>& notes) {
+    // Wavenumbers are put in decreasing order, so that their wavelengths come out increasing.
+    SortByX(raw, xUnit == XUnit::Wavenumber);
+    if (const std::size_t dropped = DropRepeatedPoints(raw, fileName)) {
+        notes.push_back(Count(dropped, "point", "points") + " given twice kept once");
+    }
+    std::size_t i = 0;
+    try {
+        for (; i < raw.x.size(); ++i) {
+            if (xUnit == XUnit::Micrometre) {
+                raw.x[i] = CheckedMul(raw.x[i], 1000);
+            } else if (xUnit == XUnit::Wavenumber) {
+                raw.x[i] = CheckedDiv(10000000, raw.x[i]);
+            }
+        }
+    } catch (const AppError& error) {
+        throw ImportError(fileName, raw.line[i], "x " + ValueText(raw.x[i]) + ": " + error.Meaning());
+    }
+}
+
+void CheckWavelengthsIncrease(const RawSpectrum& raw, std::string_view fileName) {
+    // Two x values can round to one wavelength (10^7 / x of neighbouring numbers).
+    for (std::size_t i = 1; i < raw.x.size(); ++i) {
+        if (!(raw.x[i] > raw.x[i - 1])) {
+            throw ImportError(fileName, raw.line[i],
+                              "this x value and the one on line " + std::to_string(raw.line[i - 1]) +
+                                  " give the same wavelength, " + ValueText(raw.x[i]) + " nm");
+        }
+    }
+}
+
 ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, const ImportOptions& options) {
     std::vector<std::string> notes;
     bool xAssumed = false;
     bool yAssumed = false;
-    const XUnit xUnit = ResolveUnit(raw.xUnit, options.xUnit, XUnit::Nanometre, "x", "nm, um or 1/cm",
-                                    fileName, notes, xAssumed);
+    const XUnit xUnit = ResolveXUnit(raw, options, fileName, notes, xAssumed);
     YUnit yUnit = ResolveUnit(raw.yUnit, options.yUnit, YUnit::Absorbance, "y",
                               "absorbance, transmittance, percent-transmittance, epsilon or log-epsilon",
                               fileName, notes, yAssumed);
@@ -175,15 +224,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
     }
 
     const std::size_t n = raw.x.size();
-    if (xUnit == XUnit::Wavenumber) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!(raw.x[i] > 0)) {
-                throw ImportError(fileName, raw.line[i],
-                                  "wavenumber " + ValueText(raw.x[i]) +
-                                      " is not above 0: it has no wavelength");
-            }
-        }
-    }
+    CheckWavenumbers(raw, xUnit, fileName);
     if (yUnit == YUnit::Transmittance || yUnit == YUnit::PercentTransmittance) {
         Real largest = raw.y[0];
         for (std::size_t i = 0; i < n; ++i) {
@@ -205,27 +246,12 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
         }
     }
 
-    // Wavenumbers are put in decreasing order, so that their wavelengths come out increasing.
-    SortByX(raw, xUnit == XUnit::Wavenumber);
-    if (const std::size_t dropped = DropRepeatedPoints(raw, fileName)) {
-        notes.push_back(Count(dropped, "point", "points") + " given twice kept once");
-    }
+    PutInWavelengthOrder(raw, xUnit, fileName, notes);
 
     const std::size_t kept = raw.x.size();
     std::size_t i = 0;
     try {
         for (; i < kept; ++i) {
-            if (xUnit == XUnit::Micrometre) {
-                raw.x[i] = CheckedMul(raw.x[i], 1000);
-            } else if (xUnit == XUnit::Wavenumber) {
-                raw.x[i] = CheckedDiv(10000000, raw.x[i]);
-            }
-        }
-    } catch (const AppError& error) {
-        throw ImportError(fileName, raw.line[i], "x " + ValueText(raw.x[i]) + ": " + error.Meaning());
-    }
-    try {
-        for (i = 0; i < kept; ++i) {
             Real y = raw.y[i];
             switch (yUnit) {
             case YUnit::Absorbance:
@@ -251,14 +277,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
     } catch (const AppError& error) {
         throw ImportError(fileName, raw.line[i], "y " + ValueText(raw.y[i]) + ": " + error.Meaning());
     }
-    // Two x values can round to one wavelength (10^7 / x of neighbouring numbers).
-    for (i = 1; i < kept; ++i) {
-        if (!(raw.x[i] > raw.x[i - 1])) {
-            throw ImportError(fileName, raw.line[i],
-                              "this x value and the one on line " + std::to_string(raw.line[i - 1]) +
-                                  " give the same wavelength, " + ValueText(raw.x[i]) + " nm");
-        }
-    }
+    CheckWavelengthsIncrease(raw, fileName);
 
     ImportedSpectrum spectrum = std::move(raw.detected);
     spectrum.nm = std::move(raw.x);

@@ -24,6 +24,23 @@ struct RawSpectrum {
     ImportedSpectrum detected;
 };
 
+// The steps of FinishSpectrum that concern x alone, for a spectrum whose y values are not absorbances (a
+// light source). Each throws ImportError naming `fileName` and the line of the point at fault.
+
+// The x unit: the user's, else the file's, else nm (`assumed` is then set). A unit the file states that the
+// program cannot read is an error; one the user overrides is noted.
+XUnit ResolveXUnit(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
+                   std::vector<std::string>& notes, bool& assumed);
+// A wavenumber of 0 or below has no wavelength: an error when `xUnit` is Wavenumber.
+void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view fileName);
+// Sorts the points by wavelength, keeps one of a point given twice (with a note; the same x with another y
+// is an error) and makes x a wavelength in nm: x, x * 1000 (um) or 10^7 / x (1/cm).
+//   1/cm {25000, 20000} -> nm {400, 500}
+void PutInWavelengthOrder(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
+                          std::vector<std::string>& notes);
+// Two x values that became one wavelength (10^7 / x of neighbouring numbers) are an error.
+void CheckWavelengthsIncrease(const RawSpectrum& raw, std::string_view fileName);
+
 // Brings a raw spectrum to wavelength in nm and absorbance, in strictly increasing wavelength:
 //   - the units: the user's, else the file's, else nm and absorbance with a note; a unit stated by the
 //     file that the program cannot read is an error unless the user says the unit;

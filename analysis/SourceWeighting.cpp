@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/SourceWeighting.h"
+
+#include "analysis/FloatEnv.h"
+#include "analysis/NumberText.h"
+#include "analysis/ResultRow.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr int SolutionAtSaturationColumn = 6;
+constexpr int AbsorbedBeforeColumn = 7;
+constexpr int PigmentAtSaturationColumn = 8;
+
+std::string Text(Real value, char mark) {
+    char text[MaxNumberTextLength];
+    return std::string(text, static_cast<std::size_t>(NumberToText(value, text, mark)));
+}
+
+std::string Range(Real from, Real to) {
+    return Text(from, '.') + " to " + Text(to, '.') + " nm";
+}
+
+// The table's rows in increasing wavelength, one row per wavelength; the spans are not copied.
+class SortedRows {
+  public:
+    SortedRows(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at)
+        : nm(nm), a0(a0), at(at) {
+        bool increasing = true;
+        bool decreasing = true;
+        for (std::size_t i = 1; i < nm.size() && (increasing || decreasing); ++i) {
+            increasing = increasing && nm[i] > nm[i - 1];
+            decreasing = decreasing && nm[i] < nm[i - 1];
+        }
+        if (increasing) {
+            count = nm.size();
+            return;
+        }
+        if (decreasing) {
+            reversed = true;
+            count = nm.size();
+            return;
+        }
+        order.resize(nm.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return nm[a] < nm[b]; });
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::size_t row = order[k];
+            if (kept > 0 && nm[order[kept - 1]] == nm[row]) {
+                const std::size_t first = order[kept - 1];
+                if (a0[first] != a0[row] || at[first] != at[row]) {
+                    throw WeightingError("the table gives " + Text(nm[row], '.') +
+                                         " nm twice with other absorbances, in rows " +
+                                         std::to_string(std::min(first, row) + 1) + " and " +
+                                         std::to_string(std::max(first, row) + 1));
+                }
+                continue;
+            }
+            order[kept++] = row;
+        }
+        order.resize(kept);
+        count = kept;
+    }
+
+    std::size_t Count() const { return count; }
+    Real Nm(std::size_t k) const { return nm[Row(k)]; }
+    Real A0(std::size_t k) const { return a0[Row(k)]; }
+    Real At(std::size_t k) const { return at[Row(k)]; }
+
+  private:
+    std::size_t Row(std::size_t k) const {
+        if (!order.empty()) {
+            return order[k];
+        }
+        return reversed ? count - 1 - k : k;
+    }
+
+    std::span<const Real> nm;
+    std::span<const Real> a0;
+    std::span<const Real> at;
+    std::vector<std::size_t> order; // empty when the rows are already in one order
+    bool reversed = false;
+    std::size_t count = 0;
+};
+
+// y at x, linear between (x0, y0) and (x1, y1), x0 <= x <= x1, x0 < x1.
+Real Between(Real x0, Real y0, Real x1, Real y1, Real x) {
+    return y0 + (y1 - y0) * ((x - x0) / (x1 - x0));
+}
+
+// The source's value at x inside its range; `j` is the first of its points at or after x.
+Real FluxAt(const SourceSpectrum& source, std::size_t j, Real x) {
+    if (source.nm[j] == x) {
+        return source.flux[j];
+    }
+    return Between(source.nm[j - 1], source.flux[j - 1], source.nm[j], source.flux[j], x);
+}
+
+// Twice the trapezoid rule's integral of the source over [from, to] on its own points (the halves cancel
+// in every share taken of it).
+Real SourceIntegral(const SourceSpectrum& source, Real from, Real to) {
+    Real sum = 0;
+    const std::size_t m = source.nm.size();
+    for (std::size_t k = 1; k < m; ++k) {
+        Real x0 = source.nm[k - 1];
+        Real x1 = source.nm[k];
+        if (x1 <= from || x0 >= to) {
+            continue;
+        }
+        Real y0 = source.flux[k - 1];
+        Real y1 = source.flux[k];
+        if (x0 < from) {
+            y0 = Between(x0, y0, x1, y1, from);
+            x0 = from;
+        }
+        if (x1 > to) {
+            y1 = Between(source.nm[k - 1], source.flux[k - 1], x1, y1, to);
+            x1 = to;
+        }
+        sum += (x1 - x0) * (y0 + y1);
+    }
+    return sum;
+}
+
+} // namespace
+
+WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at,
+                              const SourceSpectrum& source) {
+    const SortedRows rows(nm, a0, at);
+    const std::size_t n = rows.Count();
+    const std::size_t m = source.nm.size();
+    if (n == 0 || m == 0) {
+        throw WeightingError(n == 0 ? "the table has no rows" : "the source has no points");
+    }
+    const Real tableFirst = rows.Nm(0);
+    const Real tableLast = rows.Nm(n - 1);
+    const Real sourceFirst = source.nm[0];
+    const Real sourceLast = source.nm[m - 1];
+    WeightedFigures figures;
+    figures.fromNm = std::max(tableFirst, sourceFirst);
+    figures.toNm = std::min(tableLast, sourceLast);
+    const Real from = figures.fromNm;
+    const Real to = figures.toNm;
+    if (!(from < to)) {
+        throw WeightingError("the source's range, " + Range(sourceFirst, sourceLast) +
+                             ", does not overlap the table's, " + Range(tableFirst, tableLast));
+    }
+
+    // The first row and the first source point at or after `from`.
+    std::size_t i = 0;
+    while (rows.Nm(i) < from) {
+        ++i;
+    }
+    std::size_t j = static_cast<std::size_t>(std::lower_bound(source.nm.begin(), source.nm.end(), from) -
+                                             source.nm.begin());
+
+    // Twice the trapezoid integrals of q and of q times columns 7, 8 and 6.
+    Real sumQ = 0;
+    std::array<Real, 3> sums{};
+    Real previousX = 0;
+    Real previousQ = 0;
+    std::array<Real, 3> previousQf{};
+    bool first = true;
+    Real values[ResultRow::Columns];
+    while (true) {
+        const bool rowLeft = i < n && rows.Nm(i) <= to;
+        const bool sourceLeft = j < m && source.nm[j] <= to;
+        if (!rowLeft && !sourceLeft) {
+            break;
+        }
+        const Real x = !sourceLeft ? rows.Nm(i)
+                       : !rowLeft  ? source.nm[j]
+                                   : std::min(rows.Nm(i), source.nm[j]);
+        const bool atRow = rowLeft && rows.Nm(i) == x;
+        const Real q = FluxAt(source, j, x);
+        std::array<Real, 3> qf{};
+        if (q > 0) {
+            if (atRow) {
+                ResultRow::Values(x, rows.A0(i), rows.At(i), values);
+            } else {
+                const Real x0 = rows.Nm(i - 1);
+                const Real x1 = rows.Nm(i);
+                ResultRow::Values(x, Between(x0, rows.A0(i - 1), x1, rows.A0(i), x),
+                                  Between(x0, rows.At(i - 1), x1, rows.At(i), x), values);
+            }
+            qf = {q * values[AbsorbedBeforeColumn], q * values[PigmentAtSaturationColumn],
+                  q * values[SolutionAtSaturationColumn]};
+        }
+        if (!first) {
+            const Real dx = x - previousX;
+            sumQ += dx * (previousQ + q);
+            for (std::size_t k = 0; k < sums.size(); ++k) {
+                sums[k] += dx * (previousQf[k] + qf[k]);
+            }
+        }
+        first = false;
+        previousX = x;
+        previousQ = q;
+        previousQf = qf;
+        if (atRow) {
+            ++i;
+        }
+        if (sourceLeft && source.nm[j] == x) {
+            ++j;
+        }
+    }
+    if (!(sumQ > 0)) {
+        throw WeightingError("the source has no value above 0 inside the table's range, " +
+                             Range(tableFirst, tableLast) + " (the source spans " +
+                             Range(sourceFirst, sourceLast) + ")");
+    }
+    figures.absorbedBefore = CheckedDiv(sums[0], sumQ);
+    figures.pigmentAtSaturation = CheckedDiv(sums[1], sumQ);
+    figures.solutionAtSaturation = CheckedDiv(sums[2], sumQ);
+    figures.effect = figures.absorbedBefore == 0
+                         ? Real(0)
+                         : CheckedDiv(figures.pigmentAtSaturation, figures.absorbedBefore);
+    const Real whole = SourceIntegral(source, sourceFirst, sourceLast);
+    const Real inside = SourceIntegral(source, from, to);
+    figures.outsidePercent = whole > inside ? CheckedMul(CheckedDiv(whole - inside, whole), 100) : Real(0);
+    return figures;
+}
+
+WeightedFigures WeighBySource(const SpectrumData& table, const SourceSpectrum& source) {
+    const auto rows = [&](const std::vector<Real>& column) {
+        return std::span<const Real>(column).subspan(1, static_cast<std::size_t>(table.LineCount));
+    };
+    return WeighBySource(rows(table.WavelengthData), rows(table.AbsIniData), rows(table.AbsSatData), source);
+}
+
+std::span<const std::string_view> WeightedFigureNames() {
+    static constexpr std::string_view names[] = {"file",
+                                                 "from_nm",
+                                                 "to_nm",
+                                                 "absorbed_before_%",
+                                                 "pigment_at_saturation_%",
+                                                 "solution_at_saturation_%",
+                                                 "effect",
+                                                 "outside_%"};
+    return names;
+}
+
+std::string WeightedFiguresHeader() {
+    std::string header;
+    for (const std::string_view name : WeightedFigureNames()) {
+        if (!header.empty()) {
+            header += '\t';
+        }
+        header += name;
+    }
+    return header;
+}
+
+std::string WeightedFiguresLine(std::string_view file, const WeightedFigures& figures, char mark) {
+    std::string line(file);
+    for (const Real value :
+         {figures.fromNm, figures.toNm, figures.absorbedBefore, figures.pigmentAtSaturation,
+          figures.solutionAtSaturation, figures.effect, figures.outsidePercent}) {
+        line += '\t';
+        line += Text(value, mark);
+    }
+    return line;
+}
+
+std::string OutsideWarning(const WeightedFigures& figures, char mark) {
+    if (!(figures.outsidePercent > OutsideWarningPercent)) {
+        return {};
+    }
+    return Text(figures.outsidePercent, mark) +
+           " % of the source's photons fall outside the table's range: the figures count only those from " +
+           Text(figures.fromNm, mark) + " to " + Text(figures.toNm, mark) + " nm";
+}

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/LightSource.h"
+
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "import/DelimitedReader.h"
+#include "import/ImportError.h"
+#include "import/InstrumentText.h"
+#include "import/JcampReader.h"
+#include "import/RawSpectrum.h"
+#include "import/SpectrumImport.h"
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const ImportOptions& options,
+                         SourceQuantity quantity) {
+    std::vector<std::string> notes;
+    bool assumed = false;
+    const XUnit xUnit = ResolveXUnit(raw, options, fileName, notes, assumed);
+    if (assumed) {
+        notes.insert(notes.begin(), "no x unit stated: read as nm");
+    }
+    if (raw.x.empty()) {
+        throw ImportError(fileName, 0, "the file holds no points");
+    }
+    CheckWavenumbers(raw, xUnit, fileName);
+    PutInWavelengthOrder(raw, xUnit, fileName, notes);
+    CheckWavelengthsIncrease(raw, fileName);
+
+    LightSource source;
+    std::size_t i = 0;
+    try {
+        for (; i < raw.x.size(); ++i) {
+            Real y = raw.y[i];
+            if (xUnit == XUnit::Wavenumber) {
+                y = CheckedMul(y, CheckedDiv(CheckedDiv(10000000, raw.x[i]), raw.x[i]));
+            }
+            if (quantity == SourceQuantity::Power) {
+                y = CheckedMul(y, raw.x[i]);
+            }
+            if (y < 0) {
+                y = 0;
+                ++source.negativeCount;
+            }
+            raw.y[i] = y + 0; // no -0
+        }
+    } catch (const AppError& error) {
+        throw ImportError(fileName, raw.line[i], "y " + ValueText(raw.y[i]) + ": " + error.Meaning());
+    }
+    bool anyPositive = false;
+    for (const Real y : raw.y) {
+        anyPositive = anyPositive || y > 0;
+    }
+    if (!anyPositive) {
+        throw ImportError(fileName, 0, "no value of the source is above 0: it emits nothing");
+    }
+    if (xUnit == XUnit::Wavenumber) {
+        notes.emplace_back("values per 1/cm made per nm (times 10^7 / nm^2)");
+    }
+    if (quantity == SourceQuantity::Power) {
+        notes.emplace_back("spectral power made photon flux (times the wavelength)");
+    }
+    if (source.negativeCount > 0) {
+        notes.push_back(std::to_string(source.negativeCount) + (source.negativeCount == 1
+                                                                    ? " value below 0 counted as 0"
+                                                                    : " values below 0 counted as 0"));
+    }
+    source.nm = std::move(raw.x);
+    source.flux = std::move(raw.y);
+    source.notes = std::move(raw.notes);
+    source.notes.insert(source.notes.end(), notes.begin(), notes.end());
+    source.format = raw.detected.format;
+    source.layout = std::move(raw.detected.layout);
+    return source;
+}
+
+} // namespace
+
+LightSource ReadLightSource(std::string_view bytes, std::string_view fileName, const ImportOptions& options,
+                            SourceQuantity quantity) {
+    try {
+        const SpectrumFormat format = DetectSpectrumFormat(bytes);
+        RawSpectrum raw = format == SpectrumFormat::Jcamp ? ReadJcampPoints(bytes, fileName, options)
+                                                          : ReadDelimitedPoints(bytes, fileName, options);
+        return FinishSource(std::move(raw), fileName, options, quantity);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError();
+    }
+}
+
+LightSource ReadLightSourceFile(const std::string& path, const ImportOptions& options,
+                                SourceQuantity quantity) {
+    return ReadLightSource(ReadFileBytes(path), path, options, quantity);
+}
