@@ -48,6 +48,12 @@ template <class Out> void ResultRow::Fill(Out& out, Real wavelength, Real a0, Re
     out.Add(absorbedIni == 0 ? Real(0) : CheckedDiv(pigment, absorbedIni));
 }
 
+ResultRow::Shares ResultRow::AbsorbedShares(Real a0, Real at) {
+    const Real eSat = TransmittedFraction(at);
+    return {100 - PercentTransmittanceFrom(eSat), PercentAbsorbedFrom(TransmittedFraction(a0)),
+            PigmentAbsorbedPercentFrom(a0, at, eSat)};
+}
+
 void ResultRow::WriteText(int column) {
     // Column 7 is usually column 5's number, reached another way. Equal numbers have equal texts, so it
     // takes column 5's text instead of making the same text again.

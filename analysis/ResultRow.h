@@ -49,6 +49,17 @@ class ResultRow {
     // passes; else throws as Check does.
     static void Values(Real wavelength, Real a0, Real at, Real (&values)[Columns]);
 
+    // Columns 6, 7 and 8 alone, the shares of the light that a light source's weighting needs: (100-T)sat,
+    // absd_ini and absd-sat, bit for bit the values Values gives them, by the same functions. Throws the
+    // errors of those three cells' arithmetic.
+    //   (0.5, 1) -> 90.0000000478895..., 68.3772234740361..., 45.0000000239447...
+    struct Shares {
+        Real solutionAtSaturation;
+        Real absorbedBefore;
+        Real pigmentAtSaturation;
+    };
+    static Shares AbsorbedShares(Real a0, Real at);
+
   private:
     // Computes columns 0 to 9 in order and hands each cell's value to `out` (this row, or a sink that keeps
     // only the values or nothing).

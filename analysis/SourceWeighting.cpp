@@ -3,20 +3,18 @@
 
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/ResultRow.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <vector>
 
 namespace {
-
-constexpr int SolutionAtSaturationColumn = 6;
-constexpr int AbsorbedBeforeColumn = 7;
-constexpr int PigmentAtSaturationColumn = 8;
 
 std::string Text(Real value, char mark) {
     char text[MaxNumberTextLength];
@@ -52,8 +50,7 @@ class SortedRows {
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return nm[a] < nm[b]; });
         std::size_t kept = 0;
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            const std::size_t row = order[k];
+        for (const std::size_t row : order) {
             if (kept > 0 && nm[order[kept - 1]] == nm[row]) {
                 const std::size_t first = order[kept - 1];
                 if (a0[first] != a0[row] || at[first] != at[row]) {
@@ -130,6 +127,84 @@ Real SourceIntegral(const SourceSpectrum& source, Real from, Real to) {
     return sum;
 }
 
+// Twice the trapezoid integrals of q and of q times columns 7, 8 and 6 over part of the range.
+struct Sums {
+    Real q = 0;
+    std::array<Real, 3> qf{};
+
+    void Add(const Sums& part) {
+        q += part.q;
+        for (std::size_t k = 0; k < qf.size(); ++k) {
+            qf[k] += part.qf[k];
+        }
+    }
+};
+
+// The sums over [a, b], a and b points of the union inside the overlap of the table and the source; `i` is
+// the first row at or after a.
+Sums Integrate(const SortedRows& rows, const SourceSpectrum& source, Real a, Real b, std::size_t i) {
+    const std::size_t n = rows.Count();
+    const std::size_t m = source.nm.size();
+    std::size_t j =
+        static_cast<std::size_t>(std::lower_bound(source.nm.begin(), source.nm.end(), a) - source.nm.begin());
+    Sums sums;
+    Real previousX = 0;
+    Real previousQ = 0;
+    std::array<Real, 3> previousQf{};
+    bool atStart = true;
+    // The next row's and the next source point's wavelengths, each +infinity once past b.
+    constexpr Real Past = std::numeric_limits<Real>::infinity();
+    const auto rowX = [&]() -> Real {
+        if (i < n && rows.Nm(i) <= b) {
+            return rows.Nm(i);
+        }
+        return Past;
+    };
+    const auto sourceX = [&]() -> Real {
+        if (j < m && source.nm[j] <= b) {
+            return source.nm[j];
+        }
+        return Past;
+    };
+    Real nextRow = rowX();
+    Real nextSource = sourceX();
+    while (nextRow != Past || nextSource != Past) {
+        const Real x = std::min(nextRow, nextSource);
+        const bool atRow = nextRow == x;
+        const Real q = FluxAt(source, j, x);
+        std::array<Real, 3> qf{};
+        // Where the source gives nothing, the table's values would be multiplied by 0: they are not made.
+        if (q > 0) {
+            const ResultRow::Shares shares =
+                atRow ? ResultRow::AbsorbedShares(rows.A0(i), rows.At(i))
+                      : ResultRow::AbsorbedShares(
+                            Between(rows.Nm(i - 1), rows.A0(i - 1), rows.Nm(i), rows.A0(i), x),
+                            Between(rows.Nm(i - 1), rows.At(i - 1), rows.Nm(i), rows.At(i), x));
+            qf = {q * shares.absorbedBefore, q * shares.pigmentAtSaturation, q * shares.solutionAtSaturation};
+        }
+        if (!atStart) {
+            const Real dx = x - previousX;
+            sums.q += dx * (previousQ + q);
+            for (std::size_t k = 0; k < qf.size(); ++k) {
+                sums.qf[k] += dx * (previousQf[k] + qf[k]);
+            }
+        }
+        atStart = false;
+        previousX = x;
+        previousQ = q;
+        previousQf = qf;
+        if (atRow) {
+            ++i;
+            nextRow = rowX();
+        }
+        if (nextSource == x) {
+            ++j;
+            nextSource = sourceX();
+        }
+    }
+    return sums;
+}
+
 } // namespace
 
 WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at,
@@ -154,64 +229,31 @@ WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0
                              ", does not overlap the table's, " + Range(tableFirst, tableLast));
     }
 
-    // The first row and the first source point at or after `from`.
-    std::size_t i = 0;
-    while (rows.Nm(i) < from) {
-        ++i;
+    // The first and the last row inside [from, to]. The rows are handed out in chunks; each chunk
+    // integrates from its first row (the first chunk from `from`) to the next chunk's first row (the last
+    // chunk to `to`). The chunks are fixed by the rows alone, so the sums do not depend on the threads.
+    std::size_t first = 0;
+    while (rows.Nm(first) < from) {
+        ++first;
     }
-    std::size_t j = static_cast<std::size_t>(std::lower_bound(source.nm.begin(), source.nm.end(), from) -
-                                             source.nm.begin());
-
-    // Twice the trapezoid integrals of q and of q times columns 7, 8 and 6.
-    Real sumQ = 0;
-    std::array<Real, 3> sums{};
-    Real previousX = 0;
-    Real previousQ = 0;
-    std::array<Real, 3> previousQf{};
-    bool first = true;
-    Real values[ResultRow::Columns];
-    while (true) {
-        const bool rowLeft = i < n && rows.Nm(i) <= to;
-        const bool sourceLeft = j < m && source.nm[j] <= to;
-        if (!rowLeft && !sourceLeft) {
-            break;
-        }
-        const Real x = !sourceLeft ? rows.Nm(i)
-                       : !rowLeft  ? source.nm[j]
-                                   : std::min(rows.Nm(i), source.nm[j]);
-        const bool atRow = rowLeft && rows.Nm(i) == x;
-        const Real q = FluxAt(source, j, x);
-        std::array<Real, 3> qf{};
-        if (q > 0) {
-            if (atRow) {
-                ResultRow::Values(x, rows.A0(i), rows.At(i), values);
-            } else {
-                const Real x0 = rows.Nm(i - 1);
-                const Real x1 = rows.Nm(i);
-                ResultRow::Values(x, Between(x0, rows.A0(i - 1), x1, rows.A0(i), x),
-                                  Between(x0, rows.At(i - 1), x1, rows.At(i), x), values);
-            }
-            qf = {q * values[AbsorbedBeforeColumn], q * values[PigmentAtSaturationColumn],
-                  q * values[SolutionAtSaturationColumn]};
-        }
-        if (!first) {
-            const Real dx = x - previousX;
-            sumQ += dx * (previousQ + q);
-            for (std::size_t k = 0; k < sums.size(); ++k) {
-                sums[k] += dx * (previousQf[k] + qf[k]);
-            }
-        }
-        first = false;
-        previousX = x;
-        previousQ = q;
-        previousQf = qf;
-        if (atRow) {
-            ++i;
-        }
-        if (sourceLeft && source.nm[j] == x) {
-            ++j;
-        }
+    std::size_t end = first;
+    while (end < n && rows.Nm(end) <= to) {
+        ++end;
     }
+    // No row inside: one chunk from `from` to `to`, between two rows.
+    end = std::max(end, first + 1);
+    Sums total;
+    RunRowChunksInOrder<Sums>(
+        static_cast<std::int32_t>(first), static_cast<std::int32_t>(end),
+        [&](std::int32_t chunkFirst, std::int32_t chunkStop) {
+            const auto i = static_cast<std::size_t>(chunkFirst);
+            const auto stop = static_cast<std::size_t>(chunkStop);
+            return Integrate(rows, source, i == first ? from : rows.Nm(i), stop == end ? to : rows.Nm(stop),
+                             i);
+        },
+        [&](Sums&& sums, std::int32_t, std::int32_t) { total.Add(sums); });
+    const Real sumQ = total.q;
+    const std::array<Real, 3>& sums = total.qf;
     if (!(sumQ > 0)) {
         throw WeightingError("the source has no value above 0 inside the table's range, " +
                              Range(tableFirst, tableLast) + " (the source spans " +

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/ResultRow.h"
+#include "analysis/Errors.h"
+#include "analysis/NumberText.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -56,4 +59,22 @@ TEST(ResultRow, CellsReadInAnyOrderAreMakesTexts) {
             }
         }
     }
+}
+
+// The three shares a light source weighs are the values of columns 6, 7 and 8, bit for bit, and fail where
+// those cells fail.
+TEST(ResultRow, AbsorbedSharesAreColumnsSixToEight) {
+    const auto same = [](Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; };
+    for (const Numbers& n :
+         std::vector<Numbers>{{400, 0.5L, 1}, {1, 0, 0.25L}, {2, -0.3L, 2.75L}, {3, 120, 1e-3L}}) {
+        SCOPED_TRACE(static_cast<double>(n.wavelength));
+        Real values[ResultRow::Columns];
+        ResultRow::Values(n.wavelength, n.a0, n.at, values);
+        const ResultRow::Shares shares = ResultRow::AbsorbedShares(n.a0, n.at);
+        EXPECT_TRUE(same(shares.solutionAtSaturation, values[6]));
+        EXPECT_TRUE(same(shares.absorbedBefore, values[7]));
+        EXPECT_TRUE(same(shares.pigmentAtSaturation, values[8]));
+    }
+    EXPECT_EQ(NumberToText(ResultRow::AbsorbedShares(0.5L, 1).solutionAtSaturation), "90.0000000478895");
+    EXPECT_THROW(ResultRow::AbsorbedShares(0.5L, 0), ZeroDivideError);
 }

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/LightSource.h"
+
+#include "ImportTestHelpers.h"
+#include "analysis/ResultRow.h"
+#include "analysis/SourceWeighting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using importtest::ImportErrorText;
+
+LightSource Read(const std::string& text, SourceQuantity quantity = SourceQuantity::PhotonFlux,
+                 const ImportOptions& options = {}) {
+    return ReadLightSource(text, "lamp.txt", options, quantity);
+}
+
+TEST(LightSource, ValuesPerNmAtTheSourcesOwnPoints) {
+    struct Case {
+        const char* name;
+        std::string text;
+        SourceQuantity quantity;
+        std::optional<XUnit> xUnit;
+        std::vector<Real> nm;
+        std::vector<Real> flux;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"photons, any y unit",
+         "nm\tmW/nm\n500\t1\n400\t3\n",
+         SourceQuantity::PhotonFlux,
+         {},
+         {400, 500},
+         {3, 1},
+         {}},
+        {"power: times the wavelength",
+         "nm\tW\n400\t1\n500\t2\n",
+         SourceQuantity::Power,
+         {},
+         {400, 500},
+         {400, 1000},
+         {"spectral power made photon flux (times the wavelength)"}},
+        // 10^7 / 400^2 = 62.5 and 10^7 / 500^2 = 40 nm per 1/cm.
+        {"per 1/cm: times 10^7 / nm^2",
+         "25000\t2\n20000\t2\n",
+         SourceQuantity::PhotonFlux,
+         XUnit::Wavenumber,
+         {400, 500},
+         {125, 80},
+         {"values per 1/cm made per nm (times 10^7 / nm^2)"}},
+        {"per 1/cm and power",
+         "25000\t2\n20000\t2\n",
+         SourceQuantity::Power,
+         XUnit::Wavenumber,
+         {400, 500},
+         {50000, 40000},
+         {"values per 1/cm made per nm (times 10^7 / nm^2)",
+          "spectral power made photon flux (times the wavelength)"}},
+        {"below 0 counts as 0",
+         "nm\tcounts\n400\t2\n450\t-0.5\n500\t-0\n550\t1\n",
+         SourceQuantity::PhotonFlux,
+         {},
+         {400, 450, 500, 550},
+         {2, 0, 0, 1},
+         {"1 value below 0 counted as 0"}},
+        {"no unit",
+         "400\t1\n410\t-1\n420\t-2\n",
+         SourceQuantity::PhotonFlux,
+         {},
+         {400, 410, 420},
+         {1, 0, 0},
+         {"no x unit stated: read as nm", "2 values below 0 counted as 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions options;
+        options.xUnit = c.xUnit;
+        const LightSource source = Read(c.text, c.quantity, options);
+        EXPECT_EQ(source.nm, c.nm);
+        EXPECT_EQ(source.flux, c.flux);
+        for (const Real flux : source.flux) {
+            EXPECT_FALSE(std::signbit(flux));
+        }
+        EXPECT_EQ(source.notes, c.notes);
+    }
+}
+
+TEST(LightSource, JcampWithAnyOrdinateUnit) {
+    const LightSource source =
+        Read("##TITLE=lamp\n##JCAMP-DX=4.24\n##XUNITS=MICROMETERS\n"
+             "##YUNITS=ARBITRARY UNITS\n##XYPOINTS=(XY..XY)\n0.4, 1\n0.5, 3\n##END=\n");
+    EXPECT_EQ(source.format, SpectrumFormat::Jcamp);
+    EXPECT_EQ(source.nm, (std::vector<Real>{400, 500}));
+    EXPECT_EQ(source.flux, (std::vector<Real>{1, 3}));
+}
+
+TEST(LightSource, PowerAgainstPhotonsOnTwoPoints) {
+    // Rows at 400 nm (A0 1, At 1) and 500 nm (nothing absorbed before); the source is flat in the file.
+    const std::vector<Real> nm = {400, 500};
+    const std::vector<Real> a0 = {1, 0};
+    const std::vector<Real> at = {1, 0.5L};
+    Real row[ResultRow::Columns];
+    ResultRow::Values(400, 1, 1, row);
+    const Real absorbed = row[7];
+    const std::string flat = "nm\ty\n400\t1\n500\t1\n";
+    // Photons: each end counts alike, so the mean of 400 nm's share and 0.
+    const WeightedFigures photons =
+        WeighBySource(nm, a0, at, Read(flat, SourceQuantity::PhotonFlux).Spectrum());
+    EXPECT_NEAR(static_cast<double>(photons.absorbedBefore), static_cast<double>(absorbed / 2), 1e-13);
+    // Power: 400 and 500 photons per unit of power, so 400 nm weighs 400 / 900.
+    const LightSource power = Read(flat, SourceQuantity::Power);
+    const WeightedFigures powered = WeighBySource(nm, a0, at, power.Spectrum());
+    EXPECT_NEAR(static_cast<double>(powered.absorbedBefore), static_cast<double>(absorbed * 4 / 9), 1e-13);
+}
+
+TEST(LightSource, Errors) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nothing above 0", "nm\ty\n400\t0\n500\t-1\n",
+         "lamp.txt: no value of the source is above 0: it emits nothing"},
+        {"no points", "nm\ty\n", "lamp.txt: no lines of numbers found"},
+        {"unknown x unit",
+         "##TITLE=lamp\n##JCAMP-DX=4.24\n##XUNITS=HZ\n##YUNITS=W\n##XYPOINTS=(XY..XY)\n1, 1\n2, 3\n##END=\n",
+         "lamp.txt: the x unit \"HZ\" (##XUNITS) is not one the program reads: say which it is (nm, um or "
+         "1/cm)"},
+        {"same x, other y", "nm\ty\n400\t1\n400\t2\n",
+         "lamp.txt: line 3: x 400 appears twice with different y values: 2 here "
+         "and 1 on line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImportErrorText([&] { Read(c.text); }), c.message);
+    }
+}
+
+} // namespace
