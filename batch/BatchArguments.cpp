@@ -19,12 +19,16 @@ bool IsImportOption(const std::string& arg) {
            arg == "--conc-path" || arg == "--scale" || arg == "--grid";
 }
 
+bool IsSourceOption(const std::string& arg) {
+    return arg == "--source-columns" || arg == "--source-block" || arg == "--source-x-unit";
+}
+
 } // namespace
 
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     BatchArguments parsed;
     if (args.empty()) {
-        throw UsageError("missing command: table, results or import");
+        throw UsageError("missing command: table, results, import or weighted");
     }
     std::size_t i = 0;
     const std::string& command = args[i++];
@@ -42,11 +46,14 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         parsed.command = BatchArguments::Command::Results;
     } else if (command == "import") {
         parsed.command = BatchArguments::Command::Import;
+    } else if (command == "weighted") {
+        parsed.command = BatchArguments::Command::Weighted;
     } else {
-        throw UsageError("unknown command '" + command + "': use table, results or import");
+        throw UsageError("unknown command '" + command + "': use table, results, import or weighted");
     }
     const bool results = parsed.command == BatchArguments::Command::Results;
     const bool import = parsed.command == BatchArguments::Command::Import;
+    const bool weighted = parsed.command == BatchArguments::Command::Weighted;
     bool optionsEnded = false;
     while (i < args.size()) {
         const std::string& arg = args[i++];
@@ -62,11 +69,16 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             parsed.command = BatchArguments::Command::Help;
             return parsed;
         }
+        if (weighted && arg == "--power") {
+            parsed.power = true;
+            continue;
+        }
         const bool takesValue =
             arg == "-o" || arg == "--output" ||
             (import ? IsImportOption(arg)
                     : arg == "--decimal-mark" || arg == "-j" || arg == "--jobs" ||
-                          (results && (arg == "--from" || arg == "--to" || arg == "--step")));
+                          (results && (arg == "--from" || arg == "--to" || arg == "--step")) ||
+                          (weighted && (arg == "--source" || IsSourceOption(arg))));
         if (!takesValue) {
             throw UsageError("unknown option '" + arg + "'");
         }
@@ -79,8 +91,13 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                 throw UsageError("-o needs a file or folder name");
             }
             parsed.output = value;
-        } else if (import) {
+        } else if (import || IsSourceOption(arg)) {
             parsed.importOptions.emplace_back(arg, value);
+        } else if (arg == "--source") {
+            if (value.empty()) {
+                throw UsageError("--source needs a file name");
+            }
+            parsed.source = value;
         } else if (arg == "--decimal-mark") {
             if (value.size() != 1 || value[0] == '-' || value[0] == '+' || value[0] == 'e' ||
                 value[0] == 'E' || (value[0] >= '0' && value[0] <= '9') ||
@@ -105,6 +122,9 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     if (import && parsed.inputs.size() > 2) {
         throw UsageError("import takes one or two instrument files: BEFORE [AFTER]");
     }
+    if (weighted && parsed.source.empty()) {
+        throw UsageError("weighted needs a light source: --source FILE");
+    }
     return parsed;
 }
 
@@ -112,10 +132,12 @@ std::string BatchHelpText() {
     return "Usage: absinhib-batch table SPECTRUM... [-o OUT] [OPTIONS]\n"
            "  or:  absinhib-batch results SPECTRUM... [--from NM] [--to NM] [--step N] [-o OUT] [OPTIONS]\n"
            "  or:  absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [IMPORT OPTIONS]\n"
+           "  or:  absinhib-batch weighted --source FILE [--power] SPECTRUM... [-o OUT] [OPTIONS]\n"
            "Compute the absorption-inhibition table of each spectrum file (wavelength in nm, absorbance\n"
            "before irradiation, absorbance at saturation) and write it as tab-separated text, byte for\n"
            "byte as the absinhib window's File > Save (table) or save_results (results) would.\n"
-           "Or make such a spectrum file from instrument files (import).\n"
+           "Or make such a spectrum file from instrument files (import), or weigh each table by the\n"
+           "spectrum of a light source (weighted).\n"
            "\n"
            "Commands:\n"
            "  table             the whole ten-column table\n"
@@ -125,6 +147,10 @@ std::string BatchHelpText() {
            "                    comma) or JCAMP-DX, bring both to nm and absorbance, put them on one\n"
            "                    wavelength grid and write the spectrum file; without AFTER, BEFORE holds\n"
            "                    both, in two y columns or two JCAMP-DX blocks\n"
+           "  weighted          one line of figures for each spectrum file under a light source, after\n"
+           "                    a header line: file, from_nm, to_nm, absorbed_before_%,\n"
+           "                    pigment_at_saturation_%, solution_at_saturation_%, effect, outside_%\n"
+           "                    (see Weighted figures below)\n"
            "\n"
            "Options:\n"
            "  --from NM         first wavelength of results (default 360)\n"
@@ -132,7 +158,8 @@ std::string BatchHelpText() {
            "  --step N          wavelength step of results, a whole number (default 5); below 1\n"
            "                    or above 10000 it is the nearer of the two, as in the window\n"
            "  -o, --output OUT  the output file; with several inputs, a folder that gets one NAME.tsv\n"
-           "                    for each input NAME.txt (default: standard output, one input only)\n"
+           "                    for each input NAME.txt (default: standard output, one input only);\n"
+           "                    for weighted, one file for every input (default: standard output)\n"
            "  --decimal-mark C  the decimal separator of written numbers and of --from and --to\n"
            "                    (default \".\", whatever the locale)\n"
            "  -j, --jobs N      process up to N inputs at once (default: one per core, at most 4);\n"
@@ -157,9 +184,43 @@ std::string BatchHelpText() {
            "                    wavelengths inside the range both spectra cover)\n"
            "  -o, --output SPECTRUM  the spectrum file (default: standard output)\n"
            "\n"
+           "Weighted options:\n"
+           "  --source FILE     the light source, read once: wavelength and relative spectral photon\n"
+           "                    flux per nm, in delimited text or JCAMP-DX as import reads them (the\n"
+           "                    same x units; y is relative, so any y unit will do); a source over\n"
+           "                    1/cm is a density per 1/cm and is made per nm; values below 0 count\n"
+           "                    as 0 (required)\n"
+           "  --power           the source gives spectral power, not photons: the photon flux is\n"
+           "                    power times wavelength\n"
+           "  --source-columns X,Y  the source's x and y columns, as --columns (default 1,2)\n"
+           "  --source-block N|TITLE  the source's JCAMP-DX block, as --block\n"
+           "  --source-x-unit U  the source's x unit, whatever the file states: nm, um or\n"
+           "                    1/cm\n"
+           "\n"
+           "Weighted figures, over the overlap of the table's and the source's wavelengths, by the\n"
+           "trapezoid rule on the union of both sets of wavelengths (the table linear in A0 and At\n"
+           "between its rows, the source linear between its points):\n"
+           "  from_nm, to_nm    the overlap\n"
+           "  absorbed_before_%\n"
+           "                    the share of the source's photons that the pigment absorbs before\n"
+           "                    irradiation (the table's absd_ini, weighted)\n"
+           "  pigment_at_saturation_%\n"
+           "                    the share the pigment absorbs at saturation (absd-sat)\n"
+           "  solution_at_saturation_%\n"
+           "                    the share the whole solution absorbs at saturation ((100-T)sat)\n"
+           "  effect            pigment_at_saturation_% / absorbed_before_%, not the mean of\n"
+           "                    a_sat/a_ini (0 when absorbed_before_% is 0)\n"
+           "  outside_%         the share of the source's photons outside the table's range; above\n"
+           "                    1 % a note says so\n"
+           "Numbers are written as the table writes them, with --decimal-mark; lines end in CR LF.\n"
+           "An input whose table cannot be filled or weighed has its error line and no line of figures.\n"
+           "\n"
            "A SPECTRUM of \"-\" reads standard input, and so does a BEFORE or AFTER of \"-\". Errors go\n"
-           "to standard error, one line each; the import's notes too, as \"NAME: note: ...\".\n"
-           "Exit status: 0 when every input succeeded, 1 when any failed, 2 for a usage error.\n"
+           "to standard error, one line each; the notes of import and weighted too, as\n"
+           "\"NAME: note: ...\".\n"
+           "Exit status: 0 when every input succeeded, 1 when any failed (a file that cannot be read,\n"
+           "the light source's among them, or an output that cannot be written), 2 for a usage error\n"
+           "(nothing is read then).\n"
            "\n"
            "Examples:\n"
            "  absinhib-batch table spectrum.txt > spectrum.tsv\n"
@@ -167,5 +228,7 @@ std::string BatchHelpText() {
            "  absinhib-batch import before.csv after.csv -o spectrum.txt\n"
            "  absinhib-batch import both.csv --columns \"Wavelength (nm),Before,After\" > spectrum.txt\n"
            "  absinhib-batch import before.jdx after.jdx --x-unit after:1/cm --grid 400:700:1 \\\n"
-           "      | absinhib-batch table - > table.tsv\n";
+           "      | absinhib-batch table - > table.tsv\n"
+           "  absinhib-batch weighted --source led-365nm.txt run*.txt > weighted.tsv\n"
+           "  absinhib-batch weighted --source lamp.csv --power --source-columns 1,3 spectrum.txt\n";
 }

@@ -11,12 +11,14 @@
 //   absinhib-batch results SPECTRUM... [--from NM] [--to NM] [--step N] [-o OUT] [--decimal-mark C] [-j N]
 //   absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [--columns X,Y[,Y2]] [--block N|TITLE] [--x-unit U]
 //                         [--y-unit U] [--conc-path C] [--scale F] [--grid FROM:TO:STEP]
+//   absinhib-batch weighted --source FILE [--power] [--source-columns X,Y] [--source-block N|TITLE]
+//                           [--source-x-unit U] SPECTRUM... [-o OUT] [--decimal-mark C] [-j N]
 //   absinhib-batch --help | --version
 struct BatchArguments {
-    enum class Command { Table, Results, Import, Help, Version };
+    enum class Command { Table, Results, Import, Weighted, Help, Version };
     Command command = Command::Help;
     std::vector<std::string> inputs; // "-" is standard input
-    std::string output;              // empty: standard output (one input only)
+    std::string output;              // empty: standard output (one input only, but for weighted)
     // The resampling fields as texts, read later by the window's rules: initial_nm, final_nm, nm_interval.
     std::string from = "360";
     std::string to = "600";
@@ -25,7 +27,11 @@ struct BatchArguments {
     int jobs = 0; // 0: ChunkThreads(), one per core, at most four
     // import: the reading options in the order given, each as {option, value}, read later by
     // ReadImportPlan: {"--x-unit", "after:1/cm"}, {"--columns", "1,2,3"}, {"--grid", "400:700:1"}.
+    // weighted: the light source's, read later by ReadSourceOptions: {"--source-x-unit", "1/cm"}.
     std::vector<std::pair<std::string, std::string>> importOptions;
+    // weighted: the light source's file, and whether it gives spectral power rather than photon flux.
+    std::string source;
+    bool power = false;
 };
 
 // A command line that cannot be run; what() says why, in one line.
@@ -38,6 +44,8 @@ class UsageError : public std::runtime_error {
 //   {"table", "a.txt"} -> Table, inputs {"a.txt"}   {"results", "-", "--step", "10"} -> Results, step "10"
 //   {"import", "a.csv", "b.jdx", "--x-unit", "after:1/cm"} -> Import, importOptions {{"--x-unit",
 //   "after:1/cm"}}
+//   {"weighted", "--source", "led.txt", "--power", "a.txt"} -> Weighted, source "led.txt", power, inputs
+//   {"a.txt"}
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args);
 
 // The text of --help.

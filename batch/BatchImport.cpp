@@ -53,6 +53,27 @@ Choice ChoiceFromText(const std::string& option, std::string_view text) {
     return {0, std::string(text)};
 }
 
+// The parts of a --columns value between its commas.   "1,2,3" -> {"1", "2", "3"}   "Abs" -> {"Abs"}
+std::vector<std::string_view> ColumnParts(std::string_view value) {
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = value.find(',', from);
+        parts.push_back(value.substr(from, comma - from));
+        if (comma == std::string_view::npos) {
+            return parts;
+        }
+        from = comma + 1;
+    }
+}
+
+XUnit XUnitOption(const std::string& option, std::string_view value) {
+    const auto unit = XUnitFromName(value);
+    if (!unit) {
+        throw UsageError(option + " takes nm, um or 1/cm, not '" + std::string(value) + "'");
+    }
+    return *unit;
+}
+
 // A positive finite number with "." as decimal mark, read to the extended number nearest to it.
 Real PositiveNumber(const std::string& option, std::string_view text) {
     Real value = 0;
@@ -122,15 +143,7 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
             targets.push_back(&plan.after);
         }
         if (option == "--columns") {
-            std::vector<std::string_view> parts;
-            for (std::size_t from = 0;;) {
-                const std::size_t comma = sides.value.find(',', from);
-                parts.push_back(sides.value.substr(from, comma - from));
-                if (comma == std::string_view::npos) {
-                    break;
-                }
-                from = comma + 1;
-            }
+            const std::vector<std::string_view> parts = ColumnParts(sides.value);
             const bool withAfterColumn = parts.size() == 3 && sides.before && sides.after && single;
             if (parts.size() != 2 && !withAfterColumn) {
                 throw UsageError(single && sides.before && sides.after
@@ -152,10 +165,7 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
                 target->block = block;
             }
         } else if (option == "--x-unit") {
-            const auto unit = XUnitFromName(sides.value);
-            if (!unit) {
-                throw UsageError("--x-unit takes nm, um or 1/cm, not '" + std::string(sides.value) + "'");
-            }
+            const XUnit unit = XUnitOption(option, sides.value);
             for (ImportOptions* target : targets) {
                 target->xUnit = unit;
             }
@@ -181,6 +191,25 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
         }
     }
     return plan;
+}
+
+ImportOptions ReadSourceOptions(const BatchArguments& args) {
+    ImportOptions options;
+    for (const auto& [option, text] : args.importOptions) {
+        if (option == "--source-columns") {
+            const std::vector<std::string_view> parts = ColumnParts(text);
+            if (parts.size() != 2) {
+                throw UsageError("--source-columns takes X,Y, not '" + text + "'");
+            }
+            options.xColumn = ChoiceFromText(option, parts[0]);
+            options.yColumn = ChoiceFromText(option, parts[1]);
+        } else if (option == "--source-block") {
+            options.block = ChoiceFromText(option, text);
+        } else {
+            options.xUnit = XUnitOption(option, text);
+        }
+    }
+    return options;
 }
 
 int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors) {

@@ -26,6 +26,14 @@ struct ImportPlan {
 //   one input, {"--columns", "Wavelength,4,5"} -> before x "Wavelength" y 4, after x "Wavelength" y 5
 ImportPlan ReadImportPlan(const BatchArguments& args);
 
+// Reads the light source's options of a weighted command (args.importOptions) in their order, a later one
+// winning: --source-columns X,Y, --source-block N|TITLE and --source-x-unit U, read as the import's
+// --columns, --block and --x-unit for one spectrum. Throws UsageError for a value that cannot be read,
+// naming the option.
+//   {"--source-columns", "nm,Flux"} -> xColumn "nm", yColumn "Flux"   {"--source-x-unit", "1/cm"} ->
+//   Wavenumber
+ImportOptions ReadSourceOptions(const BatchArguments& args);
+
 // Runs an import command: reads args.inputs (one or two, "-" for standard input), combines them and writes
 // the spectrum file to args.output, or to `standardOutput` when it is empty. Each note goes to `errors` as
 // "NAME: note: ...", NAME the input it is about as given; a failure as one line naming the input and the line

@@ -2,12 +2,10 @@
 #include "batch/BatchRun.h"
 
 #include "analysis/Errors.h"
-#include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
-#include "analysis/OrderedChunks.h"
-#include "analysis/ResultsFill.h"
 #include "analysis/StringGrid.h"
 #include "analysis/WholeNumberText.h"
+#include "batch/BatchInputs.h"
 #include "batch/ErrorText.h"
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
@@ -16,14 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <exception>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,134 +68,18 @@ ResampleSettings ReadSettings(const BatchArguments& args) {
     return settings;
 }
 
-// Standard input copied to a temporary file: the reader reads its file twice.
-class StandardInputCopy {
-  public:
-    StandardInputCopy() {
-        const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/absinhib-batch-XXXXXX";
-        const int fd = ::mkstemp(path.data());
-        if (fd < 0) {
-            ThrowIoError(errno, path);
-        }
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(0, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0 || ::write(fd, buffer, static_cast<std::size_t>(got)) != got) {
-                const int err = got < 0 ? errno : (got == 0 ? 0 : EIO);
-                ::close(fd);
-                if (err != 0) {
-                    ::unlink(path.c_str());
-                    ThrowIoError(err, "-");
-                }
-                return;
-            }
-        }
-    }
-    ~StandardInputCopy() { ::unlink(path.c_str()); }
-    StandardInputCopy(const StandardInputCopy&) = delete;
-    StandardInputCopy& operator=(const StandardInputCopy&) = delete;
-
-    std::string path;
-};
-
-// A line on standard error while the inputs run, rewritten in place and wiped at the end; only when standard
-// error is a terminal, so that logs and pipes never see it. Several inputs count inputs:
-//   absinhib-batch: 12/40 inputs
-// and one large input says which step it is at:
-//   absinhib-batch: big.txt: reading and computing
-class Progress {
-  public:
-    Progress(std::FILE* errors, std::size_t total)
-        : errors(errors), total(total), terminal(::isatty(::fileno(errors)) == 1) {
-        if (total > ShownFromInputs && terminal) {
-            Show("%zu/%zu inputs", done, total);
-        }
-    }
-
-    void InputDone() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        ++done;
-        if (total > ShownFromInputs && terminal) {
-            Show("%zu/%zu inputs", done, total);
-        }
-    }
-
-    // The only input, `input`, of `bytes` bytes, is at `step`.
-    void Step(const std::string& input, std::int64_t bytes, const char* step) {
-        if (total == 1 && terminal && bytes >= ShownFromBytes) {
-            const std::lock_guard<std::mutex> lock(mutex);
-            Show("%s: %s", input.c_str(), step);
-        }
-    }
-
-    void Finish() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (shown) {
-            std::fputs("\r\033[K", errors);
-            std::fflush(errors);
-            shown = false;
-        }
-    }
-
-  private:
-    static constexpr std::size_t ShownFromInputs = 3;
-    // About 300,000 lines: a second or so of work.
-    static constexpr std::int64_t ShownFromBytes = std::int64_t{8} << 20;
-
-    template <class... Values> void Show(const char* format, Values... values) {
-        std::fputs("\rabsinhib-batch: ", errors);
-        std::fprintf(errors, format, values...);
-        std::fputs("\033[K", errors);
-        std::fflush(errors);
-        shown = true;
-    }
-
-    std::mutex mutex;
-    std::FILE* errors;
-    std::size_t total;
-    std::size_t done = 0;
-    bool terminal;
-    bool shown = false;
-};
-
-// SetChunkThreads for as long as the object lives.
-class ChunkThreadsChoice {
-  public:
-    explicit ChunkThreadsChoice(unsigned count) : replaced(SetChunkThreads(count)) {}
-    ~ChunkThreadsChoice() { SetChunkThreads(replaced); }
-    ChunkThreadsChoice(const ChunkThreadsChoice&) = delete;
-    ChunkThreadsChoice& operator=(const ChunkThreadsChoice&) = delete;
-
-  private:
-    unsigned replaced;
-};
-
-std::int64_t FileBytes(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
-}
-
-// Runs one input through the window's open command and export; returns its error line, or nothing when it
-// succeeded. The open checks every row before anything is written, so a failing input writes nothing, not
-// even to standard output.
-std::optional<std::string> RunOne(const BatchArguments& args, const ResampleSettings& settings,
-                                  const Job& job, int standardOutput, const std::string& standardInputPath,
-                                  Progress& progress) {
+// Runs one input through the window's open command and export; reports its error line when it failed. The
+// open checks every row before anything is written, so a failing input writes nothing, not even to standard
+// output.
+InputReport RunOne(const BatchArguments& args, const ResampleSettings& settings, const Job& job,
+                   const std::string& path, int standardOutput, Progress& progress) {
     std::int32_t row = 0;
     bool outputOpened = false; // from here on an I/O error is the output's
     try {
         SpectrumData data;
-        data.SpectrumFileName = job.input == "-" ? standardInputPath : job.input;
-        const std::int64_t bytes = FileBytes(data.SpectrumFileName);
-        progress.Step(job.input, bytes, "reading and computing");
         // The grid as the window starts with it, so that every byte comes out as the window writes it.
         StringGrid grid(21, 21);
-        LoadSpectrumFile(data, grid, &row);
-        row = 0;
+        const std::int64_t bytes = OpenInput(job.input, path, data, grid, row, progress);
         progress.Step(job.input, bytes, "writing");
         std::optional<SafeFileWriter> file;
         outputOpened = true;
@@ -215,15 +94,12 @@ std::optional<std::string> RunOne(const BatchArguments& args, const ResampleSett
             WriteResampledTable(grid, *file, settings);
         }
         file->Close();
-        return std::nullopt;
+        return {};
     } catch (const std::exception& error) {
-        std::string line = job.input + ": ";
-        if (outputOpened && dynamic_cast<const IoError*>(&error) != nullptr) {
-            line += job.outputPath.empty() ? std::string() : job.outputPath + ": ";
-        } else if (row > 0) {
-            line += "row " + std::to_string(row) + ": ";
-        }
-        return line + DescribeError(error);
+        const bool outputFailed = outputOpened && dynamic_cast<const IoError*>(&error) != nullptr;
+        const std::string where =
+            outputFailed && !job.outputPath.empty() ? job.input + ": " + job.outputPath : job.input;
+        return {true, {InputErrorLine(where, row, error)}};
     }
 }
 
@@ -270,36 +146,8 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
         return 1;
     }
 
-    std::optional<StandardInputCopy> standardInput;
-    if (standardInputs > 0) {
-        try {
-            standardInput.emplace();
-        } catch (const std::exception& error) {
-            std::fprintf(errors, "-: %s\n", DescribeError(error).c_str());
-            return 1;
-        }
-    }
-    const std::string standardInputPath = standardInput ? standardInput->path : std::string();
-
-    std::vector<std::optional<std::string>> failures(jobs.size());
-    Progress progress(errors, jobs.size());
-    const unsigned allowed = args.jobs > 0 ? static_cast<unsigned>(args.jobs) : ChunkThreads();
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>(jobs.size(), allowed));
-    // One input alone gets every allowed thread for its rows; several share them out one input a thread.
-    // Chosen here, before any input starts, and put back when the last has ended.
-    const ChunkThreadsChoice chunkThreads(jobs.size() == 1 ? allowed : 1);
-    RunInAnyOrder(jobs.size(), threads, SetupArithmetic, [&](std::size_t i) {
-        failures[i] = RunOne(args, settings, jobs[i], standardOutput, standardInputPath, progress);
-        progress.InputDone();
-    });
-
-    progress.Finish();
-    int status = 0;
-    for (const auto& failure : failures) {
-        if (failure) {
-            std::fprintf(errors, "%s\n", failure->c_str());
-            status = 1;
-        }
-    }
-    return status;
+    return RunInputs(args.inputs, args.jobs, errors,
+                     [&](std::size_t i, const std::string& path, Progress& progress) {
+                         return RunOne(args, settings, jobs[i], path, standardOutput, progress);
+                     });
 }

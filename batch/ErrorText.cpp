@@ -7,7 +7,9 @@
 
 std::string DescribeError(const std::exception& error) {
     if (const auto* app = dynamic_cast<const AppError*>(&error)) {
-        return app->Meaning() + " (" + app->Message() + ")";
+        std::string meaning = app->Meaning();
+        std::string message = app->Message();
+        return meaning == message ? meaning : meaning + " (" + message + ")";
     }
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return DescribeError(OutOfMemoryError());

@@ -5,7 +5,9 @@
 #include <string>
 
 // One line for an error of the batch command: what it means in English, then the program's own message
-// in parentheses, as the window's error box shows it.
+// in parentheses, as the window's error box shows it; an error whose message is already that English line
+// (the weighting's, the import's) gives it once.
 //   IoError 106 -> "not a number (入力値が数値ではありません)"
 //   ZeroDivideError -> "division by zero (0 による浮動小数点数除算)"
+//   WeightingError("the table has no rows") -> "the table has no rows"
 std::string DescribeError(const std::exception& error);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// absinhib-batch: the window's exports for many spectrum files, and spectrum files from instrument files,
-// from scripts and pipelines.
+// absinhib-batch: the window's exports for many spectrum files, spectrum files from instrument files, and
+// figures weighted by a light source, from scripts and pipelines.
 #include "analysis/FloatEnv.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchImport.h"
 #include "batch/BatchRun.h"
+#include "batch/BatchWeighted.h"
 
 #include <cstdio>
 #include <string>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 ? 0 : 1;
         case BatchArguments::Command::Import:
             return RunImport(parsed, 1, stderr);
+        case BatchArguments::Command::Weighted:
+            return RunWeighted(parsed, 1, stderr);
         default:
             return RunBatch(parsed, 1, stderr);
         }

@@ -62,6 +62,8 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $6 }' | sort >"$work/files"
 sort >"$work/expected" <<'EOF'
 ./usr/bin/absinhib
 ./usr/bin/absinhib-batch
+./usr/share/absinhib/led-365nm.txt
+./usr/share/absinhib/led-450nm.txt
 ./usr/share/absinhib/spectrum.txt
 ./usr/share/applications/absinhib.desktop
 ./usr/share/doc/absinhib/changelog.gz
@@ -189,6 +191,13 @@ sample=$root/usr/share/absinhib/spectrum.txt
 [[ -s $work/built.tsv ]] || fail "the build tree's absinhib-batch wrote an empty table"
 cmp "$work/built.tsv" "$work/packaged.tsv" ||
     fail "the packaged absinhib-batch writes a table other than the build tree's"
+led=$root/usr/share/absinhib/led-365nm.txt
+"$packaged_batch" weighted --source "$led" "$sample" >"$work/packaged-weighted.tsv" ||
+    fail "usr/bin/absinhib-batch weighted with the packaged LED source failed"
+"$built_batch" weighted --source "$led" "$sample" >"$work/built-weighted.tsv" ||
+    fail "the build tree's absinhib-batch weighted with the packaged LED source failed"
+cmp "$work/built-weighted.tsv" "$work/packaged-weighted.tsv" ||
+    fail "the packaged absinhib-batch writes weighted figures other than the build tree's"
 
 echo "== lintian"
 # Informational tags are shown, not failed on. Settings of the user running the test are left out.

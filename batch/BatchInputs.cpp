@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/BatchInputs.h"
+
+#include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "analysis/OrderedChunks.h"
+#include "analysis/ResultsFill.h"
+#include "batch/ErrorText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Standard input copied to a temporary file: the reader reads its file twice.
+class StandardInputCopy {
+  public:
+    StandardInputCopy() {
+        const char* tmp = std::getenv("TMPDIR");
+        path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/absinhib-batch-XXXXXX";
+        const int fd = ::mkstemp(path.data());
+        if (fd < 0) {
+            ThrowIoError(errno, path);
+        }
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(0, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0 || ::write(fd, buffer, static_cast<std::size_t>(got)) != got) {
+                const int err = got < 0 ? errno : (got == 0 ? 0 : EIO);
+                ::close(fd);
+                if (err != 0) {
+                    ::unlink(path.c_str());
+                    ThrowIoError(err, "-");
+                }
+                return;
+            }
+        }
+    }
+    ~StandardInputCopy() { ::unlink(path.c_str()); }
+    StandardInputCopy(const StandardInputCopy&) = delete;
+    StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+
+    std::string path;
+};
+
+// SetChunkThreads for as long as the object lives.
+class ChunkThreadsChoice {
+  public:
+    explicit ChunkThreadsChoice(unsigned count) : replaced(SetChunkThreads(count)) {}
+    ~ChunkThreadsChoice() { SetChunkThreads(replaced); }
+    ChunkThreadsChoice(const ChunkThreadsChoice&) = delete;
+    ChunkThreadsChoice& operator=(const ChunkThreadsChoice&) = delete;
+
+  private:
+    unsigned replaced;
+};
+
+std::int64_t FileBytes(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+} // namespace
+
+int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* errors,
+              const InputRunner& runOne) {
+    std::optional<StandardInputCopy> standardInput;
+    if (std::find(inputs.begin(), inputs.end(), "-") != inputs.end()) {
+        try {
+            standardInput.emplace();
+        } catch (const std::exception& error) {
+            std::fprintf(errors, "-: %s\n", DescribeError(error).c_str());
+            return 1;
+        }
+    }
+
+    std::vector<InputReport> reports(inputs.size());
+    Progress progress(errors, inputs.size());
+    const unsigned allowed = jobs > 0 ? static_cast<unsigned>(jobs) : ChunkThreads();
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(inputs.size(), allowed));
+    // Chosen here, before any input starts, and put back when the last has ended.
+    const ChunkThreadsChoice chunkThreads(inputs.size() == 1 ? allowed : 1);
+    RunInAnyOrder(inputs.size(), threads, SetupArithmetic, [&](std::size_t i) {
+        reports[i] = runOne(i, inputs[i] == "-" ? standardInput->path : inputs[i], progress);
+        progress.InputDone();
+    });
+
+    progress.Finish();
+    int status = 0;
+    for (const InputReport& report : reports) {
+        for (const std::string& line : report.lines) {
+            std::fprintf(errors, "%s\n", line.c_str());
+        }
+        status = report.failed ? 1 : status;
+    }
+    return status;
+}
+
+std::int64_t OpenInput(const std::string& input, const std::string& path, SpectrumData& data,
+                       StringGrid& grid, std::int32_t& row, Progress& progress) {
+    data.SpectrumFileName = path;
+    const std::int64_t bytes = FileBytes(path);
+    progress.Step(input, bytes, "reading and computing");
+    LoadSpectrumFile(data, grid, &row);
+    row = 0;
+    return bytes;
+}
+
+std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error) {
+    std::string line = input + ": ";
+    if (row > 0) {
+        line += "row " + std::to_string(row) + ": ";
+    }
+    return line + DescribeError(error);
+}

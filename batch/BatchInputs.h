@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/SpectrumReader.h"
+#include "analysis/StringGrid.h"
+#include "batch/BatchProgress.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The spectrum files of the commands that read many (table, results, weighted): each opened as the window's
+// open command opens it, up to -j of them at once, what they say on standard error kept in input order.
+
+// What one input leaves on standard error: its error line when it failed, else its notes if any.
+struct InputReport {
+    bool failed = false;
+    std::vector<std::string> lines; // each without its line end
+};
+
+// Runs one input: `index` into the inputs, `path` the file to read (a copy of standard input for "-").
+using InputRunner =
+    std::function<InputReport(std::size_t index, const std::string& path, Progress& progress)>;
+
+// Runs runOne for every input, up to `jobs` at a time (0: ChunkThreads()); a single input gets every allowed
+// thread for its rows, several share them out one input a thread. Standard input, when an input is "-", is
+// first copied to a temporary file, which the reader reads twice. When all have ended, writes each report's
+// lines to `errors` in input order. Returns the exit status: 0 when no input failed, 1 when any did (or
+// standard input could not be copied, which is said in a line "-: ..." and runs no input).
+int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* errors, const InputRunner& runOne);
+
+// The open command's steps on the spectrum file at `path` (LoadSpectrumFile), `input` as the user named
+// it for the progress line. Returns the file's size in bytes, for the progress line's later steps. Throws
+// what the open throws, with `row` at the row it failed on (0 when the fault belongs to no row).
+std::int64_t OpenInput(const std::string& input, const std::string& path, SpectrumData& data,
+                       StringGrid& grid, std::int32_t& row, Progress& progress);
+
+// The error line of an input that failed at `row` (0: at no row):
+//   ("spectrum.txt", 3, IoError 106) -> "spectrum.txt: row 3: not a number (入力値が数値ではありません)"
+std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error);

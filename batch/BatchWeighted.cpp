@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/BatchWeighted.h"
+
+#include "analysis/Errors.h"
+#include "analysis/NumberText.h"
+#include "analysis/SourceWeighting.h"
+#include "analysis/StringGrid.h"
+#include "batch/BatchImport.h"
+#include "batch/BatchInputs.h"
+#include "batch/ErrorText.h"
+#include "files/SafeFileWriter.h"
+#include "import/ImportError.h"
+#include "import/LightSource.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Note(const std::string& name, const std::string& note) {
+    return name + ": note: " + note;
+}
+
+// Opens one input and weighs its table by the source into `line`; reports its error line when it failed,
+// or the outside share's warning.
+InputReport WeighOne(const std::string& input, const std::string& path, const SourceSpectrum& source,
+                     char mark, std::optional<std::string>& line, Progress& progress) {
+    std::int32_t row = 0;
+    try {
+        SpectrumData data;
+        // The open fills its table as the window's does, checking every row; the figures read the arrays.
+        StringGrid grid(21, 21);
+        OpenInput(input, path, data, grid, row, progress);
+        const WeightedFigures figures = WeighBySource(data, source);
+        line = WeightedFiguresLine(input, figures, mark);
+        const std::string warning = OutsideWarning(figures, mark);
+        if (warning.empty()) {
+            return {};
+        }
+        return {false, {Note(input, warning)}};
+    } catch (const std::exception& error) {
+        return {true, {InputErrorLine(input, row, error)}};
+    }
+}
+
+} // namespace
+
+int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* errors) {
+    // Every input reads the mark on its own thread (the open's texts): it is set here, before any input
+    // starts, and stays as it is until the last has ended.
+    SetDecimalMark(args.decimalMark);
+    const ImportOptions sourceOptions = ReadSourceOptions(args);
+    if (std::count(args.inputs.begin(), args.inputs.end(), "-") > 1) {
+        throw UsageError("standard input (-) can be read only once");
+    }
+
+    LightSource source;
+    try {
+        source = ReadLightSourceFile(args.source, sourceOptions,
+                                     args.power ? SourceQuantity::Power : SourceQuantity::PhotonFlux);
+    } catch (const ImportError& error) {
+        std::fprintf(errors, "%s\n", error.Message().c_str());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(errors, "%s: %s\n", args.source.c_str(), DescribeError(error).c_str());
+        return 1;
+    }
+    for (const std::string& note : source.notes) {
+        std::fprintf(errors, "%s\n", Note(args.source, note).c_str());
+    }
+
+    std::vector<std::optional<std::string>> lines(args.inputs.size());
+    int status = RunInputs(
+        args.inputs, args.jobs, errors, [&](std::size_t i, const std::string& path, Progress& progress) {
+            return WeighOne(args.inputs[i], path, source.Spectrum(), args.decimalMark, lines[i], progress);
+        });
+
+    const std::string outputName = args.output.empty() ? "standard output" : args.output;
+    try {
+        std::optional<SafeFileWriter> file;
+        if (args.output.empty()) {
+            file.emplace(standardOutput, "-");
+        } else {
+            file.emplace(args.output);
+        }
+        file->Write(WeightedFiguresHeader());
+        file->Write("\r\n");
+        for (const auto& line : lines) {
+            if (line) {
+                file->Write(*line);
+                file->Write("\r\n");
+            }
+        }
+        file->Close();
+    } catch (const std::exception& error) {
+        std::fprintf(errors, "%s: %s\n", outputName.c_str(), DescribeError(error).c_str());
+        status = 1;
+    }
+    return status;
+}
