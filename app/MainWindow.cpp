@@ -93,6 +93,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     // A window of its own, shown from the menu bar; it reads the grid after every open.
     plotWindow = new PlotWindow(grid, this);
     plotWindow->setObjectName(QStringLiteral("plotWindow"));
+    plotWindow->WeighTable(spectrum, lastOpen);
     connect(plotAction, &QAction::triggered, plotWindow, &PlotWindow::ShowInFront);
 
     importDialog = new ImportDialog(this);
@@ -185,6 +186,7 @@ FileCommands MainWindow::MakeCommands() {
     commands.FinalNmText = [this] { return finalNmEdit->text().toStdString(); };
     commands.IntervalValue = [this] { return intervalSpin->Value(); };
     commands.StartBusy = runner.BusyHook();
+    commands.LastOpen = &lastOpen;
     return commands;
 }
 

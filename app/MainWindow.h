@@ -5,6 +5,7 @@
 #include "analysis/StringGrid.h"
 #include "app/CommandRunner.h"
 #include "commands/FileDialog.h"
+#include "commands/OpenOutcome.h"
 
 #include <QMainWindow>
 
@@ -81,6 +82,7 @@ class MainWindow : public QMainWindow {
     // What the commands work on.
     StringGrid grid{21, 21};
     SpectrumData spectrum;
+    OpenOutcome lastOpen;
     FolderRecord& folders;
     CommandRunner runner;
     std::unique_ptr<FileDialog> openDialog;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +104,10 @@ QValueAxis* AddAxis(QChart& chart, const char* name, const char* title, Qt::Alig
     return axis;
 }
 
+// The top of the source's axis: a little above its highest level, 1, so that the peak does not run along
+// the plot's edge.
+constexpr double SourceAxisTop = 1.05;
+
 // Lays the chart out now: on its own it would wait for the next turn of the event loop, and an image is
 // drawn before that.
 void LayOutNow(QChart& chart) {
@@ -152,6 +157,37 @@ PlotCharts::PlotCharts(QGraphicsScene& scene) : scene(scene) {
         if (look.rightAxisName != nullptr) {
             parts.rightAxis = AddAxis(*parts.chart, look.rightAxisName, look.rightAxisTitle, Qt::AlignRight);
             parts.rightAxis->setGridLineVisible(false);
+        }
+    }
+
+    // The source goes in before the value series, so that its fill lies behind their lines.
+    {
+        ChartParts& parts = Parts(SourceLook.chart);
+        sourceAxis = AddAxis(*parts.chart, "sourceAxis", "relative photon flux", Qt::AlignRight);
+        sourceAxis->setGridLineVisible(false);
+        sourceAxis->setRange(0, SourceAxisTop);
+        sourceAxis->setTickType(QValueAxis::TicksDynamic);
+        sourceAxis->setTickAnchor(0);
+        sourceAxis->setTickInterval(0.2);
+        sourceAxis->setLabelFormat(QStringLiteral("%.1f"));
+        sourceAxis->setVisible(false);
+        sourceLine = new QLineSeries(parts.chart);
+        sourceArea = new QAreaSeries(sourceLine);
+        sourceArea->setObjectName(QString::fromUtf8(SourceLook.objectName));
+        sourceArea->setName(QStringLiteral("light source"));
+        sourceArea->setPen(SeriesPen(SourceLook, false));
+        QColor fill(SourceLook.colour);
+        fill.setAlpha(SourceFillAlpha);
+        sourceArea->setBrush(fill);
+        sourceArea->setVisible(false);
+        parts.chart->addSeries(sourceArea);
+        sourceArea->attachAxis(parts.wavelengthAxis);
+        sourceArea->attachAxis(sourceAxis);
+        // The legend shows the source's colour at full strength: the fill alone is too pale to be told apart.
+        for (QLegendMarker* marker : parts.chart->legend()->markers(sourceArea)) {
+            marker->setShape(QLegend::MarkerShapeRectangle);
+            marker->setBrush(QColor(SourceLook.colour));
+            marker->setPen(QPen(QColor(SourceLook.colour)));
         }
     }
 
@@ -222,6 +258,17 @@ void PlotCharts::ShowBand() {
     }
 }
 
+void PlotCharts::SetSource(std::vector<double> nm, std::vector<double> level) {
+    sourceNm = std::move(nm);
+    sourceLevel = std::move(level);
+    const bool shown = !sourceNm.empty();
+    if (!shown) {
+        sourceLine->clear();
+    }
+    sourceAxis->setVisible(shown);
+    sourceArea->setVisible(shown);
+}
+
 void PlotCharts::LayOut(QSizeF size) {
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
     QChart& upperChart = Chart(PlotChart::Absorbance);
@@ -287,5 +334,17 @@ void PlotCharts::Draw(const PlotData& data, double from, double to, double pixel
             points.append(QPointF(p.X, p.Y));
         }
         series[k]->replace(points);
+    }
+
+    if (!sourceNm.empty()) {
+        const PlotColumns sourceSplit = SplitIntoColumns(sourceNm, from, to, columns);
+        reduced.clear();
+        ReduceToColumns(sourceSplit, sourceNm, sourceLevel, reduced);
+        points.clear();
+        points.reserve(static_cast<qsizetype>(reduced.size()));
+        for (const PlotPoint& p : reduced) {
+            points.append(QPointF(p.X, p.Y));
+        }
+        sourceLine->replace(points);
     }
 }

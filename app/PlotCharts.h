@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QAreaSeries;
 class QChart;
@@ -20,7 +21,8 @@ class QValueAxis;
 
 // The plot window's two charts, one above the other in a scene, over one wavelength axis: above,
 // Abs_ini and Abs_sat; below, absd_ini and absd-sat in percent on the left axis and a_sat/a_ini on a
-// right axis (each series where its SeriesLook puts it). Each chart shades the initial_nm .. final_nm
+// right axis (each series where its SeriesLook puts it); a chosen light source over the upper chart, on a
+// right axis of its own. Each chart shades the initial_nm .. final_nm
 // band over its full height. The charts belong to the scene.
 class PlotCharts {
   public:
@@ -32,6 +34,11 @@ class PlotCharts {
 
     // Shades wavelengths band->first .. band->second (first <= second) in both charts; nothing for none.
     void SetBand(std::optional<std::pair<double, double>> band);
+
+    // The light source over the upper chart, against a right axis of its own ("relative photon flux", 0 to
+    // a little above 1): `nm` ascending, `level` its flux relative to its highest (RelativeFlux). Empty
+    // vectors: no source, and no axis for it. Takes effect at the next LayOut and Draw.
+    void SetSource(std::vector<double> nm, std::vector<double> level);
 
     // Sizes the scene and both charts to `size` and lines up their plot areas, so that one wavelength
     // falls on the same x in both.
@@ -68,6 +75,11 @@ class PlotCharts {
 
     QGraphicsScene& scene;
     std::array<ChartParts, PlotChartCount> charts;
+    QValueAxis* sourceAxis = nullptr;
+    QAreaSeries* sourceArea = nullptr;
+    QLineSeries* sourceLine = nullptr; // the area's upper edge
+    std::vector<double> sourceNm;
+    std::vector<double> sourceLevel;
     std::array<QLineSeries*, PlotData::ValueCount> series{}; // in the order of PlotData::Values
     std::optional<std::pair<double, double>> band;
 };

@@ -38,6 +38,13 @@ inline constexpr std::array<SeriesLook, PlotData::ValueCount> SeriesLooks{{
     {"ratioSeries", PlotChart::Absorbed, ValueAxisSide::Right, 0x009E73, Qt::DotLine, 3},     // bluish green
 }};
 
+// The light source over the upper chart, against its own right axis: a filled band in the palette's orange,
+// which no value series uses, so that it reads as the lamp's emission behind the absorbances.
+inline constexpr SeriesLook SourceLook{"sourceSeries", PlotChart::Absorbance, ValueAxisSide::Right,
+                                       0xE69F00,       Qt::SolidLine,         1.5}; // orange
+// How much of the source's colour fills the band under its line (of 255).
+inline constexpr int SourceFillAlpha = 60;
+
 // A dashed or dotted line longer than this many plot widths zigzags too densely for its pattern to be seen,
 // and wide dashes along it take a tenth of a second and more to draw: it is drawn one pixel wide, which
 // draws quickly. Smooth spectra, however many rows, stay far below this.

@@ -7,14 +7,18 @@
 #include "app/PlotHover.h"
 #include "app/PlotImage.h"
 #include "app/QtFileDialogs.h"
+#include "app/SourcePanel.h"
 #include "app/WindowLayout.h"
+#include "files/FilePath.h"
 
+#include <QCheckBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,9 +28,19 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// What the figures weigh until the window is given the open command's spectrum: no table, no open yet.
+const SpectrumData NoTable;
+const OpenOutcome NoOpen;
+
+} // namespace
 
 PlotWindow::PlotWindow(const StringGrid& grid, QWidget* parent)
-    : QWidget(parent, Qt::Window), grid(grid), saveDialog(std::make_unique<QtSaveDialog>()) {
+    : QWidget(parent, Qt::Window), grid(grid), saveDialog(std::make_unique<QtSaveDialog>()),
+      sourceDialog(std::make_unique<QtOpenDialog>()), table(&NoTable), lastOpen(&NoOpen) {
     setObjectName(QStringLiteral("plotWindow"));
     setWindowTitle(QStringLiteral("Plot"));
     setFont(WindowFont());
@@ -76,9 +90,26 @@ PlotWindow::PlotWindow(const StringGrid& grid, QWidget* parent)
     saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
     connect(saveImageButton, &QPushButton::clicked, this, &PlotWindow::SaveImage);
 
+    lightSourceButton = new QPushButton(QStringLiteral("Light source..."), this);
+    lightSourceButton->setObjectName(QStringLiteral("lightSourceButton"));
+    connect(lightSourceButton, &QPushButton::clicked, this, &PlotWindow::ChooseSource);
+    noSourceButton = new QPushButton(QStringLiteral("No source"), this);
+    noSourceButton->setObjectName(QStringLiteral("noSourceButton"));
+    connect(noSourceButton, &QPushButton::clicked, this, &PlotWindow::DropSource);
+    sourcePowerCheck = new QCheckBox(QStringLiteral("Spectral power"), this);
+    sourcePowerCheck->setObjectName(QStringLiteral("sourcePowerCheck"));
+    sourcePowerCheck->setToolTip(QStringLiteral("The source file gives spectral power, not photon flux"));
+    connect(sourcePowerCheck, &QCheckBox::toggled, this, &PlotWindow::ChangeSourceQuantity);
+    sourcePanel = new SourcePanel(figures, this);
+    sourcePanel->setObjectName(QStringLiteral("sourcePanel"));
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(leftOutLabel);
     bottom->addStretch(1);
+    bottom->addWidget(lightSourceButton);
+    bottom->addWidget(noSourceButton);
+    bottom->addWidget(sourcePowerCheck);
+    bottom->addSpacing(Scaled(16));
     bottom->addWidget(imageSizeLabel);
     bottom->addWidget(imageWidthSpin);
     bottom->addWidget(times);
@@ -88,7 +119,9 @@ PlotWindow::PlotWindow(const StringGrid& grid, QWidget* parent)
     layout->setContentsMargins(Scaled(6), Scaled(6), Scaled(6), Scaled(6));
     layout->addWidget(plotView, 1);
     layout->addWidget(hoverLabel);
+    layout->addWidget(sourcePanel);
     layout->addLayout(bottom);
+    RecomputeFigures();
 
     PlaceWindow(*this, 120, 90, 1000, 760);
 }
@@ -97,6 +130,19 @@ PlotWindow::~PlotWindow() = default;
 
 void PlotWindow::SetSaveDialog(std::unique_ptr<FileDialog> dialog) {
     saveDialog = std::move(dialog);
+}
+
+void PlotWindow::SetSourceDialog(std::unique_ptr<FileDialog> dialog) {
+    sourceDialog = std::move(dialog);
+}
+
+void PlotWindow::WeighTable(const SpectrumData& newTable, const OpenOutcome& newLastOpen) {
+    table = &newTable;
+    lastOpen = &newLastOpen;
+    figuresStale = true;
+    if (isVisible()) {
+        RecomputeFigures();
+    }
 }
 
 void PlotWindow::ShowInFront() {
@@ -108,8 +154,10 @@ void PlotWindow::ShowInFront() {
 
 void PlotWindow::Reload() {
     stale = true;
+    figuresStale = true;
     if (isVisible()) {
         ReadGrid();
+        RecomputeFigures();
     }
 }
 
@@ -118,6 +166,16 @@ void PlotWindow::showEvent(QShowEvent* event) {
     if (stale) {
         ReadGrid();
     }
+    if (figuresStale) {
+        RecomputeFigures();
+    }
+}
+
+void PlotWindow::RecomputeFigures() {
+    figures.Recompute(*table, *lastOpen);
+    figuresStale = false;
+    sourcePanel->Refresh();
+    noSourceButton->setEnabled(figures.Kept().has_value());
 }
 
 void PlotWindow::ReadGrid() {
@@ -299,4 +357,62 @@ QByteArray PlotWindow::RenderImage(bool svg, QSize size) {
     }
     restore();
     return bytes;
+}
+
+SourceQuantity PlotWindow::CheckedQuantity() const {
+    return sourcePowerCheck->isChecked() ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
+}
+
+void PlotWindow::ChooseSource() {
+    runner.Run([this] {
+        // The dialog starts beside the source chosen last, else beside the spectrum.
+        const std::string& beside = figures.Kept() ? figures.Kept()->path : table->SpectrumFileName;
+        if (!beside.empty()) {
+            sourceDialog->InitialDir = FileDirPart(beside);
+        }
+        if (!sourceDialog->Execute()) {
+            return;
+        }
+        runner.StartBusy();
+        // A file that cannot be read ends the command here, with the source before still shown.
+        figures.Choose(sourceDialog->FileName, CheckedQuantity());
+        ShowSource();
+    });
+}
+
+void PlotWindow::DropSource() {
+    runner.Run([this] {
+        figures.Clear();
+        ShowSource();
+    });
+}
+
+void PlotWindow::ChangeSourceQuantity() {
+    // Without a source the box only says how the next one is read.
+    if (!figures.Kept()) {
+        return;
+    }
+    const bool read = runner.Run([this] {
+        runner.StartBusy();
+        figures.ReadAgainAs(CheckedQuantity());
+        ShowSource();
+    });
+    if (!read && figures.Kept()) {
+        // The box keeps telling how the source shown was read.
+        const QSignalBlocker blocker(sourcePowerCheck);
+        sourcePowerCheck->setChecked(figures.Kept()->quantity == SourceQuantity::Power);
+    }
+}
+
+void PlotWindow::ShowSource() {
+    std::vector<double> nm;
+    std::vector<double> level;
+    if (figures.Kept()) {
+        RelativeFlux(figures.Kept()->light, nm, level);
+    }
+    charts->SetSource(std::move(nm), std::move(level));
+    RecomputeFigures();
+    // The source's axis takes room from the plot, or gives it back.
+    charts->LayOut(plotView->viewport()->size());
+    Redraw(plotView->devicePixelRatioF());
 }

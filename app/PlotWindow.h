@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/SpectrumReader.h"
 #include "analysis/StringGrid.h"
 #include "app/CommandRunner.h"
 #include "commands/FileDialog.h"
+#include "commands/OpenOutcome.h"
 #include "commands/PlotData.h"
 #include "commands/PlotZoom.h"
+#include "commands/SourceFigures.h"
 
 #include <QWidget>
 
@@ -13,11 +16,13 @@
 
 class PlotCharts;
 class PlotHover;
+class QCheckBox;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class SourcePanel;
 
 // The plot window: the results table as two charts over one wavelength axis. Above, Abs_ini and Abs_sat;
 // below, absd_ini and absd-sat in percent on the left axis and a_sat/a_ini on a right axis. It shows the
@@ -29,15 +34,23 @@ class QSpinBox;
 // nearest the cursor. "Save image..." writes both charts as PNG, or SVG for a name ending in ".svg", at the
 // size of its two fields (at least the size shown), replacing the file only once it is complete.
 //
+// "Light source..." reads a light source file (SourceFigures::Choose; as spectral power when "Spectral
+// power" is checked, and checking or clearing it reads the source again) and keeps it while the program
+// runs; "No source" lets it go. The source is drawn over the upper chart relative to its highest value,
+// on a right axis of its own, and the panel under the charts (SourcePanel) shows the table's figures
+// under it, or why there are none. A source that cannot be read shows its error in the error box and
+// leaves the source before. The figures are made again after every Reload and change of source.
+//
 // Like the help window: created hidden, one of it, not modal; closing it only hides it, and it never keeps
 // the program running on its own. The main window wires it in a few lines:
 //   plotWindow = new PlotWindow(grid, this);   // deleted in ~MainWindow before `grid` goes, as resultsGrid
 //   connect(plotAction, &QAction::triggered, plotWindow, &PlotWindow::ShowInFront);   // "&Plot"
+//   plotWindow->WeighTable(spectrum, lastOpen); // what the open command reads, and how it last ended
 //   plotWindow->Reload();                      // after every open command, failed ones too
 //   plotWindow->SetRange(initialNmEdit->text(), finalNmEdit->text());   // at the start and whenever either
 //                                                                        // field changes (textChanged)
-// A million-row table costs no time while the window is hidden: the grid is read when the window is next
-// shown.
+// A million-row table costs no time while the window is hidden: the grid is read and the figures are made
+// when the window is next shown.
 //
 // The window holds the widgets and wires the parts: the charts and their series (PlotCharts, each series
 // as its SeriesLook says), the zoom and pan (PlotZoom), the hover line and text (PlotHover) and the image
@@ -63,6 +76,13 @@ class PlotWindow : public QWidget {
 
     // Replaces the save dialog of "Save image..." (Qt's own by default); tests put a scripted one here.
     void SetSaveDialog(std::unique_ptr<FileDialog> dialog);
+    // Replaces the open dialog of "Light source..." likewise.
+    void SetSourceDialog(std::unique_ptr<FileDialog> dialog);
+
+    // The spectrum the light source's figures weigh and how the open that read it ended; both are read on
+    // Reload, on showing and on a change of source, never changed, and must outlive the window. Until this
+    // is called the panel asks for a spectrum to be opened.
+    void WeighTable(const SpectrumData& table, const OpenOutcome& lastOpen);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +102,15 @@ class PlotWindow : public QWidget {
     void ClearHover();
 
     void SaveImage();
+
+    void ChooseSource();
+    void DropSource();
+    void ChangeSourceQuantity();
+    SourceQuantity CheckedQuantity() const;
+    // Makes the figures again and shows them in the panel.
+    void RecomputeFigures();
+    // Draws the kept source (or none) and shows its figures.
+    void ShowSource();
     // The bytes of a PNG or SVG image of both charts at `size`. Throws OutOfMemoryError.
     QByteArray RenderImage(bool svg, QSize size);
 
@@ -93,6 +122,12 @@ class PlotWindow : public QWidget {
 
     CommandRunner runner;
     std::unique_ptr<FileDialog> saveDialog;
+    std::unique_ptr<FileDialog> sourceDialog;
+
+    const SpectrumData* table;
+    const OpenOutcome* lastOpen;
+    SourceFigures figures;
+    bool figuresStale = true;
 
     QGraphicsScene* scene;
     QGraphicsView* plotView;
@@ -104,4 +139,8 @@ class PlotWindow : public QWidget {
     QSpinBox* imageWidthSpin;
     QSpinBox* imageHeightSpin;
     QPushButton* saveImageButton;
+    QPushButton* lightSourceButton;
+    QPushButton* noSourceButton;
+    QCheckBox* sourcePowerCheck;
+    SourcePanel* sourcePanel;
 };

@@ -5,8 +5,12 @@
 #include "analysis/ResultsFill.h"
 #include "commands/FileDialog.h"
 #include "commands/FolderRecord.h"
+#include "commands/OpenOutcome.h"
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
+
+#include <cstdint>
+#include <exception>
 
 FileCommands::FileCommands(StringGrid& grid, SpectrumData& spectrum, FolderRecord& folders,
                            FileDialog& openDialog, FileDialog& saveDialog)
@@ -39,11 +43,24 @@ void FileCommands::Open(FileDialog& dialog) {
         openDialog.FileName = dialog.FileName;
     }
     Busy();
-    spectrum.SpectrumFileName = dialog.FileName;
-    // The record is written before the file is read, so a file that cannot be read still leaves its
-    // folder recorded.
-    folders.RememberOpenFolder();
-    LoadSpectrumFile(spectrum, grid);
+    std::int32_t failingRow = 0;
+    try {
+        spectrum.SpectrumFileName = dialog.FileName;
+        // The record is written before the file is read, so a file that cannot be read still leaves its
+        // folder recorded.
+        folders.RememberOpenFolder();
+        LoadSpectrumFile(spectrum, grid, &failingRow);
+    } catch (...) {
+        // Only noted on the way: the error still ends the command and reaches the runner as it is.
+        if (LastOpen != nullptr) {
+            *LastOpen = {OpenOutcome::State::Failed, dialog.FileName, ErrorMeaning(std::current_exception()),
+                         failingRow};
+        }
+        throw;
+    }
+    if (LastOpen != nullptr) {
+        *LastOpen = {OpenOutcome::State::Complete, dialog.FileName, {}, 0};
+    }
 }
 
 void FileCommands::SaveTable() {

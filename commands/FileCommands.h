@@ -10,6 +10,7 @@
 
 class FileDialog;
 class FolderRecord;
+struct OpenOutcome;
 
 // The three file commands of the main window, free of any widget: they work on the grid, the spectrum
 // data and the folder record, reach the dialogs through FileDialog and read the resampling fields
@@ -28,6 +29,10 @@ class FileCommands {
 
     // Called once a dialog has been confirmed, before the command's work (the busy cursor). May be empty.
     std::function<void()> StartBusy;
+
+    // Where an open that got past its dialog records how it ended, before any error goes on to the
+    // caller. May be null.
+    OpenOutcome* LastOpen = nullptr;
 
     // File > Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All: choose a spectrum file, record its folder in
     // "dirinfo", read it and fill the grid.

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/SourceFigures.h"
+
+#include "analysis/NumberText.h"
+#include "files/FilePath.h"
+#include "import/ImportOptions.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+
+namespace {
+
+std::string Text(Real value, char mark) {
+    char text[MaxNumberTextLength];
+    return std::string(text, static_cast<std::size_t>(NumberToText(value, text, mark)));
+}
+
+std::string Percent(Real value, char mark) {
+    return Text(value, mark) + " %";
+}
+
+std::string FileNameOf(const std::string& path) {
+    return std::string(SplitPath(path).name);
+}
+
+} // namespace
+
+void SourceFigures::Choose(const std::string& path, SourceQuantity quantity) {
+    // Read in full before anything is replaced, so that a file that fails leaves the source before.
+    Source read{path, quantity, ReadLightSourceFile(path, ImportOptions(), quantity)};
+    source = std::move(read);
+}
+
+void SourceFigures::ReadAgainAs(SourceQuantity quantity) {
+    if (source) {
+        Choose(source->path, quantity);
+    }
+}
+
+void SourceFigures::Clear() {
+    source.reset();
+}
+
+void SourceFigures::Recompute(const SpectrumData& table, const OpenOutcome& lastOpen) {
+    figures.reset();
+    figuresFile.clear();
+    problem.clear();
+    if (!source) {
+        return;
+    }
+    try {
+        switch (lastOpen.state) {
+        case OpenOutcome::State::None:
+            problem = "open a spectrum first";
+            return;
+        case OpenOutcome::State::Failed:
+            problem = "the last open of " + FileNameOf(lastOpen.fileName) + " did not complete" +
+                      (lastOpen.failingRow > 0 ? " at row " + std::to_string(lastOpen.failingRow) : "") +
+                      ": " + lastOpen.failure;
+            return;
+        case OpenOutcome::State::Complete:
+            break;
+        }
+        figures = WeighBySource(table, source->light.Spectrum());
+        figuresFile = table.SpectrumFileName;
+    } catch (...) {
+        // Not a command: the panel says why, and the open or the change of source stays done.
+        figures.reset();
+        try {
+            problem = ErrorMeaning(std::current_exception());
+        } catch (...) {
+            problem.clear();
+        }
+    }
+}
+
+SourcePanelText SourceFigures::PanelText(char mark) const {
+    SourcePanelText text;
+    if (!source) {
+        text.lines.emplace_back(
+            "No light source: choose one with \"Light source...\" to weigh the table by its "
+            "photons.");
+        return text;
+    }
+    text.sourceFields.emplace_back("light source",
+                                   FileNameOf(source->path) + (source->quantity == SourceQuantity::Power
+                                                                   ? ", spectral power"
+                                                                   : ", photon flux"));
+    if (figures) {
+        text.sourceFields.emplace_back("overlap", Text(figures->fromNm, mark) + " \u2013 " +
+                                                      Text(figures->toNm, mark) + " nm");
+        text.sourceFields.emplace_back("outside the table's range", Percent(figures->outsidePercent, mark));
+        text.figureFields = {
+            {"absorbed before", Percent(figures->absorbedBefore, mark)},
+            {"pigment at saturation", Percent(figures->pigmentAtSaturation, mark)},
+            {"solution at saturation", Percent(figures->solutionAtSaturation, mark)},
+            {"effect", Text(figures->effect, mark)},
+        };
+        std::string warning = OutsideWarning(*figures, mark);
+        if (!warning.empty()) {
+            text.lines.push_back(std::move(warning) + ".");
+        }
+    } else {
+        text.lines.push_back("No figures: " + problem + ".");
+    }
+    if (!source->light.notes.empty()) {
+        std::string notes = "source notes: ";
+        for (std::size_t k = 0; k < source->light.notes.size(); ++k) {
+            notes += (k == 0 ? "" : "; ") + source->light.notes[k];
+        }
+        text.lines.push_back(std::move(notes));
+    }
+    return text;
+}
+
+std::string SourceFigures::CopyText(char mark) const {
+    if (!figures) {
+        return {};
+    }
+    return WeightedFiguresHeader() + "\n" + WeightedFiguresLine(figuresFile, *figures, mark) + "\n";
+}
+
+void RelativeFlux(const LightSource& source, std::vector<double>& nm, std::vector<double>& level) {
+    nm.assign(source.nm.begin(), source.nm.end());
+    level.clear();
+    if (source.flux.empty()) {
+        return;
+    }
+    const Real highest = *std::max_element(source.flux.begin(), source.flux.end());
+    level.reserve(source.flux.size());
+    for (const Real flux : source.flux) {
+        level.push_back(highest > 0 ? static_cast<double>(flux / highest) : 0.0);
+    }
+}

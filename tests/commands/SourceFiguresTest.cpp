@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/SourceFigures.h"
+
+#include "analysis/Errors.h"
+#include "analysis/NumberText.h"
+#include "import/ImportError.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string SourceFile(const char* name) {
+    return std::string(ABSINHIB_TEST_DATA "/source/") + name;
+}
+
+// Nine rows, 400 to 480 nm, as the open command leaves them (element 0 unused).
+SpectrumData NineRows() {
+    SpectrumData table;
+    table.SpectrumFileName = "/data/run.txt";
+    table.LineCount = 9;
+    table.WavelengthData = {0, 400, 410, 420, 430, 440, 450, 460, 470, 480};
+    table.AbsIniData = {0, 0.5, 0.8, 1.2, 0.9, 0.6, 0.4, 0.3, 0.2, 0.1};
+    table.AbsSatData = {0, 1, 0.9, 1.5, 1.1, 0.8, 0.7, 0.5, 0.3, 0.2};
+    return table;
+}
+
+const OpenOutcome Complete{OpenOutcome::State::Complete, "/data/run.txt", {}, 0};
+
+std::string Text(Real value, char mark) {
+    char text[MaxNumberTextLength];
+    return std::string(text, static_cast<std::size_t>(NumberToText(value, text, mark)));
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+TEST(SourceFiguresTest, PanelSaysWhyThereAreNoFigures) {
+    const SpectrumData table = NineRows();
+    struct Case {
+        const char* what;
+        const char* source; // nullptr: none chosen
+        OpenOutcome lastOpen;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {"no source", nullptr, Complete,
+         "No light source: choose one with \"Light source...\" to weigh the table by its photons."},
+        {"no open yet", "led_band.txt", {}, "No figures: open a spectrum first."},
+        {"open failed at a row",
+         "led_band.txt",
+         {OpenOutcome::State::Failed, "/data/run.txt", "not a number", 12},
+         "No figures: the last open of run.txt did not complete at row 12: not a number."},
+        {"open failed before any row",
+         "led_band.txt",
+         {OpenOutcome::State::Failed, "/data/gone.txt", "file not found", 0},
+         "No figures: the last open of gone.txt did not complete: file not found."},
+        {"ranges apart", "far_red.txt", Complete,
+         "No figures: the source's range, 800 to 900 nm, does not overlap the table's, 400 to 480 nm."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceFigures figures;
+        if (c.source != nullptr) {
+            figures.Choose(SourceFile(c.source), SourceQuantity::PhotonFlux);
+        }
+        figures.Recompute(table, c.lastOpen);
+        EXPECT_FALSE(figures.Figures());
+        EXPECT_EQ(figures.CopyText('.'), "");
+        const SourcePanelText text = figures.PanelText('.');
+        ASSERT_FALSE(text.lines.empty());
+        EXPECT_EQ(text.lines.front(), c.firstLine);
+        EXPECT_TRUE(text.figureFields.empty());
+        if (c.source != nullptr) {
+            EXPECT_EQ(text.sourceFields, (Fields{{"light source", std::string(c.source) + ", photon flux"}}));
+        } else {
+            EXPECT_TRUE(text.sourceFields.empty());
+        }
+    }
+}
+
+TEST(SourceFiguresTest, PanelAndCopyGiveTheFiguresOfTheTableUnderTheSource) {
+    const SpectrumData table = NineRows();
+    for (const char mark : {'.', ','}) {
+        SCOPED_TRACE(mark);
+        SourceFigures figures;
+        figures.Choose(SourceFile("led_band.txt"), SourceQuantity::PhotonFlux);
+        figures.Recompute(table, Complete);
+        const WeightedFigures expected = WeighBySource(
+            table,
+            ReadLightSourceFile(SourceFile("led_band.txt"), {}, SourceQuantity::PhotonFlux).Spectrum());
+        ASSERT_TRUE(figures.Figures());
+        EXPECT_EQ(figures.Figures()->absorbedBefore, expected.absorbedBefore);
+        EXPECT_EQ(figures.Figures()->effect, expected.effect);
+
+        const SourcePanelText text = figures.PanelText(mark);
+        EXPECT_EQ(text.sourceFields, (Fields{{"light source", "led_band.txt, photon flux"},
+                                             {"overlap", "440 \u2013 460 nm"},
+                                             {"outside the table's range", "0 %"}}));
+        EXPECT_EQ(text.figureFields,
+                  (Fields{{"absorbed before", Text(expected.absorbedBefore, mark) + " %"},
+                          {"pigment at saturation", Text(expected.pigmentAtSaturation, mark) + " %"},
+                          {"solution at saturation", Text(expected.solutionAtSaturation, mark) + " %"},
+                          {"effect", Text(expected.effect, mark)}}));
+        // No outside share to warn of; the fixture states its unit, so the reader has nothing to note.
+        EXPECT_TRUE(text.lines.empty()) << text.lines.front();
+
+        // The same header and line as the batch command's, with LF line ends.
+        EXPECT_EQ(figures.CopyText(mark), WeightedFiguresHeader() + "\n" +
+                                              WeightedFiguresLine("/data/run.txt", expected, mark) + "\n");
+    }
+}
+
+TEST(SourceFiguresTest, PanelWarnsOfPhotonsOutsideTheTableAndShowsTheSourceNotes) {
+    const SpectrumData table = NineRows();
+    SourceFigures figures;
+    figures.Choose(SourceFile("wide_band.txt"), SourceQuantity::PhotonFlux);
+    figures.Recompute(table, Complete);
+    ASSERT_TRUE(figures.Figures());
+    EXPECT_GT(figures.Figures()->outsidePercent, 1);
+    SourcePanelText text = figures.PanelText(',');
+    ASSERT_EQ(text.lines.size(), 1u);
+    EXPECT_EQ(text.lines[0], OutsideWarning(*figures.Figures(), ',') + ".");
+
+    figures.Choose(SourceFile("with_negatives.txt"), SourceQuantity::Power);
+    figures.Recompute(table, Complete);
+    ASSERT_TRUE(figures.Figures());
+    text = figures.PanelText('.');
+    EXPECT_EQ(text.sourceFields.front().second, "with_negatives.txt, spectral power");
+    ASSERT_EQ(text.lines.size(), 1u);
+    EXPECT_EQ(text.lines[0], "source notes: spectral power made photon flux (times the wavelength); 2 values "
+                             "below 0 counted as 0");
+}
+
+TEST(SourceFiguresTest, AFailedReadKeepsTheSourceBefore) {
+    SourceFigures figures;
+    EXPECT_FALSE(figures.Kept());
+    figures.ReadAgainAs(SourceQuantity::Power); // nothing to read again
+    EXPECT_FALSE(figures.Kept());
+
+    figures.Choose(SourceFile("led_band.txt"), SourceQuantity::PhotonFlux);
+    ASSERT_TRUE(figures.Kept());
+    EXPECT_EQ(figures.Kept()->light.flux, (std::vector<Real>{0, 0.5, 1, 0.5, 0}));
+    EXPECT_THROW(figures.Choose(SourceFile("no_numbers.txt"), SourceQuantity::PhotonFlux), ImportError);
+    EXPECT_THROW(figures.Choose(SourceFile("missing.txt"), SourceQuantity::PhotonFlux), IoError);
+    EXPECT_EQ(figures.Kept()->path, SourceFile("led_band.txt"));
+
+    // Power: the flux is the power times the wavelength.
+    figures.ReadAgainAs(SourceQuantity::Power);
+    EXPECT_EQ(figures.Kept()->quantity, SourceQuantity::Power);
+    EXPECT_EQ(figures.Kept()->light.flux, (std::vector<Real>{0, 222.5, 450, 227.5, 0}));
+
+    const SpectrumData table = NineRows();
+    figures.Recompute(table, Complete);
+    EXPECT_TRUE(figures.Figures());
+    figures.Clear();
+    EXPECT_FALSE(figures.Kept());
+    figures.Recompute(table, Complete);
+    EXPECT_FALSE(figures.Figures());
+}
+
+TEST(SourceFiguresTest, RelativeFluxScalesTheHighestValueToOne) {
+    LightSource source;
+    source.nm = {400, 450, 500};
+    source.flux = {2, 8, 0};
+    std::vector<double> nm;
+    std::vector<double> level;
+    RelativeFlux(source, nm, level);
+    EXPECT_EQ(nm, (std::vector<double>{400, 450, 500}));
+    EXPECT_EQ(level, (std::vector<double>{0.25, 1, 0}));
+    RelativeFlux(LightSource(), nm, level);
+    EXPECT_TRUE(nm.empty());
+    EXPECT_TRUE(level.empty());
+}
+
+} // namespace
