@@ -9,6 +9,7 @@
 #include "app/PlotWindow.h"
 #include "commands/FolderRecord.h"
 #include "import/LightSource.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
@@ -207,6 +208,14 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     const std::string copied =
         WeightedFiguresHeader() + "\n" + WeightedFiguresLine(spectrum, led, '.') + "\n";
     EXPECT_EQ(CopiedWithCtrlC(), copied);
+    // absinhib-batch weighted writes those lines with CR LF ends.
+    const testfiles::ProcessOutcome batch = testfiles::RunProcess(
+        ABSINHIB_BATCH_EXE, {"weighted", "--source", SourceFile("led_band.txt"), spectrum});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    std::string batchLines = batch.out;
+    std::erase(batchLines, '\r');
+    EXPECT_EQ(batchLines, copied);
+    EXPECT_EQ(batch.out.size(), copied.size() + 2);
     QGuiApplication::clipboard()->clear();
     Find<QAction>("copyFiguresAction").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), copied);
