@@ -18,12 +18,15 @@ CommandRunner::~CommandRunner() {
 
 bool CommandRunner::Run(const std::function<void()>& command) {
     std::optional<std::string> failure;
+    std::string meaning;
     try {
         command();
     } catch (const AppError& error) {
         failure = error.Message();
+        meaning = error.Meaning();
     } catch (const std::bad_alloc&) {
         failure = OutOfMemoryError().Message();
+        meaning = OutOfMemoryError().Meaning();
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -36,7 +39,7 @@ bool CommandRunner::Run(const std::function<void()>& command) {
         AfterCommand();
     }
     if (failure) {
-        ShowErrorBox(*failure);
+        ShowErrorBox(*failure, meaning);
     }
     return !failure;
 }

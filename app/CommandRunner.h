@@ -5,8 +5,9 @@
 
 // Runs every menu and button command. An error that escapes the command ends it: the arithmetic
 // environment is set up again and the error's message goes to ShowErrorBox. An AppError shows its
-// Message(), std::bad_alloc the out-of-memory error's, and any other std::exception its what() text, so
-// that none reaches Qt's event loop. What the command did before the error stays done.
+// Message() with its Meaning(), std::bad_alloc the out-of-memory error's, and any other std::exception its
+// what() text alone, so that none reaches Qt's event loop. What the command did before the error stays
+// done.
 //
 // The busy cursor shows only while a command does its own work: the command starts it with StartBusy()
 // once its dialog has closed, and it ends before any error box opens.

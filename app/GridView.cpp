@@ -53,10 +53,11 @@ struct Rectangle {
 };
 
 // The lines of model rows first .. end - 1 of the rectangle `box`, each cell's text where one of `ranges`
-// (sorted by top) covers it, or everywhere when `ranges` is empty. The ranges are swept from top to bottom:
-// those covering the current row mark its selected columns. Safe on any thread while the grid is unchanged.
+// (sorted by top) covers it, or everywhere when `ranges` is empty; each line led by its row's fixed-column
+// text when `withRowHeaders`. The ranges are swept from top to bottom: those covering the current row mark
+// its selected columns. Safe on any thread while the grid is unchanged.
 std::string SelectedLines(const StringGrid& grid, const Rectangle& box, std::span<const Rectangle> ranges,
-                          int first, int end) {
+                          bool withRowHeaders, int first, int end) {
     const std::size_t width = static_cast<std::size_t>(box.right - box.left) + 1;
     std::vector<std::string_view> cells(static_cast<std::size_t>(grid.ColCount()));
     std::vector<const Rectangle*> covering;
@@ -77,6 +78,10 @@ std::string SelectedLines(const StringGrid& grid, const Rectangle& box, std::spa
         }
         // Model row r and column c are grid row r + 1 and column c + 1.
         grid.RowTexts(row + 1, cells);
+        if (withRowHeaders) {
+            lines += cells[0];
+            lines += '\t';
+        }
         for (std::size_t column = 0; column < width; ++column) {
             if (column > 0) {
                 lines += '\t';
@@ -131,7 +136,7 @@ QString StringGridModel::CornerText() const {
     return CellQString(grid.CellText(0, 0));
 }
 
-QByteArray StringGridModel::SelectionText(const QItemSelection& selection) const {
+QByteArray StringGridModel::SelectionText(const QItemSelection& selection, CopyLayout layout) const {
     if (selection.isEmpty()) {
         return {};
     }
@@ -152,18 +157,35 @@ QByteArray StringGridModel::SelectionText(const QItemSelection& selection) const
     std::sort(ranges.begin(), ranges.end(),
               [](const Rectangle& a, const Rectangle& b) { return a.top < b.top; });
 
+    const bool withHeaders = layout == CopyLayout::WithHeaders;
+    QByteArray text;
+    if (withHeaders) {
+        // The fixed row: the corner, then the header of each column of the rectangle.
+        const auto append = [&](std::string_view cell) {
+            text.append(cell.data(), static_cast<qsizetype>(cell.size()));
+        };
+        append(grid.CellText(0, 0));
+        for (int column = box.left; column <= box.right; ++column) {
+            text.append('\t');
+            append(grid.CellText(column + 1, 0));
+        }
+        text.append('\n');
+    }
+
     // The texts of results rows are made as they are read: chunks of rows are made into lines on the idle
     // cores and joined in order here.
     const auto rowCount = static_cast<qsizetype>(box.bottom - box.top) + 1;
-    QByteArray text;
     RunRowChunksInOrder<std::string>(
         box.top, box.bottom + 1,
-        [&](std::int32_t first, std::int32_t stop) { return SelectedLines(grid, box, ranges, first, stop); },
+        [&](std::int32_t first, std::int32_t stop) {
+            return SelectedLines(grid, box, ranges, withHeaders, first, stop);
+        },
         [&](std::string&& lines, std::int32_t first, std::int32_t stop) {
-            if (text.isEmpty()) {
+            if (first == box.top) {
                 // Sized from the first chunk with room to spare, so that a million rows are written once
                 // and not moved again and again as the text grows; spare pages are never touched.
-                text.reserve(static_cast<qsizetype>(lines.size()) * rowCount / (stop - first) / 4 * 5 + 64);
+                text.reserve(text.size() +
+                             static_cast<qsizetype>(lines.size()) * rowCount / (stop - first) / 4 * 5 + 64);
             }
             text.append(lines.data(), static_cast<qsizetype>(lines.size()));
         });
@@ -221,6 +243,10 @@ StringGridView::StringGridView(StringGrid& grid, QWidget* parent, qreal scale)
     copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copyAction);
     connect(copyAction, &QAction::triggered, this, &StringGridView::CopySelection);
+    copyValuesOnlyAction = new QAction(QStringLiteral("Copy values only"), this);
+    copyValuesOnlyAction->setObjectName(QStringLiteral("copyValuesOnlyAction"));
+    addAction(copyValuesOnlyAction);
+    connect(copyValuesOnlyAction, &QAction::triggered, this, &StringGridView::CopyValuesOnly);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StringGridView::EnableCopy);
     EnableCopy();
 
@@ -247,10 +273,20 @@ void StringGridView::Reload() {
 }
 
 void StringGridView::EnableCopy() {
-    copyAction->setEnabled(selectionModel()->hasSelection());
+    const bool enabled = selectionModel()->hasSelection();
+    copyAction->setEnabled(enabled);
+    copyValuesOnlyAction->setEnabled(enabled);
 }
 
 void StringGridView::CopySelection() {
+    Copy(StringGridModel::CopyLayout::WithHeaders);
+}
+
+void StringGridView::CopyValuesOnly() {
+    Copy(StringGridModel::CopyLayout::ValuesOnly);
+}
+
+void StringGridView::Copy(StringGridModel::CopyLayout layout) {
     const QItemSelection selection = selectionModel()->selection();
     if (selection.isEmpty()) {
         return;
@@ -262,7 +298,7 @@ void StringGridView::CopySelection() {
         // The UTF-8 bytes go on the clipboard as they are: turned into a QString first, a million rows would
         // take twice the memory and the time. Readers of the clipboard's text decode "text/plain" as UTF-8.
         auto data = std::make_unique<QMimeData>();
-        data->setData(QStringLiteral("text/plain"), gridModel->SelectionText(selection));
+        data->setData(QStringLiteral("text/plain"), gridModel->SelectionText(selection, layout));
         QGuiApplication::clipboard()->setMimeData(data.release());
     });
 }

@@ -31,13 +31,27 @@ class StringGridModel : public QAbstractTableModel {
     // The text of the fixed corner cell (0, 0).
     QString CornerText() const;
 
+    // What a copy of cells carries besides their texts.
+    enum class CopyLayout {
+        // A header line first: the corner text, then the header text of each column of the copied
+        // rectangle; and each row's fixed-column text (its wavelength) first on its line. Every cell of
+        // the whole table selected, this is the text of File > Save with LF line ends.
+        WithHeaders,
+        // The cells' texts alone.
+        ValuesOnly,
+    };
+
     // The cells of `selection` (model cells) as tab-separated UTF-8 text for a spreadsheet: the bounding
     // rectangle of the selected cells, each of its rows ended by "\n", cells separated by TAB, each cell's
-    // full grid text. A cell inside the rectangle that is not selected is empty, so every cell keeps its
-    // place. An empty selection gives "". With cell (r, c) holding "r,c":
-    //   cells (0, 0) .. (1, 1)          -> "0,0\t0,1\n1,0\t1,1\n"
-    //   cells (0, 0) and (1, 2) alone    -> "0,0\t\t\n\t\t1,2\n"
-    QByteArray SelectionText(const QItemSelection& selection) const;
+    // full grid text, with the headers as `layout` says. A cell inside the rectangle that is not selected
+    // is empty, so every cell keeps its place (its header and its row's fixed text still label it). An
+    // empty selection gives "", headers or not. With grid cell (column c, row r) holding "c<c>r<r>", so
+    // that model cell (0, 0) holds "c1r1":
+    //   cells (0, 0) .. (1, 1), ValuesOnly   -> "c1r1\tc2r1\nc1r2\tc2r2\n"
+    //   cells (0, 0) .. (1, 1), WithHeaders  -> "c0r0\tc1r0\tc2r0\nc0r1\tc1r1\tc2r1\nc0r2\tc1r2\tc2r2\n"
+    //   cells (0, 0) and (1, 2), ValuesOnly  -> "c1r1\t\t\n\t\tc3r2\n"
+    //   cells (0, 0) and (1, 2), WithHeaders -> "c0r0\tc1r0\tc2r0\tc3r0\nc0r1\tc1r1\t\t\nc0r2\t\t\tc3r2\n"
+    QByteArray SelectionText(const QItemSelection& selection, CopyLayout layout) const;
 
     // Tells the views that the grid may have changed in any way (size and texts).
     void Reload();
@@ -67,9 +81,12 @@ class StringGridView : public QTableView {
     // Call after every command, failed ones included: the grid may have changed size and texts.
     void Reload();
 
-    // Ctrl+C and the context menu's "Copy": puts the selected cells on the clipboard as
-    // StringGridModel::SelectionText gives them. An empty selection leaves the clipboard alone.
+    // Ctrl+C and the context menu's "Copy": puts the selected cells on the clipboard with their headers,
+    // as StringGridModel::SelectionText gives them (CopyLayout::WithHeaders). An empty selection leaves
+    // the clipboard alone.
     void CopySelection();
+    // The context menu's "Copy values only": the same without the headers (CopyLayout::ValuesOnly).
+    void CopyValuesOnly();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,9 +95,11 @@ class StringGridView : public QTableView {
   private:
     void PaintCorner();
     void EnableCopy();
+    void Copy(StringGridModel::CopyLayout layout);
 
     StringGridModel* gridModel;
     QAction* copyAction;
+    QAction* copyValuesOnlyAction;
     QAbstractButton* cornerButton = nullptr;
     int scaledColumnWidth = DesignColumnWidth;
     int scaledRowHeight = DesignRowHeight;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's open of a large spectrum file as the user waits for it: from the open dialog's OK (a dialog
 // that answers at once) to a painted table with nothing left in the event queue; then one jump to the
-// middle of the table and its repaint. Prints the times and the process's peak resident memory.
+// middle of the table and its repaint; then Ctrl+A and each of the grid's copy commands, from the key to the
+// text on the clipboard. Prints the times and the process's peak resident memory.
 //   window_open_bench [SPECTRUM]    (default /tmp/absinhib_bench_1000000.txt, made by gen_spectrum)
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) or under xvfb-run; the folder records go to a temporary
 // folder.
@@ -13,7 +14,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QTableView>
 
 #include <cstdio>
@@ -82,6 +85,24 @@ int main(int argc, char** argv) {
     std::printf("rows            %d\n", grid->model()->rowCount());
     std::printf("OK to idle      %.3f s\n", openSeconds);
     std::printf("jump to middle  %.4f s (scroll and repaint)\n", jumpSeconds);
+
+    // The whole table, as after Ctrl+A; each copy command that the grid offers.
+    grid->selectAll();
+    Settle(window);
+    for (const char* name : {"copyAction", "copyValuesOnlyAction"}) {
+        auto* copy = grid->findChild<QAction*>(name);
+        if (copy == nullptr) {
+            continue;
+        }
+        QGuiApplication::clipboard()->clear();
+        timer.restart();
+        copy->trigger();
+        const double copySeconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        const qsizetype bytes = copied != nullptr ? copied->data(QStringLiteral("text/plain")).size() : 0;
+        std::printf("%-15s %.3f s (%.1f MiB on the clipboard)\n", qPrintable(copy->text()), copySeconds,
+                    static_cast<double>(bytes) / (1024.0 * 1024.0));
+    }
     std::printf("peak RSS        %.1f MiB (%.1f MiB before the open)\n", afterOpen, before);
 
     for (const char* name : {"dirinfo", "dirinfo2"}) {

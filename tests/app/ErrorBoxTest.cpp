@@ -3,6 +3,8 @@
 #include "commands/Startup.h"
 
 #include "analysis/Errors.h"
+#include "app/CommandRunner.h"
+#include "import/ImportError.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,9 +36,9 @@ QMessageBox* OpenMessageBox() {
     return nullptr;
 }
 
-// Shows the real box for `message`, lets `inspect` look at it while it is up, then closes it with its OK
-// button. The box is modal, so the inspection runs from the event loop that the box itself runs.
-template <typename Inspect> void WithRealBox(const std::string& message, Inspect inspect) {
+// Runs `show`, which opens the real box, lets `inspect` look at the box while it is up, then closes it with
+// its OK button. The box is modal, so the inspection runs from the event loop that the box itself runs.
+template <typename Inspect> void WithRealBox(const std::function<void()>& show, Inspect inspect) {
     bool inspected = false;
     QTimer::singleShot(0, [&] {
         QMessageBox* box = OpenMessageBox();
@@ -46,9 +54,42 @@ template <typename Inspect> void WithRealBox(const std::string& message, Inspect
             box->done(0);
         }
     });
-    ShowErrorBox(message);
+    show();
     EXPECT_TRUE(inspected) << "no message box was shown";
 }
+
+template <typename Inspect> void WithRealBox(const std::string& message, Inspect inspect) {
+    WithRealBox([&] { ShowErrorBox(message); }, inspect);
+}
+
+// Sets the locale variables that choose the language of messages while it lives, then puts back what was
+// there before.
+class MessageLocale {
+  public:
+    explicit MessageLocale(const std::array<const char*, 4>& values) {
+        for (std::size_t i = 0; i < Names.size(); ++i) {
+            if (const char* value = std::getenv(Names[i])) {
+                saved[i] = value;
+            }
+            ::setenv(Names[i], values[i], 1);
+        }
+    }
+    ~MessageLocale() {
+        for (std::size_t i = 0; i < Names.size(); ++i) {
+            if (saved[i]) {
+                ::setenv(Names[i], saved[i]->c_str(), 1);
+            } else {
+                ::unsetenv(Names[i]);
+            }
+        }
+    }
+    MessageLocale(const MessageLocale&) = delete;
+    MessageLocale& operator=(const MessageLocale&) = delete;
+
+  private:
+    static constexpr std::array<const char*, 4> Names = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::array<std::optional<std::string>, 4> saved;
+};
 
 } // namespace
 
@@ -86,6 +127,77 @@ TEST(ErrorBoxTest, RealBoxShowsCaptionIconOneButtonAndTextWithThePeriodRule) {
     }
 }
 
+// Every kind of error, thrown by a command, in the box of an English and of a Japanese reader: the message
+// as it stands, and under it for the English reader the error's meaning, which Ctrl+C copies too.
+TEST(ErrorBoxTest, ErrorsOfEveryKindShowTheirEnglishMeaningToReadersOfOtherLanguages) {
+    SetApplicationTitle("Absinhib");
+    const std::string rule(27, '-');
+    const std::array<const char*, 4> english = {"", "", "", "en_US.UTF-8"};
+    const std::array<const char*, 4> japanese = {"", "", "", "ja_JP.UTF-8"};
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::string text;
+        std::string meaning; // for the English reader
+    };
+    const auto throwing = [](auto error) {
+        return [error] {
+            CommandRunner runner;
+            runner.Run([&] { throw error; });
+        };
+    };
+    const Case cases[] = {
+        {"conversion", throwing(ConversionError(" 1,5")), "' 1,5' は浮動小数点数ではありません.",
+         "' 1,5' is not a number."},
+        // The text of the user's file is plain text in both lines, never markup.
+        {"conversion of markup", throwing(ConversionError("<b>1</b>")),
+         "'<b>1</b>' は浮動小数点数ではありません.", "'<b>1</b>' is not a number."},
+        {"file not found", throwing(IoError(IoCode::FileNotFound)), "ファイルが見つかりません.",
+         "File not found."},
+        {"disk full", throwing(IoError(IoCode::DiskFull)), "ディスクがいっぱいです.", "Disk full."},
+        {"sharing violation", throwing(IoError(IoCode::SharingViolation)), "I/O エラー (32)",
+         "I/O error 32."},
+        {"unmapped errno", throwing(IoError(5, true)), "I/O エラー (5)", "I/O error 5."},
+        {"invalid operation", throwing(InvalidOperationError()), "不正な浮動小数点数演算命令.",
+         "Invalid floating-point operation."},
+        {"zero divide", throwing(ZeroDivideError()), "0 による浮動小数点数除算.", "Division by zero."},
+        {"overflow", throwing(OverflowError()), "浮動小数点数のオーバーフロー.", "Floating-point overflow."},
+        {"out of memory", throwing(std::bad_alloc()), "メモリが足りません.", "Out of memory."},
+        // Messages that are English already get no second line.
+        {"import", throwing(ImportError("a.csv", 3, "no number")), "a.csv: line 3: no number.", ""},
+        {"several files dropped", [] { ShowErrorBox("Drop one spectrum file at a time."); },
+         "Drop one spectrum file at a time.", ""},
+        {"other exception", throwing(std::runtime_error("boom")), "boom.", ""},
+    };
+    for (const bool readsJapanese : {false, true}) {
+        const MessageLocale locale(readsJapanese ? japanese : english);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (readsJapanese ? ", Japanese" : ", English"));
+            const std::string meaning = readsJapanese ? "" : c.meaning;
+            WithRealBox(c.show, [&](QMessageBox& box) {
+                EXPECT_EQ(box.windowTitle(), "Absinhib");
+                EXPECT_EQ(box.icon(), QMessageBox::Critical);
+                ASSERT_EQ(box.buttons().size(), 1);
+                EXPECT_EQ(box.buttons()[0]->text(), "OK");
+                EXPECT_EQ(box.text().toStdString(), c.text);
+                EXPECT_EQ(box.informativeText().toStdString(), meaning);
+                auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+                if (!meaning.empty()) {
+                    ASSERT_NE(informative, nullptr);
+                    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+                    EXPECT_TRUE(informative->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+                }
+
+                QGuiApplication::clipboard()->clear();
+                QTest::keyClick(box.buttons()[0], Qt::Key_C, Qt::ControlModifier);
+                EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+                          rule + "\nAbsinhib\n" + rule + "\n" + c.text + "\n" +
+                              (meaning.empty() ? "" : meaning + "\n") + rule + "\nOK\n" + rule + "\n");
+            });
+        }
+    }
+}
+
 TEST(ErrorBoxTest, CtrlCInTheTextCopiesTheWholeBoxUnlessPartIsSelected) {
     SetApplicationTitle("Absinhib");
     WithRealBox("ディスクがいっぱいです", [](QMessageBox& box) {
@@ -100,6 +212,22 @@ TEST(ErrorBoxTest, CtrlCInTheTextCopiesTheWholeBoxUnlessPartIsSelected) {
         QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "ディス");
     });
+
+    // The same in the English line under the message.
+    const MessageLocale english({"", "", "", "en_US.UTF-8"});
+    WithRealBox([] { ShowErrorBox("ディスクがいっぱいです", "disk full"); },
+                [](QMessageBox& box) {
+                    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+                    ASSERT_NE(label, nullptr);
+                    QGuiApplication::clipboard()->clear();
+                    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+                    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+                              ErrorBoxClipboardText("Absinhib", "ディスクがいっぱいです.", "Disk full."));
+
+                    label->setSelection(0, 4);
+                    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+                    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Disk");
+                });
 }
 
 TEST(ErrorBoxTest, HookReceivesTheMessageInsteadOfTheBox) {

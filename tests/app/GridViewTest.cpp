@@ -2,6 +2,9 @@
 #include "app/GridView.h"
 
 #include "analysis/OrderedChunks.h"
+#include "analysis/ResultsFill.h"
+#include "export/FullTableExport.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -12,6 +15,7 @@
 #include <QImage>
 #include <QItemSelection>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -255,24 +260,32 @@ TEST(StringGridModelTest, SelectionTextIsTheBoundingRectangleWithUnselectedCells
     struct Case {
         const char* name;
         QItemSelection selection;
-        std::string text;
+        std::string valuesOnly;
+        std::string withHeaders;
     };
-    // Model cell (r, c) is grid cell "c<c + 1>r<r + 1>".
+    // Model cell (r, c) is grid cell "c<c + 1>r<r + 1>"; the headers are "c0r0" and "c<c>r0", "c0r<r>".
     const Case cases[] = {
-        {"nothing", selectionOf({}), ""},
-        {"one cell", selectionOf({{1, 1, 1, 1}}), "c2r2\n"},
-        {"a rectangle", selectionOf({{0, 1, 1, 2}}), "c2r1\tc3r1\nc2r2\tc3r2\n"},
-        {"the last row and column", selectionOf({{3, 3, 3, 3}}), "c4r4\n"},
-        {"two separate cells", selectionOf({{0, 0, 0, 0}, {1, 2, 1, 2}}), "c1r1\t\t\n\t\tc3r2\n"},
-        {"an L", selectionOf({{0, 0, 1, 0}, {1, 1, 1, 2}}), "c1r1\t\t\nc1r2\tc2r2\tc3r2\n"},
+        {"nothing", selectionOf({}), "", ""},
+        {"one cell", selectionOf({{1, 1, 1, 1}}), "c2r2\n", "c0r0\tc2r0\nc0r2\tc2r2\n"},
+        {"a rectangle", selectionOf({{0, 1, 1, 2}}), "c2r1\tc3r1\nc2r2\tc3r2\n",
+         "c0r0\tc2r0\tc3r0\nc0r1\tc2r1\tc3r1\nc0r2\tc2r2\tc3r2\n"},
+        {"the last row and column", selectionOf({{3, 3, 3, 3}}), "c4r4\n", "c0r0\tc4r0\nc0r4\tc4r4\n"},
+        {"two separate cells", selectionOf({{0, 0, 0, 0}, {1, 2, 1, 2}}), "c1r1\t\t\n\t\tc3r2\n",
+         "c0r0\tc1r0\tc2r0\tc3r0\nc0r1\tc1r1\t\t\nc0r2\t\t\tc3r2\n"},
+        {"an L", selectionOf({{0, 0, 1, 0}, {1, 1, 1, 2}}), "c1r1\t\t\nc1r2\tc2r2\tc3r2\n",
+         "c0r0\tc1r0\tc2r0\tc3r0\nc0r1\tc1r1\t\t\nc0r2\tc1r2\tc2r2\tc3r2\n"},
         {"overlapping rectangles", selectionOf({{0, 0, 1, 1}, {1, 1, 2, 2}}),
-         "c1r1\tc2r1\t\nc1r2\tc2r2\tc3r2\n\tc2r3\tc3r3\n"},
+         "c1r1\tc2r1\t\nc1r2\tc2r2\tc3r2\n\tc2r3\tc3r3\n",
+         "c0r0\tc1r0\tc2r0\tc3r0\nc0r1\tc1r1\tc2r1\t\nc0r2\tc1r2\tc2r2\tc3r2\nc0r3\t\tc2r3\tc3r3\n"},
+        // The rows between keep their place, labelled by their wavelengths.
         {"lower range first, rows between", selectionOf({{3, 0, 3, 0}, {0, 1, 0, 1}}),
-         "\tc2r1\n\t\n\t\nc1r4\t\n"},
+         "\tc2r1\n\t\n\t\nc1r4\t\n", "c0r0\tc1r0\tc2r0\nc0r1\t\tc2r1\nc0r2\t\t\nc0r3\t\t\nc0r4\tc1r4\t\n"},
     };
+    using Layout = StringGridModel::CopyLayout;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(model.SelectionText(c.selection).toStdString(), c.text);
+        EXPECT_EQ(model.SelectionText(c.selection, Layout::ValuesOnly).toStdString(), c.valuesOnly);
+        EXPECT_EQ(model.SelectionText(c.selection, Layout::WithHeaders).toStdString(), c.withHeaders);
     }
 }
 
@@ -286,10 +299,22 @@ TEST(StringGridModelTest, SelectionTextOfManyRowsOnSeveralThreadsKeepsEveryRowIn
     StringGrid grid(4, 40'003);
     FillNamed(grid);
     StringGridModel model(grid);
+    using Layout = StringGridModel::CopyLayout;
     // The expected text of model rows top .. bottom, columns left .. right, where `selected(row, column)`.
-    const auto expected = [](int top, int bottom, int left, int right, auto selected) {
+    const auto expected = [](Layout layout, int top, int bottom, int left, int right, auto selected) {
+        const bool withHeaders = layout == Layout::WithHeaders;
         std::string text;
+        if (withHeaders) {
+            text = "c0r0";
+            for (int c = left; c <= right; ++c) {
+                text.append("\tc").append(std::to_string(c + 1)).append("r0");
+            }
+            text += '\n';
+        }
         for (int r = top; r <= bottom; ++r) {
+            if (withHeaders) {
+                text.append("c0r").append(std::to_string(r + 1)).append("\t");
+            }
             for (int c = left; c <= right; ++c) {
                 if (c > left) {
                     text += '\t';
@@ -305,16 +330,18 @@ TEST(StringGridModelTest, SelectionTextOfManyRowsOnSeveralThreadsKeepsEveryRowIn
 
     QItemSelection all;
     all.select(model.index(0, 0), model.index(40'001, 2));
-    EXPECT_EQ(model.SelectionText(all).toStdString(),
-              expected(0, 40'001, 0, 2, [](int, int) { return true; }));
-
     // Two ranges that meet and overlap across chunk edges.
     QItemSelection two;
     two.select(model.index(5, 1), model.index(30'000, 1));
     two.select(model.index(16'000, 2), model.index(40'001, 2));
-    EXPECT_EQ(model.SelectionText(two).toStdString(), expected(5, 40'001, 1, 2, [](int r, int c) {
-                  return (c == 1 && r <= 30'000) || (c == 2 && r >= 16'000);
-              }));
+    for (const Layout layout : {Layout::ValuesOnly, Layout::WithHeaders}) {
+        SCOPED_TRACE(layout == Layout::WithHeaders ? "with headers" : "values only");
+        EXPECT_EQ(model.SelectionText(all, layout).toStdString(),
+                  expected(layout, 0, 40'001, 0, 2, [](int, int) { return true; }));
+        EXPECT_EQ(model.SelectionText(two, layout).toStdString(),
+                  expected(layout, 5, 40'001, 1, 2,
+                           [](int r, int c) { return (c == 1 && r <= 30'000) || (c == 2 && r >= 16'000); }));
+    }
 }
 
 TEST(StringGridModelTest, TooltipIsTheFullTextAndEmptyCellsHaveNone) {
@@ -335,8 +362,8 @@ TEST(StringGridModelTest, TooltipIsTheFullTextAndEmptyCellsHaveNone) {
 class StringGridViewCopyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        grid.SetRowCount(4);
-        grid.SetColCount(4);
+        grid.SetRowCount(5);
+        grid.SetColCount(5);
         FillNamed(grid);
         // Wider than the 100 px cell: the copy must carry all of it. And a decimal mark of two UTF-8 bytes.
         grid.SetRowTexts(2, std::array<std::string_view, 3>{"c0r2", "c1r2", longText});
@@ -353,15 +380,26 @@ class StringGridViewCopyTest : public ::testing::Test {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
 
-    QAction& CopyAction() {
-        auto* action = view->findChild<QAction*>(QStringLiteral("copyAction"));
+    QAction& Action(const char* name) {
+        auto* action = view->findChild<QAction*>(QString::fromLatin1(name));
         if (action == nullptr) {
-            throw std::runtime_error("no copyAction");
+            throw std::runtime_error(std::string("no ") + name);
         }
         return *action;
     }
 
-    static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+    // The clipboard's bytes as the copy put them there.
+    static std::string Clipboard() {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data != nullptr ? data->data(QStringLiteral("text/plain")).toStdString() : "";
+    }
+
+    // Selects model cells top .. bottom by left .. right as a user's drag would.
+    void Select(int top, int left, int bottom, int right) {
+        const QAbstractItemModel& model = *view->model();
+        view->selectionModel()->select(QItemSelection(model.index(top, left), model.index(bottom, right)),
+                                       QItemSelectionModel::ClearAndSelect);
+    }
 
     static constexpr std::string_view longText = "0.000123456789012345678901234567890";
     StringGrid grid{21, 21};
@@ -369,29 +407,101 @@ class StringGridViewCopyTest : public ::testing::Test {
     StringGridView* view = nullptr;
 };
 
-TEST_F(StringGridViewCopyTest, CtrlCCopiesTheSelectedRangeWithFullTexts) {
-    view->setCurrentIndex(view->model()->index(0, 0));
-    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keySequence(view, QKeySequence::Copy);
-    EXPECT_EQ(Clipboard().toStdString(), "c1r1\tc2r1\nc1r2\t" + std::string(longText) + "\n");
+// Each line is a row of the grid, the fixed row and column included; model cell (r, c) is grid cell
+// "c<c + 1>r<r + 1>".
+TEST_F(StringGridViewCopyTest, CtrlCCopiesTheSelectionUnderItsHeadersAndAfterItsWavelengths) {
+    const std::string l(longText);
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a block inside the table, by Shift+arrows",
+         [&] {
+             view->setCurrentIndex(view->model()->index(1, 1));
+             QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+         },
+         "c0r0\tc2r0\tc3r0\n"
+         "c0r2\t" +
+             l +
+             "\tc3r2\n"
+             "c0r3\tc2r3\t1\u066B5\n"},
+        {"whole rows", [&] { Select(1, 0, 2, 3); },
+         "c0r0\tc1r0\tc2r0\tc3r0\tc4r0\n"
+         "c0r2\tc1r2\t" +
+             l +
+             "\tc3r2\tc4r2\n"
+             "c0r3\tc1r3\tc2r3\t1\u066B5\tc4r3\n"},
+        {"whole columns", [&] { Select(0, 0, 3, 1); },
+         "c0r0\tc1r0\tc2r0\n"
+         "c0r1\tc1r1\tc2r1\n"
+         "c0r2\tc1r2\t" +
+             l +
+             "\n"
+             "c0r3\tc1r3\tc2r3\n"
+             "c0r4\tc1r4\tc2r4\n"},
+        {"everything, by Ctrl+A", [&] { QTest::keySequence(view, QKeySequence::SelectAll); },
+         "c0r0\tc1r0\tc2r0\tc3r0\tc4r0\n"
+         "c0r1\tc1r1\tc2r1\tc3r1\tc4r1\n"
+         "c0r2\tc1r2\t" +
+             l +
+             "\tc3r2\tc4r2\n"
+             "c0r3\tc1r3\tc2r3\t1\u066B5\tc4r3\n"
+             "c0r4\tc1r4\tc2r4\tc3r4\tc4r4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->selectionModel()->clearSelection();
+        c.select();
+        QTest::keySequence(view, QKeySequence::Copy);
+        EXPECT_EQ(Clipboard(), c.text);
+    }
 
-    // Ctrl+A: the whole table below and right of the fixed row and column.
-    QTest::keySequence(view, QKeySequence::SelectAll);
-    QTest::keySequence(view, QKeySequence::Copy);
-    EXPECT_EQ(Clipboard().toStdString(),
-              "c1r1\tc2r1\tc3r1\nc1r2\t" + std::string(longText) + "\tc3r2\nc1r3\tc2r3\t1\u066B5\n");
+    // "Copy values only": the selected cells alone.
+    Action("copyValuesOnlyAction").trigger();
+    EXPECT_EQ(Clipboard(), "c1r1\tc2r1\tc3r1\tc4r1\n"
+                           "c1r2\t" +
+                               l +
+                               "\tc3r2\tc4r2\n"
+                               "c1r3\tc2r3\t1\u066B5\tc4r3\n"
+                               "c1r4\tc2r4\tc3r4\tc4r4\n");
 }
 
-TEST_F(StringGridViewCopyTest, ContextMenuCopyIsEnabledOnlyWithASelection) {
-    QAction& copy = CopyAction();
+// The fixed row and column are headers, not cells: no click or key selects them, so a copy never holds
+// them twice.
+TEST_F(StringGridViewCopyTest, FixedRowAndColumnCannotBeSelected) {
+    QHeaderView& top = *view->horizontalHeader();
+    QHeaderView& left = *view->verticalHeader();
+    QTest::mouseClick(top.viewport(), Qt::LeftButton, {}, QPoint(top.sectionViewportPosition(1) + 5, 5));
+    QTest::mouseClick(left.viewport(), Qt::LeftButton, {}, QPoint(5, left.sectionViewportPosition(1) + 5));
+    auto* corner = view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_FALSE(corner->isEnabled());
+    QTest::mouseClick(corner, Qt::LeftButton);
+    EXPECT_FALSE(view->selectionModel()->hasSelection());
+
+    // Everything is the 4 x 4 cells below and right of them.
+    QTest::keySequence(view, QKeySequence::SelectAll);
+    EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 16);
+    EXPECT_EQ(view->model()->rowCount(), grid.RowCount() - 1);
+    EXPECT_EQ(view->model()->columnCount(), grid.ColCount() - 1);
+}
+
+TEST_F(StringGridViewCopyTest, ContextMenuCopiesAreEnabledOnlyWithASelection) {
+    QAction& copy = Action("copyAction");
+    QAction& valuesOnly = Action("copyValuesOnlyAction");
     EXPECT_EQ(view->contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_TRUE(view->actions().contains(&copy));
+    EXPECT_EQ(view->actions(), (QList<QAction*>{&copy, &valuesOnly}));
     EXPECT_EQ(copy.text(), "Copy");
     EXPECT_EQ(copy.shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_EQ(valuesOnly.text(), "Copy values only");
+    EXPECT_TRUE(valuesOnly.shortcut().isEmpty());
 
-    // Nothing selected: neither the menu entry nor the key touches the clipboard.
+    // Nothing selected: neither the menu entries nor the key touch the clipboard.
     EXPECT_FALSE(copy.isEnabled());
+    EXPECT_FALSE(valuesOnly.isEnabled());
     view->setCurrentIndex(view->model()->index(2, 2)); // current, not selected
     view->selectionModel()->clearSelection();
     QTest::keySequence(view, QKeySequence::Copy);
@@ -399,10 +509,44 @@ TEST_F(StringGridViewCopyTest, ContextMenuCopyIsEnabledOnlyWithASelection) {
 
     view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
     ASSERT_TRUE(copy.isEnabled());
+    ASSERT_TRUE(valuesOnly.isEnabled());
     copy.trigger();
+    EXPECT_EQ(Clipboard(), "c0r0\tc1r0\nc0r3\tc1r3\n");
+    valuesOnly.trigger();
     EXPECT_EQ(Clipboard(), "c1r3\n");
 
-    // A reload (after every command) clears the selection, and with it the entry.
+    // A reload (after every command) clears the selection, and with it the entries.
     view->Reload();
     EXPECT_FALSE(copy.isEnabled());
+    EXPECT_FALSE(valuesOnly.isEnabled());
+}
+
+// The whole of a real results table, copied, is File > Save's file with LF line ends.
+TEST(StringGridViewTest, CtrlAThenCtrlCGivesTheSavedTableWithLfLineEnds) {
+    SpectrumData spectrum;
+    spectrum.SpectrumFileName = ABSINHIB_EXAMPLES "/spectrum.txt";
+    StringGrid grid(21, 21);
+    LoadSpectrumFile(spectrum, grid);
+    testfiles::TempDir folder;
+    WriteFullTable(grid, folder / "saved.txt");
+    std::string saved = testfiles::ReadFile(folder / "saved.txt");
+    ASSERT_EQ(saved.substr(0, 3), "nm\t");
+    for (std::size_t at = 0; (at = saved.find("\r\n", at)) != std::string::npos;) {
+        saved.erase(at, 1);
+    }
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new StringGridView(grid, &window, 1.0);
+    layout->addWidget(view);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    view->Reload();
+    QTest::keySequence(view, QKeySequence::SelectAll);
+    QTest::keySequence(view, QKeySequence::Copy);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->data(QStringLiteral("text/plain")).toStdString(), saved);
 }

@@ -349,8 +349,9 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSelectedCellsForASpreadsheet) {
     ASSERT_TRUE(errors.empty()) << errors.front();
     ShowActive();
 
-    // Click the first cell, shift-click the last: rows 405 and 410, columns T_ini to (100-T)ini. Their
-    // texts are wider than the cells and are copied whole.
+    // Click the first cell, shift-click the last: rows 405 and 410, columns T_ini to (100-T)ini, copied
+    // under their headers and after their wavelengths. The texts are wider than the cells and are copied
+    // whole.
     auto& view = Find<StringGridView>("resultsGrid");
     const QAbstractItemModel& shown = *view.model();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(shown.index(1, 2)).center());
@@ -358,8 +359,9 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSelectedCellsForASpreadsheet) {
                       view.visualRect(shown.index(2, 4)).center());
     QTest::keySequence(&view, QKeySequence::Copy);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-              "9.99999995211051\t0.999999990422102\t90.0000000478895\n"
-              "0.999999990422102\t0.316227762230841\t99.0000000095779\n");
+              "nm\tT_ini\tT_sat\t(100-T)ini\n"
+              "405\t9.99999995211051\t0.999999990422102\t90.0000000478895\n"
+              "410\t0.999999990422102\t0.316227762230841\t99.0000000095779\n");
 }
 
 // Plot shows the plot window, which follows every open and the range fields.
