@@ -27,6 +27,9 @@ class QValueAxis;
 class PlotCharts {
   public:
     explicit PlotCharts(QGraphicsScene& scene);
+    // The charts and series belong to the scene: one PlotCharts a scene.
+    PlotCharts(const PlotCharts&) = delete;
+    PlotCharts& operator=(const PlotCharts&) = delete;
 
     // For a newly read table: numbers on the axes in the current decimal mark, and each value axis
     // ranging over all of `data`'s values of its series, in nice numbers (0 .. 1 for none).

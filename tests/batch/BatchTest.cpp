@@ -7,7 +7,7 @@
 #include "analysis/StringGrid.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderRecord.h"
-#include "tests/support/RunProcess.h"
+#include "tests/batch/BatchProcess.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
@@ -27,12 +27,8 @@ using testfiles::ReadFile;
 using testfiles::TempDir;
 using testfiles::WriteFile;
 
-using Outcome = testfiles::ProcessOutcome;
-
-// Runs absinhib-batch with `args`, standard input from `input` (empty: /dev/null).
-Outcome RunBatch(const std::vector<std::string>& args, const std::string& input = "") {
-    return testfiles::RunProcess(ABSINHIB_BATCH_EXE, args, input);
-}
+using batchtest::Outcome;
+using batchtest::RunBatch;
 
 enum class Save { Table, Results };
 

@@ -6,7 +6,7 @@
 #include "analysis/SourceWeighting.h"
 #include "import/ImportError.h"
 #include "import/LightSource.h"
-#include "tests/support/RunProcess.h"
+#include "tests/batch/BatchProcess.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +22,8 @@ using testfiles::ReadFile;
 using testfiles::TempDir;
 using testfiles::WriteFile;
 
-using Outcome = testfiles::ProcessOutcome;
-
-Outcome RunBatch(const std::vector<std::string>& args, const std::string& input = "") {
-    return testfiles::RunProcess(ABSINHIB_BATCH_EXE, args, input);
-}
+using batchtest::Outcome;
+using batchtest::RunBatch;
 
 std::string Data(const std::string& name) {
     return std::string(ABSINHIB_TEST_DATA) + "/weighted/" + name;
