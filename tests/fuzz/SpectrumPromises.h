@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What both instrument-file fuzz targets check of a reading: every AppError is an acceptable outcome (with a
-// message); a spectrum must keep the readers' promises: points at all, as many absorbances as wavelengths,
-// wavelengths strictly increasing, every value finite. A broken promise aborts, which the fuzzer reports.
+// What the instrument-file fuzz targets share. Of a reading they check: every AppError is an acceptable
+// outcome (with a message); a spectrum must keep the readers' promises: points at all, as many absorbances as
+// wavelengths, wavelengths strictly increasing, every value finite. A broken promise aborts, which the fuzzer
+// reports.
 
 #include "analysis/Errors.h"
 #include "import/ImportedSpectrum.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+
+// The bound on a JCAMP-DX table's points in the fuzz targets (ImportOptions::maxTablePoints). A repeat count
+// of a few bytes may stand for millions of points, which the reader decodes in full up to its bound; under
+// the fuzzer's instrumentation that takes longer than its time limit, and shows no more paths than a
+// smaller bound does.
+inline constexpr std::size_t FuzzTablePoints = std::size_t{1} << 18;
 
 inline void ExpectPromise(const char* target, bool condition, const char* what) {
     if (!condition) {

@@ -36,11 +36,6 @@ ImportOptions Variant(std::size_t pick) {
     return options;
 }
 
-// A repeat count of a few bytes may stand for millions of points, which the reader decodes in full up to its
-// bound; under the fuzzer's instrumentation that takes longer than its time limit, and shows no more paths
-// than a smaller bound does.
-constexpr std::size_t FuzzTablePoints = std::size_t{1} << 18;
-
 void Read(std::string_view bytes, ImportOptions options) {
     options.maxTablePoints = FuzzTablePoints;
     CheckSpectrumPromises("fuzz_jcamp", [&] { return ReadJcampSpectrum(bytes, "fuzz.jdx", options); });

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     ImportOptions options;
-    options.maxTablePoints = std::size_t{1} << 18;
+    options.maxTablePoints = FuzzTablePoints;
     LightSource source;
     try {
         source = ReadLightSource(bytes, "fuzz.txt", options,
