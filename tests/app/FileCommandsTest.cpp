@@ -6,6 +6,7 @@
 #include "app/ErrorBox.h"
 #include "commands/FolderRecord.h"
 #include "tests/support/ScriptedFileDialog.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 
@@ -42,9 +43,7 @@ int CountLines(const std::string& text) {
     return lines;
 }
 
-std::string CurrentDir() {
-    return fs::current_path().string();
-}
+using testfiles::CurrentDir;
 
 // A start-up folder A and two working folders B and C in a fresh temporary tree; the program "starts" in A.
 // Commands run through a real runner whose error box is replaced by a list of messages.

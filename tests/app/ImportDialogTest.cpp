@@ -44,9 +44,7 @@ class ImportDialogTest : public ::testing::Test {
     void SetUp() override {
         window.SetHelpWindow(&help);
         root = fs::canonical(scratch.path).string();
-        char* cwd = ::getcwd(nullptr, 0);
-        previousDir = cwd;
-        std::free(cwd);
+        previousDir = testfiles::CurrentDir();
         ASSERT_EQ(::chdir(root.c_str()), 0);
         folders.CaptureStartDir();
         auto open = std::make_unique<ScriptedFileDialog>();

@@ -10,6 +10,7 @@
 #include "app/WindowLayout.h"
 #include "commands/FolderRecord.h"
 #include "files/FilePath.h"
+#include "tests/support/GridTexts.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
@@ -53,27 +54,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testfiles::CurrentDir;
 using testfiles::Entries;
 using testfiles::ReadFile;
 using testfiles::WriteFile;
-
-std::string CurrentDir() {
-    char* cwd = ::getcwd(nullptr, 0);
-    std::string result = cwd != nullptr ? cwd : "";
-    std::free(cwd);
-    return result;
-}
-
-// Every cell text of the grid, row by row.
-std::vector<std::string> GridTexts(const StringGrid& grid) {
-    std::vector<std::string> texts;
-    std::vector<std::string_view> row(static_cast<std::size_t>(grid.ColCount()));
-    for (std::int32_t r = 0; r < grid.RowCount(); ++r) {
-        grid.RowTexts(r, row);
-        texts.insert(texts.end(), row.begin(), row.end());
-    }
-    return texts;
-}
+using testgrid::GridTexts;
 
 class MainWindowTest : public ::testing::Test {
   protected:

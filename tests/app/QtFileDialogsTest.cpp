@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real file dialogs, answered through their own widgets.
 #include "app/QtFileDialogs.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,7 @@
 
 namespace {
 
-std::string CurrentDir() {
-    char* cwd = ::getcwd(nullptr, 0);
-    std::string result = cwd != nullptr ? cwd : "";
-    std::free(cwd);
-    return result;
-}
+using testfiles::CurrentDir;
 
 // Answers the real dialog once it is open: types `typed` into its name field and presses Enter, or
 // cancels when `typed` is empty. Notes what the dialog was set up with, and any box that opened after.

@@ -8,6 +8,7 @@
 #include "import/ImportError.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
+#include "tests/support/GridTexts.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
@@ -26,24 +27,14 @@ namespace {
 
 const std::string ImportData = ABSINHIB_TEST_DATA "/import";
 
-std::vector<std::string> GridTexts(const StringGrid& grid) {
-    std::vector<std::string> texts;
-    std::vector<std::string_view> row(static_cast<std::size_t>(grid.ColCount()));
-    for (std::int32_t r = 0; r < grid.RowCount(); ++r) {
-        grid.RowTexts(r, row);
-        texts.insert(texts.end(), row.begin(), row.end());
-    }
-    return texts;
-}
+using testgrid::GridTexts;
 
 // A window's worth of command state in a scratch start folder.
 class ImportCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root = fs::canonical(scratch.path).string();
-        char* cwd = ::getcwd(nullptr, 0);
-        previousDir = cwd;
-        std::free(cwd);
+        previousDir = testfiles::CurrentDir();
         ASSERT_EQ(::chdir(root.c_str()), 0);
         folders.CaptureStartDir();
         settings.before.path = ImportData + "/comma_crlf_header.csv";

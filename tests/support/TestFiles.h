@@ -3,6 +3,7 @@
 
 // Small helpers for tests that work on the real file system.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,14 @@ class TempDir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
     std::string path;
 };
+
+// The current working folder; "" when it cannot be had.
+inline std::string CurrentDir() {
+    char* cwd = ::getcwd(nullptr, 0);
+    std::string result = cwd != nullptr ? cwd : "";
+    std::free(cwd);
+    return result;
+}
 
 // The bytes of a file; empty when it cannot be read.
 inline std::string ReadFile(const std::string& path) {
