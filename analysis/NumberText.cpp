@@ -246,8 +246,12 @@ int NumberToText(Real value, char* out, char mark) {
 }
 
 std::string NumberToText(Real value) {
+    return NumberToText(value, decimalMark);
+}
+
+std::string NumberToText(Real value, char mark) {
     char buf[MaxNumberTextLength];
-    return std::string(buf, static_cast<std::size_t>(NumberToText(value, buf)));
+    return std::string(buf, static_cast<std::size_t>(NumberToText(value, buf, mark)));
 }
 
 Real TextToNumber(std::string_view text) {

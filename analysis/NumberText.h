@@ -33,6 +33,8 @@ inline constexpr int MaxNumberTextLength = 23;
 //   0.00001 -> "1E-5"   12.5 -> "12.5" ("12,5" with DecimalMark ',')   999999999999999.5 -> "1E15"
 //   1/3 -> "0.333333333333333"   -inf -> "-INF"   NaN -> "NAN"
 std::string NumberToText(Real value);
+// The same with the given decimal mark instead of DecimalMark().   (12.5, ',') -> "12,5"
+std::string NumberToText(Real value, char mark);
 
 // The same text written into `out` (room for MaxNumberTextLength bytes, no terminator); returns its length.
 // Bytes of `out` past the text, up to MaxNumberTextLength, may be overwritten. Allocation-free, for filling

@@ -16,13 +16,8 @@
 
 namespace {
 
-std::string Text(Real value, char mark) {
-    char text[MaxNumberTextLength];
-    return std::string(text, static_cast<std::size_t>(NumberToText(value, text, mark)));
-}
-
 std::string Range(Real from, Real to) {
-    return Text(from, '.') + " to " + Text(to, '.') + " nm";
+    return NumberToText(from, '.') + " to " + NumberToText(to, '.') + " nm";
 }
 
 // The table's rows in increasing wavelength, one row per wavelength; the spans are not copied.
@@ -54,7 +49,7 @@ class SortedRows {
             if (kept > 0 && nm[order[kept - 1]] == nm[row]) {
                 const std::size_t first = order[kept - 1];
                 if (a0[first] != a0[row] || at[first] != at[row]) {
-                    throw WeightingError("the table gives " + Text(nm[row], '.') +
+                    throw WeightingError("the table gives " + NumberToText(nm[row], '.') +
                                          " nm twice with other absorbances, in rows " +
                                          std::to_string(std::min(first, row) + 1) + " and " +
                                          std::to_string(std::max(first, row) + 1));
@@ -307,7 +302,7 @@ std::string WeightedFiguresLine(std::string_view file, const WeightedFigures& fi
          {figures.fromNm, figures.toNm, figures.absorbedBefore, figures.pigmentAtSaturation,
           figures.solutionAtSaturation, figures.effect, figures.outsidePercent}) {
         line += '\t';
-        line += Text(value, mark);
+        line += NumberToText(value, mark);
     }
     return line;
 }
@@ -316,7 +311,7 @@ std::string OutsideWarning(const WeightedFigures& figures, char mark) {
     if (!(figures.outsidePercent > OutsideWarningPercent)) {
         return {};
     }
-    return Text(figures.outsidePercent, mark) +
+    return NumberToText(figures.outsidePercent, mark) +
            " % of the source's photons fall outside the table's range: the figures count only those from " +
-           Text(figures.fromNm, mark) + " to " + Text(figures.toNm, mark) + " nm";
+           NumberToText(figures.fromNm, mark) + " to " + NumberToText(figures.toNm, mark) + " nm";
 }

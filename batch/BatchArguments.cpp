@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchArguments.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -231,4 +232,10 @@ std::string BatchHelpText() {
            "      | absinhib-batch table - > table.tsv\n"
            "  absinhib-batch weighted --source led-365nm.txt run*.txt > weighted.tsv\n"
            "  absinhib-batch weighted --source lamp.csv --power --source-columns 1,3 spectrum.txt\n";
+}
+
+void CheckStandardInputOnce(const std::vector<std::string>& inputs) {
+    if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
+        throw UsageError("standard input (-) can be read only once");
+    }
 }

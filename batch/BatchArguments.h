@@ -40,6 +40,9 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Throws UsageError when more than one of the inputs is "-": standard input can be read only once.
+void CheckStandardInputOnce(const std::vector<std::string>& inputs);
+
 // Reads the arguments after the program's name. Throws UsageError.
 //   {"table", "a.txt"} -> Table, inputs {"a.txt"}   {"results", "-", "--step", "10"} -> Results, step "10"
 //   {"import", "a.csv", "b.jdx", "--x-unit", "after:1/cm"} -> Import, importOptions {{"--x-unit",

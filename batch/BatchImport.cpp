@@ -111,7 +111,7 @@ void WriteNotes(std::FILE* errors, const std::string& name, const std::vector<st
                 const std::vector<std::string>& alreadyWritten = {}) {
     for (const std::string& note : notes) {
         if (std::find(alreadyWritten.begin(), alreadyWritten.end(), note) == alreadyWritten.end()) {
-            std::fprintf(errors, "%s: note: %s\n", name.c_str(), note.c_str());
+            std::fprintf(errors, "%s\n", NoteLine(name, note).c_str());
         }
     }
 }
@@ -215,9 +215,7 @@ ImportOptions ReadSourceOptions(const BatchArguments& args) {
 int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors) {
     const ImportPlan plan = ReadImportPlan(args);
     const bool single = args.inputs.size() == 1;
-    if (!single && args.inputs[0] == "-" && args.inputs[1] == "-") {
-        throw UsageError("standard input (-) can be read only once");
-    }
+    CheckStandardInputOnce(args.inputs);
     const std::string& beforeName = args.inputs.front();
     const std::string& afterName = args.inputs.back();
     // The input named in a line for an error that does not name its file itself.

@@ -119,9 +119,7 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
         throw UsageError("several inputs need -o FOLDER");
     }
     std::map<std::string, std::string> names;
-    int standardInputs = 0;
     for (const std::string& input : args.inputs) {
-        standardInputs += input == "-" ? 1 : 0;
         std::string output = args.output;
         if (intoFolder) {
             const std::string name = OutputName(input);
@@ -137,9 +135,7 @@ int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) 
         }
         jobs.push_back({input, output});
     }
-    if (standardInputs > 1) {
-        throw UsageError("standard input (-) can be read only once");
-    }
+    CheckStandardInputOnce(args.inputs);
     if (intoFolder && !IsFolder(args.output) && ::mkdir(args.output.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(errors, "%s: %s\n", args.output.c_str(),
                      DescribeError(IoErrorFromErrno(errno, args.output)).c_str());

@@ -21,10 +21,6 @@
 
 namespace {
 
-std::string Note(const std::string& name, const std::string& note) {
-    return name + ": note: " + note;
-}
-
 // Opens one input and weighs its table by the source into `line`; reports its error line when it failed,
 // or the outside share's warning.
 InputReport WeighOne(const std::string& input, const std::string& path, const SourceSpectrum& source,
@@ -41,7 +37,7 @@ InputReport WeighOne(const std::string& input, const std::string& path, const So
         if (warning.empty()) {
             return {};
         }
-        return {false, {Note(input, warning)}};
+        return {false, {NoteLine(input, warning)}};
     } catch (const std::exception& error) {
         return {true, {InputErrorLine(input, row, error)}};
     }
@@ -54,9 +50,7 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
     // starts, and stays as it is until the last has ended.
     SetDecimalMark(args.decimalMark);
     const ImportOptions sourceOptions = ReadSourceOptions(args);
-    if (std::count(args.inputs.begin(), args.inputs.end(), "-") > 1) {
-        throw UsageError("standard input (-) can be read only once");
-    }
+    CheckStandardInputOnce(args.inputs);
 
     LightSource source;
     try {
@@ -70,7 +64,7 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
         return 1;
     }
     for (const std::string& note : source.notes) {
-        std::fprintf(errors, "%s\n", Note(args.source, note).c_str());
+        std::fprintf(errors, "%s\n", NoteLine(args.source, note).c_str());
     }
 
     std::vector<std::optional<std::string>> lines(args.inputs.size());

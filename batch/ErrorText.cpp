@@ -16,3 +16,7 @@ std::string DescribeError(const std::exception& error) {
     }
     return error.what();
 }
+
+std::string NoteLine(const std::string& name, const std::string& note) {
+    return name + ": note: " + note;
+}

@@ -11,3 +11,7 @@
 //   ZeroDivideError -> "division by zero (0 による浮動小数点数除算)"
 //   WeightingError("the table has no rows") -> "the table has no rows"
 std::string DescribeError(const std::exception& error);
+
+// A note about a file on standard error, without its line end.
+//   ("lamp.txt", "no x unit stated: read as nm") -> "lamp.txt: note: no x unit stated: read as nm"
+std::string NoteLine(const std::string& name, const std::string& note);

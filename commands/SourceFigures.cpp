@@ -11,13 +11,8 @@
 
 namespace {
 
-std::string Text(Real value, char mark) {
-    char text[MaxNumberTextLength];
-    return std::string(text, static_cast<std::size_t>(NumberToText(value, text, mark)));
-}
-
 std::string Percent(Real value, char mark) {
-    return Text(value, mark) + " %";
+    return NumberToText(value, mark) + " %";
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -88,14 +83,14 @@ SourcePanelText SourceFigures::PanelText(char mark) const {
                                                                    ? ", spectral power"
                                                                    : ", photon flux"));
     if (figures) {
-        text.sourceFields.emplace_back("overlap", Text(figures->fromNm, mark) + " \u2013 " +
-                                                      Text(figures->toNm, mark) + " nm");
+        text.sourceFields.emplace_back("overlap", NumberToText(figures->fromNm, mark) + " \u2013 " +
+                                                      NumberToText(figures->toNm, mark) + " nm");
         text.sourceFields.emplace_back("outside the table's range", Percent(figures->outsidePercent, mark));
         text.figureFields = {
             {"absorbed before", Percent(figures->absorbedBefore, mark)},
             {"pigment at saturation", Percent(figures->pigmentAtSaturation, mark)},
             {"solution at saturation", Percent(figures->solutionAtSaturation, mark)},
-            {"effect", Text(figures->effect, mark)},
+            {"effect", NumberToText(figures->effect, mark)},
         };
         std::string warning = OutsideWarning(*figures, mark);
         if (!warning.empty()) {

@@ -88,7 +88,5 @@ FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& valu
 }
 
 std::string ValueText(Real value) {
-    char text[MaxNumberTextLength];
-    const int length = NumberToText(value, text, '.');
-    return {text, static_cast<std::size_t>(length)};
+    return NumberToText(value, '.');
 }
