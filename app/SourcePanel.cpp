@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 
@@ -24,6 +25,7 @@ QLabel* AddLabel(QWidget& parent, const std::string& text, bool selectable) {
     label->setTextFormat(Qt::PlainText);
     if (selectable) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->installEventFilter(&parent);
     }
     // The panel's own menu, with "Copy figures", serves the labels too.
     label->setContextMenuPolicy(Qt::NoContextMenu);
@@ -76,6 +78,22 @@ void SourcePanel::Refresh() {
     grid->setColumnMinimumWidth(2, Scaled(12));
     grid->setColumnStretch(5, 1);
     copyFiguresAction->setEnabled(figures.Figures().has_value());
+}
+
+bool SourcePanel::eventFilter(QObject* watched, QEvent* event) {
+    // A read-only label never claims Ctrl+C for itself, so the panel's shortcut would take it even while
+    // part of the label's text is selected.
+    const bool copyKey = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy);
+    const auto* label = qobject_cast<const QLabel*>(watched);
+    if (copyKey && label != nullptr && label->hasSelectedText()) {
+        if (event->type() == QEvent::KeyPress) {
+            QGuiApplication::clipboard()->setText(label->selectedText());
+        }
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SourcePanel::CopyFigures() {

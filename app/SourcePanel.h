@@ -22,6 +22,10 @@ class SourcePanel : public QWidget {
     // Shows the figures as they stand, numbers in the current DecimalMark.
     void Refresh();
 
+  protected:
+    // A label with selected text takes Ctrl+C from the panel's action and copies its selection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void CopyFigures();
 

@@ -219,6 +219,21 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     QGuiApplication::clipboard()->clear();
     Find<QAction>("copyFiguresAction").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), copied);
+    // Ctrl+C in a label with part of its text selected copies that part, not the figures.
+    QLabel* effect = nullptr;
+    for (QLabel* label : Find<QWidget>("sourcePanel").findChildren<QLabel*>()) {
+        if (label->text().toStdString() == Text(led.effect)) {
+            effect = label;
+        }
+    }
+    ASSERT_NE(effect, nullptr);
+    effect->setSelection(0, 4);
+    effect->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("unchanged"));
+    QTest::keySequence(effect, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), Text(led.effect).substr(0, 4));
+    effect->setSelection(0, 0);
+    EXPECT_EQ(CopiedWithCtrlC(), copied);
 
     // An open that fails part-way: no figures, and why; nothing to copy.
     const std::string broken = root + "/broken.txt";
