@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/SourceWeighting.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/ResultRow.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,46 @@ TEST(SourceWeighting, RowOrderDoesNotMatter) {
         EXPECT_TRUE(SameBits(figures.solutionAtSaturation, increasing.solutionAtSaturation));
         EXPECT_TRUE(SameBits(figures.outsidePercent, increasing.outsidePercent));
     }
+}
+
+// Tables of more rows than a chunk: each stretch between two chunks' first rows is counted once, and the
+// number of threads changes no bit.
+TEST(SourceWeighting, ChunksOfRowsJoinWithoutGapOrOverlap) {
+    Table large;
+    const int rows = 2 * ChunkRows + 1;
+    for (int k = 0; k < rows; ++k) {
+        const Real x = static_cast<Real>(k) / rows;
+        large.nm.push_back(300 + static_cast<Real>(k) / 100);
+        large.a0.push_back(0.1L + x * (1 - x));
+        large.at.push_back(0.3L + x);
+    }
+    const Source flat{{200, 1000}, {1, 1}};
+    const WeightedFigures figures = Weigh(large, flat);
+    ExpectClose(figures.absorbedBefore, TrapezoidMean(large, 7), 1e-13L);
+    ExpectClose(figures.pigmentAtSaturation, TrapezoidMean(large, 8), 1e-13L);
+    ExpectClose(figures.solutionAtSaturation, TrapezoidMean(large, 6), 1e-13L);
+
+    // A flat source again, with points on both sides of each chunk's first row and on it: the figures
+    // hardly move (the table is interpolated at the extra points).
+    Source edges{{200}, {1}};
+    for (const int row : {ChunkRows, 2 * ChunkRows}) {
+        const Real nm = large.nm[static_cast<std::size_t>(row)];
+        for (const Real offset : {-0.003L, 0.0L, 0.004L}) {
+            edges.nm.push_back(nm + offset);
+            edges.flux.push_back(1);
+        }
+    }
+    edges.nm.push_back(1000);
+    edges.flux.push_back(1);
+    const unsigned before = SetChunkThreads(1);
+    const WeightedFigures alone = Weigh(large, edges);
+    SetChunkThreads(3);
+    const WeightedFigures shared = Weigh(large, edges);
+    SetChunkThreads(before);
+    EXPECT_TRUE(SameBits(alone.absorbedBefore, shared.absorbedBefore));
+    EXPECT_TRUE(SameBits(alone.pigmentAtSaturation, shared.pigmentAtSaturation));
+    EXPECT_TRUE(SameBits(alone.solutionAtSaturation, shared.solutionAtSaturation));
+    ExpectClose(alone.absorbedBefore, figures.absorbedBefore, 1e-4L);
 }
 
 TEST(SourceWeighting, SpectrumDataUsesRowsOneToLineCount) {
