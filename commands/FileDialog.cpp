@@ -11,8 +11,8 @@ bool FileDialog::Execute() {
         return false;
     }
     FileName = chosen;
-    // Linux dialogs leave the current directory alone; the folder record relies on it being the chosen
-    // file's folder, as after a confirmed dialog on the system the program was first made for.
+    // Linux dialogs leave the current directory alone; the folder records rely on a confirmed dialog
+    // making the chosen file's folder the current one.
     const std::string folder = FileDirPart(FileName);
     if (!folder.empty()) {
         [[maybe_unused]] const int ignored = ::chdir(folder.c_str());

@@ -33,8 +33,8 @@ std::string ApplicationTitleFromPath(std::string_view executablePath) {
     std::string_view name = SplitPath(executablePath).name;
     name = name.substr(0, name.find('.'));
     std::string title(name);
-    // Linux programs are named in lower case; the title keeps the capital that the name has on the
-    // system the program was first made for ("absinhib" -> "Absinhib").
+    // Linux programs are named in lower case; the title is the name with a capital first letter
+    // ("absinhib" -> "Absinhib").
     if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') {
         title[0] = static_cast<char>(title[0] - 'a' + 'A');
     }
