@@ -316,6 +316,16 @@ void PlotCharts::Draw(const PlotData& data, double from, double to, double pixel
     const PlotColumns split = SplitIntoColumns(data.Wavelength, from, to, columns);
     std::vector<PlotPoint> reduced;
     QList<QPointF> points;
+    // The reduced points as the chart takes them, in `points` (kept between series for its memory).
+    const auto chartPoints = [](const std::vector<PlotPoint>& made,
+                                QList<QPointF>& points) -> const QList<QPointF>& {
+        points.clear();
+        points.reserve(static_cast<qsizetype>(made.size()));
+        for (const PlotPoint& p : made) {
+            points.append(QPointF(p.X, p.Y));
+        }
+        return points;
+    };
     for (std::size_t k = 0; k < SeriesLooks.size(); ++k) {
         const SeriesLook& look = SeriesLooks[k];
         const QRectF plot = Chart(look.chart).plotArea();
@@ -328,23 +338,13 @@ void PlotCharts::Draw(const PlotData& data, double from, double to, double pixel
         if (series[k]->pen() != pen) {
             series[k]->setPen(pen);
         }
-        points.clear();
-        points.reserve(static_cast<qsizetype>(reduced.size()));
-        for (const PlotPoint& p : reduced) {
-            points.append(QPointF(p.X, p.Y));
-        }
-        series[k]->replace(points);
+        series[k]->replace(chartPoints(reduced, points));
     }
 
     if (!sourceNm.empty()) {
         const PlotColumns sourceSplit = SplitIntoColumns(sourceNm, from, to, columns);
         reduced.clear();
         ReduceToColumns(sourceSplit, sourceNm, sourceLevel, reduced);
-        points.clear();
-        points.reserve(static_cast<qsizetype>(reduced.size()));
-        for (const PlotPoint& p : reduced) {
-            points.append(QPointF(p.X, p.Y));
-        }
-        sourceLine->replace(points);
+        sourceLine->replace(chartPoints(reduced, points));
     }
 }
