@@ -181,7 +181,6 @@ TEST(JcampReader, ChecksOfTheTable) {
     }
 }
 
-// A unit the file states and the program cannot read is fine once the user says what it is.
 TEST(JcampReader, ATableWithoutACountIsBoundedAllTheSame) {
     // No ##NPOINTS, and a repeat count of ten million: the bound stops it where it is passed.
     const std::string text =
@@ -192,6 +191,7 @@ TEST(JcampReader, ATableWithoutACountIsBoundedAllTheSame) {
               "t.jdx: line 8: more than 1000 points in the table");
 }
 
+// A unit the file states and the program cannot read is fine once the user says what it is.
 TEST(JcampReader, UserUnitsOverrideTheFile) {
     ImportOptions options;
     options.yUnit = YUnit::Absorbance;
