@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportTestHelpers.h"
 
-#include "analysis/Photometry.h"
 #include "import/JcampReader.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,10 +20,6 @@ std::vector<Point> FormSpectrum() {
         points.push_back({static_cast<Real>(400 + i), y[i] * 0.001L});
     }
     return points;
-}
-
-Real AbsorbanceOf(Real t) {
-    return -(AbsorbanceDivisor() * std::log(t));
 }
 
 ImportOptions Block(std::size_t number, const char* title = "") {
