@@ -200,10 +200,6 @@ std::string DelimiterName(Delimiter delimiter) {
     return "blanks";
 }
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // The index of a column chosen by number or by the header's name.
 std::size_t ColumnIndex(const Choice& choice, const std::vector<std::string>& names, std::size_t columns,
                         std::string_view fileName) {
@@ -396,8 +392,8 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
             }
         } while (cursor.Next(line));
         if (ignored != 0) {
-            raw.notes.push_back(std::to_string(ignored) + (ignored == 1 ? " line" : " lines") +
-                                " after the data ignored, from line " + std::to_string(firstIgnored));
+            raw.notes.push_back(CountText(ignored, "line", "lines") + " after the data ignored, from line " +
+                                std::to_string(firstIgnored));
         }
     }
 

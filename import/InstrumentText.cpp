@@ -90,3 +90,21 @@ FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& valu
 std::string ValueText(Real value) {
     return NumberToText(value, '.');
 }
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string WithoutBlanks(std::string_view text) {
+    std::string compact;
+    for (const char c : text) {
+        if (!IsBlank(c)) {
+            compact += c;
+        }
+    }
+    return compact;
+}
+
+std::string CountText(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}

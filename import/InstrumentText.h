@@ -63,3 +63,13 @@ FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& valu
 
 // A number for a message: 15 significant digits, "." as mark.   1240 -> "1240"   -0.00001 -> "-1E-5"
 std::string ValueText(Real value);
+
+// A text for a message, between double quotes; quotes inside are kept as they are.   abs -> "abs"
+std::string Quoted(std::string_view text);
+
+// The text without any blank or tab, wherever they stand.   "X ++ (Y..Y)" -> "X++(Y..Y)"
+std::string WithoutBlanks(std::string_view text);
+
+// A count for a message with the word that goes with it: `one` for 1, `many` for every other count, 0
+// included.   (1, "point", "points") -> "1 point"   (0, "line", "lines") -> "0 lines"
+std::string CountText(std::size_t n, std::string_view one, std::string_view many);

@@ -52,20 +52,6 @@ std::string LabelKey(std::string_view label) {
     return key;
 }
 
-std::string WithoutBlanks(std::string_view text) {
-    std::string compact;
-    for (const char c : text) {
-        if (!IsBlank(c)) {
-            compact += c;
-        }
-    }
-    return compact;
-}
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 std::vector<Block> ReadBlocks(std::string_view text) {
     std::vector<Block> blocks;
     std::vector<std::size_t> open; // indices of the blocks not yet ended, innermost last
@@ -171,8 +157,8 @@ void CheckPointCount(const Block& block, std::size_t count, std::string_view fil
         const Real stated = Number(block.nPoints, fileName);
         if (stated != static_cast<Real>(count)) {
             throw ImportError(fileName, block.nPoints.line,
-                              block.nPoints.Text() + " but the table holds " + std::to_string(count) +
-                                  (count == 1 ? " point" : " points"));
+                              block.nPoints.Text() + " but the table holds " +
+                                  CountText(count, "point", "points"));
         }
     }
 }

@@ -13,9 +13,7 @@
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using decimal_scan::IsDigit;
 
 // The line without its "$$" comment.
 std::string_view WithoutComment(std::string_view line) {

@@ -15,10 +15,6 @@
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // The unit of one axis: the user's, the file's, or `fallback` (then `assumed` is set). A unit the file
 // states and the user overrides is noted.
 template <class Unit>
@@ -45,10 +41,6 @@ Unit ResolveUnit(const StatedUnit<Unit>& stated, const std::optional<Unit>& aske
     }
     assumed = true;
     return fallback;
-}
-
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // Puts x, y and line in the order of x: increasing, or decreasing when `decreasing`; equal x keep their
@@ -161,7 +153,7 @@ void PutInWavelengthOrder(RawSpectrum& raw, XUnit xUnit, std::string_view fileNa
     // Wavenumbers are put in decreasing order, so that their wavelengths come out increasing.
     SortByX(raw, xUnit == XUnit::Wavenumber);
     if (const std::size_t dropped = DropRepeatedPoints(raw, fileName)) {
-        notes.push_back(Count(dropped, "point", "points") + " given twice kept once");
+        notes.push_back(CountText(dropped, "point", "points") + " given twice kept once");
     }
     std::size_t i = 0;
     try {

@@ -16,10 +16,6 @@
 
 namespace {
 
-std::string Points(std::size_t n) {
-    return std::to_string(n) + (n == 1 ? " point" : " points");
-}
-
 std::string Range(Real from, Real to) {
     return ValueText(from) + " to " + ValueText(to) + " nm";
 }
@@ -134,11 +130,11 @@ void AddNotes(CombinedSpectrum& combined, const std::optional<RegularGrid>& grid
     if (combined.beforeOutside != 0 || combined.afterOutside != 0) {
         std::string parts;
         if (combined.beforeOutside != 0) {
-            parts = Points(combined.beforeOutside) + " of the before spectrum";
+            parts = CountText(combined.beforeOutside, "point", "points") + " of the before spectrum";
         }
         if (combined.afterOutside != 0) {
-            parts +=
-                (parts.empty() ? "" : " and ") + Points(combined.afterOutside) + " of the after spectrum";
+            parts += (parts.empty() ? "" : " and ") + CountText(combined.afterOutside, "point", "points") +
+                     " of the after spectrum";
         }
         const bool one = combined.beforeOutside + combined.afterOutside == 1;
         combined.notes.push_back("the spectra share " + Range(combined.sharedFrom, combined.sharedTo) +
@@ -146,7 +142,8 @@ void AddNotes(CombinedSpectrum& combined, const std::optional<RegularGrid>& grid
     }
     if (combined.gridOutside != 0) {
         const bool one = combined.gridOutside == 1;
-        combined.notes.push_back(Points(combined.gridOutside) + " of the grid " + GridText(*grid) +
+        combined.notes.push_back(CountText(combined.gridOutside, "point", "points") + " of the grid " +
+                                 GridText(*grid) +
                                  (one ? " lies outside the shared range and is left out"
                                       : " lie outside the shared range and are left out"));
     }

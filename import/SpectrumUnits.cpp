@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SpectrumUnits.h"
 
+#include "import/InstrumentText.h"
+
 #include <array>
 #include <string>
 #include <utility>
@@ -97,16 +99,6 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -190,7 +182,7 @@ std::string_view UnitName(YUnit unit) {
 }
 
 StatedUnit<XUnit> XUnitFromLabel(std::string_view text) {
-    StatedUnit<XUnit> stated{std::string(Trimmed(text)), std::nullopt, "##XUNITS"};
+    StatedUnit<XUnit> stated{std::string(TrimBlanks(text)), std::nullopt, "##XUNITS"};
     const std::string key = Normalised(text);
     stated.unit = Find(XLabels, key);
     if (!stated.unit && (Contains(key, "1/CM") || Contains(key, "CM-1") || Contains(key, "CM^-1"))) {
@@ -200,25 +192,20 @@ StatedUnit<XUnit> XUnitFromLabel(std::string_view text) {
 }
 
 StatedUnit<YUnit> YUnitFromLabel(std::string_view text) {
-    return {std::string(Trimmed(text)), Find(YLabels, Normalised(text)), "##YUNITS"};
+    return {std::string(TrimBlanks(text)), Find(YLabels, Normalised(text)), "##YUNITS"};
 }
 
 StatedUnit<XUnit> XUnitFromHeader(std::string_view header) {
     StatedUnit<XUnit> stated;
-    std::string compact;
-    for (const char c : Lower(header)) {
-        if (c != ' ' && c != '\t') {
-            compact += c;
-        }
-    }
+    const std::string compact = WithoutBlanks(Lower(header));
     if (Contains(compact, "1/cm") || Contains(compact, "cm-1") || Contains(compact, "cm^-1") ||
         Contains(compact, "cm\xE2\x81\xBB\xC2\xB9")) {
-        return {std::string(Trimmed(header)), XUnit::Wavenumber, {}};
+        return {std::string(TrimBlanks(header)), XUnit::Wavenumber, {}};
     }
     for (const std::string& written : HeaderWords(header)) {
         const std::string word = Lower(written);
         if (const auto unit = Find(XWords, word)) {
-            return {std::string(Trimmed(header)), unit, {}};
+            return {std::string(TrimBlanks(header)), unit, {}};
         }
         if (stated.text.empty() && IsOneOf(ForeignXWords, word)) {
             stated.text = written;
@@ -254,7 +241,7 @@ StatedUnit<YUnit> YUnitFromHeader(std::string_view header) {
             unit = logarithm ? YUnit::LogEpsilon : YUnit::Epsilon;
         }
         if (unit) {
-            return {std::string(Trimmed(header)), unit, {}};
+            return {std::string(TrimBlanks(header)), unit, {}};
         }
         if (stated.text.empty() && IsOneOf(ForeignYWords, word)) {
             stated.text = word == "a.u" ? written[i] + "." : written[i];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/NumberText.h"
 #include "analysis/Errors.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -272,22 +273,6 @@ TEST(RoundToInteger, TiesToEvenAndRange) {
 // comma) and ps_AF.UTF-8 (a two-byte decimal symbol) to be installed.
 class DecimalMarkFromEnvironmentTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-            const char* value = std::getenv(name);
-            saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-            unsetenv(name);
-        }
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
     static bool Installed(const char* locale) {
         const locale_t loc = newlocale(LC_NUMERIC_MASK, locale, static_cast<locale_t>(nullptr));
         if (loc == static_cast<locale_t>(nullptr)) {
@@ -297,7 +282,7 @@ class DecimalMarkFromEnvironmentTest : public ::testing::Test {
         return true;
     }
 
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    testenvironment::ScopedEnvironment environment{{}, {"LC_ALL", "LC_NUMERIC", "LANG"}};
 };
 
 TEST_F(DecimalMarkFromEnvironmentTest, FollowsLocaleVariables) {
@@ -325,11 +310,7 @@ TEST_F(DecimalMarkFromEnvironmentTest, FollowsLocaleVariables) {
         const std::pair<const char*, const char*> vars[] = {
             {"LC_ALL", c.lcAll}, {"LC_NUMERIC", c.lcNumeric}, {"LANG", c.lang}};
         for (const auto& [name, value] : vars) {
-            if (value) {
-                setenv(name, value, 1);
-            } else {
-                unsetenv(name);
-            }
+            environment.Set(name, value);
         }
         EXPECT_EQ(DecimalMarkFromEnvironment(), c.mark);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk runner: order, errors and threads that cannot be started.
 #include "analysis/OrderedChunks.h"
+#include "tests/support/ThreadStarters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,46 +10,20 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <functional>
 #include <mutex>
-#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Chooses how the runner starts threads for one test.
-class ScopedThreadStarter {
-  public:
-    explicit ScopedThreadStarter(ThreadStarter starter) : replaced(SetThreadStarter(starter)) {}
-    ~ScopedThreadStarter() { SetThreadStarter(replaced); }
-    ScopedThreadStarter(const ScopedThreadStarter&) = delete;
-    ScopedThreadStarter& operator=(const ScopedThreadStarter&) = delete;
-
-  private:
-    ThreadStarter replaced;
-};
-
-std::thread NoThreadLeft(std::function<void()>) {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-}
-
-std::thread NoMemoryLeft(std::function<void()>) {
-    throw std::bad_alloc();
-}
-
-// The first start of each step succeeds (the runner's threads are started one step at a time).
-std::atomic<int> startsLeft{0};
-std::thread OneThreadOnly(std::function<void()> body) {
-    if (startsLeft.fetch_sub(1) <= 0) {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    return std::thread(std::move(body));
-}
+using threadstarters::NoMemoryLeft;
+using threadstarters::NoThreadLeft;
+using threadstarters::OneThreadOnly;
+using threadstarters::ScopedThreadStarter;
+using threadstarters::startsLeft;
 
 // Something that happened on another thread, waited for with a limit so that a fault fails the test
 // instead of hanging it.

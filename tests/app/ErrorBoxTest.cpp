@@ -5,6 +5,7 @@
 #include "analysis/Errors.h"
 #include "app/CommandRunner.h"
 #include "import/ImportError.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,15 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <functional>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+using testenvironment::ScopedEnvironment;
 
 QMessageBox* OpenMessageBox() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -62,34 +63,12 @@ template <typename Inspect> void WithRealBox(const std::string& message, Inspect
     WithRealBox([&] { ShowErrorBox(message); }, inspect);
 }
 
-// Sets the locale variables that choose the language of messages while it lives, then puts back what was
-// there before.
-class MessageLocale {
-  public:
-    explicit MessageLocale(const std::array<const char*, 4>& values) {
-        for (std::size_t i = 0; i < Names.size(); ++i) {
-            if (const char* value = std::getenv(Names[i])) {
-                saved[i] = value;
-            }
-            ::setenv(Names[i], values[i], 1);
-        }
-    }
-    ~MessageLocale() {
-        for (std::size_t i = 0; i < Names.size(); ++i) {
-            if (saved[i]) {
-                ::setenv(Names[i], saved[i]->c_str(), 1);
-            } else {
-                ::unsetenv(Names[i]);
-            }
-        }
-    }
-    MessageLocale(const MessageLocale&) = delete;
-    MessageLocale& operator=(const MessageLocale&) = delete;
-
-  private:
-    static constexpr std::array<const char*, 4> Names = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::array<std::optional<std::string>, 4> saved;
-};
+// Sets the locale variables that choose the language of messages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
+// while it lives, then puts back what was there before.
+ScopedEnvironment MessageLocale(const std::array<const char*, 4>& values) {
+    return ScopedEnvironment(
+        {{"LANGUAGE", values[0]}, {"LC_ALL", values[1]}, {"LC_MESSAGES", values[2]}, {"LANG", values[3]}});
+}
 
 } // namespace
 
@@ -170,7 +149,7 @@ TEST(ErrorBoxTest, ErrorsOfEveryKindShowTheirEnglishMeaningToReadersOfOtherLangu
         {"other exception", throwing(std::runtime_error("boom")), "boom.", ""},
     };
     for (const bool readsJapanese : {false, true}) {
-        const MessageLocale locale(readsJapanese ? japanese : english);
+        const ScopedEnvironment locale = MessageLocale(readsJapanese ? japanese : english);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (readsJapanese ? ", Japanese" : ", English"));
             const std::string meaning = readsJapanese ? "" : c.meaning;
@@ -214,7 +193,7 @@ TEST(ErrorBoxTest, CtrlCInTheTextCopiesTheWholeBoxUnlessPartIsSelected) {
     });
 
     // The same in the English line under the message.
-    const MessageLocale english({"", "", "", "en_US.UTF-8"});
+    const ScopedEnvironment english = MessageLocale({"", "", "", "en_US.UTF-8"});
     WithRealBox([] { ShowErrorBox("ディスクがいっぱいです", "disk full"); },
                 [](QMessageBox& box) {
                     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));

@@ -4,16 +4,13 @@
 #include "batch/BatchArguments.h"
 #include "batch/BatchRun.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ThreadStarters.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,19 +19,10 @@ namespace {
 using testfiles::ReadFile;
 using testfiles::TempDir;
 using testfiles::WriteFile;
-
-std::thread NoThreadLeft(std::function<void()>) {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-}
-
-// Lets one thread be started in all, then none.
-std::atomic<int> startsLeft{0};
-std::thread OneThreadOnly(std::function<void()> body) {
-    if (startsLeft.fetch_sub(1) <= 0) {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    return std::thread(std::move(body));
-}
+using threadstarters::NoThreadLeft;
+using threadstarters::OneThreadOnly;
+using threadstarters::ScopedThreadStarter;
+using threadstarters::startsLeft;
 
 struct BatchOutcome {
     int status = 0;
@@ -45,13 +33,14 @@ struct BatchOutcome {
 // RunBatch with `args` and `starter` starting its threads; the outputs are the files `names` in `folder`.
 BatchOutcome RunWith(ThreadStarter starter, const BatchArguments& args, const std::string& folder,
                      const std::vector<std::string>& names) {
-    const ThreadStarter replaced = SetThreadStarter(starter);
-    startsLeft = 1;
     std::FILE* errors = std::tmpfile();
     const int nowhere = ::open("/dev/null", O_WRONLY);
     BatchOutcome run;
-    run.status = RunBatch(args, nowhere, errors);
-    SetThreadStarter(replaced);
+    {
+        const ScopedThreadStarter chosen(starter);
+        startsLeft = 1;
+        run.status = RunBatch(args, nowhere, errors);
+    }
     ::close(nowhere);
     std::rewind(errors);
     for (int c = std::fgetc(errors); c != EOF; c = std::fgetc(errors)) {

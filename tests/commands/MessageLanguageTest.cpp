@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/MessageLanguage.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 TEST(MessageLanguage, JapaneseAsGettextChoosesTheLanguageOfMessages) {
@@ -44,25 +44,9 @@ TEST(MessageLanguage, JapaneseAsGettextChoosesTheLanguageOfMessages) {
 }
 
 TEST(MessageLanguage, VariablesComeFromTheEnvironment) {
-    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    const char* values[] = {"fr:ja", "", "de_DE.UTF-8", "ja_JP.UTF-8"};
-    std::string saved[4];
-    bool wasSet[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        if (const char* value = std::getenv(names[i])) {
-            saved[i] = value;
-            wasSet[i] = true;
-        }
-        ::setenv(names[i], values[i], 1);
-    }
+    const testenvironment::ScopedEnvironment environment(
+        {{"LANGUAGE", "fr:ja"}, {"LC_ALL", ""}, {"LC_MESSAGES", "de_DE.UTF-8"}, {"LANG", "ja_JP.UTF-8"}});
     const MessageLocaleVariables read = MessageLocaleFromEnvironment();
-    for (int i = 0; i < 4; ++i) {
-        if (wasSet[i]) {
-            ::setenv(names[i], saved[i].c_str(), 1);
-        } else {
-            ::unsetenv(names[i]);
-        }
-    }
     EXPECT_EQ(read.language, "fr:ja");
     EXPECT_EQ(read.lcAll, "");
     EXPECT_EQ(read.lcMessages, "de_DE.UTF-8");

@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportTestHelpers.h"
 
-#include "analysis/Photometry.h"
 #include "import/DelimitedReader.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 using namespace importtest;
 
 namespace {
-
-Real AbsorbanceOfPercent(Real percent) {
-    return -(AbsorbanceDivisor() * std::log(percent / 100));
-}
 
 ImportOptions Pair(std::size_t number, const char* name = "") {
     ImportOptions options;

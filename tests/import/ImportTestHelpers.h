@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the import tests share: the fixtures, the exact comparison of points and the text of an error.
+// What the import tests share: the fixtures, the exact comparison of points, the absorbance of a
+// transmittance and the text of an error.
 
+#include "analysis/Photometry.h"
 #include "analysis/Real.h"
 #include "import/ImportError.h"
 #include "import/ImportedSpectrum.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -45,6 +48,15 @@ inline void ExpectPoints(const ImportedSpectrum& spectrum, const std::vector<Poi
             << "point " << i << ": absorbance " << std::hexfloat << spectrum.absorbance[i] << " not "
             << expected[i].absorbance;
     }
+}
+
+// The absorbance of a transmittance `t`, and of a transmittance in percent, by the program's own divisor.
+inline Real AbsorbanceOf(Real t) {
+    return -(AbsorbanceDivisor() * std::log(t));
+}
+
+inline Real AbsorbanceOfPercent(Real percent) {
+    return -(AbsorbanceDivisor() * std::log(percent / 100));
 }
 
 // The message of the ImportError that `read` throws, or a text saying that none was thrown.

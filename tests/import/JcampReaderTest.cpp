@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportTestHelpers.h"
 
-#include "analysis/Photometry.h"
 #include "import/JcampReader.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,10 +20,6 @@ std::vector<Point> FormSpectrum() {
         points.push_back({static_cast<Real>(400 + i), y[i] * 0.001L});
     }
     return points;
-}
-
-Real AbsorbanceOf(Real t) {
-    return -(AbsorbanceDivisor() * std::log(t));
 }
 
 ImportOptions Block(std::size_t number, const char* title = "") {
@@ -181,7 +175,6 @@ TEST(JcampReader, ChecksOfTheTable) {
     }
 }
 
-// A unit the file states and the program cannot read is fine once the user says what it is.
 TEST(JcampReader, ATableWithoutACountIsBoundedAllTheSame) {
     // No ##NPOINTS, and a repeat count of ten million: the bound stops it where it is passed.
     const std::string text =
@@ -192,6 +185,7 @@ TEST(JcampReader, ATableWithoutACountIsBoundedAllTheSame) {
               "t.jdx: line 8: more than 1000 points in the table");
 }
 
+// A unit the file states and the program cannot read is fine once the user says what it is.
 TEST(JcampReader, UserUnitsOverrideTheFile) {
     ImportOptions options;
     options.yUnit = YUnit::Absorbance;

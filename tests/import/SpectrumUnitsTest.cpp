@@ -2,7 +2,6 @@
 #include "ImportTestHelpers.h"
 
 #include "analysis/NumberText.h"
-#include "analysis/Photometry.h"
 #include "import/RawSpectrum.h"
 #include "import/SpectrumUnits.h"
 
@@ -35,10 +34,6 @@ ImportOptions Units(XUnit x, YUnit y, std::optional<Real> concPath = std::nullop
     options.concPath = concPath;
     options.scale = scale;
     return options;
-}
-
-Real AbsorbanceOf(Real t) {
-    return -(AbsorbanceDivisor() * std::log(t));
 }
 
 } // namespace
