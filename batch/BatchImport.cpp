@@ -227,17 +227,12 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         WriteNotes(errors, beforeName, before.notes);
         ImportedSpectrum after;
         if (single) {
-            // One file read twice must give two different spectra, or the table would be all zeros.
-            if (ReadsTheSameSpectrum(before.format, plan.before, plan.after)) {
-                throw ImportError(beforeName, 0,
-                                  before.format == SpectrumFormat::Jcamp
-                                      ? "the before and the after spectrum would be the same block; choose "
-                                        "them with --block before:N --block after:M, or give a second file"
-                                      : "the before and the after spectrum would be the same column; name "
-                                        "the column at saturation with --columns X,Y,Y2, or give a second "
-                                        "file");
-            }
             after = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.after);
+            // One file read twice must give two different spectra, or the table would be all zeros.
+            CheckNotTheSameSpectrum(
+                before, after, beforeName,
+                "choose them with --block before:N --block after:M, or give a second file",
+                "name the column at saturation with --columns X,Y,Y2, or give a second file");
             WriteNotes(errors, beforeName, after.notes, before.notes);
         } else {
             current = &afterName;

@@ -8,7 +8,6 @@
 #include "commands/FolderRecord.h"
 #include "files/FilePath.h"
 #include "files/SafeFileWriter.h"
-#include "import/ImportError.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
 
@@ -16,17 +15,12 @@
 
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
     const ImportedSpectrum before = ReadInstrumentSpectrumFile(settings.before.path, settings.before.options);
-    if (settings.after.path == settings.before.path &&
-        ReadsTheSameSpectrum(before.format, settings.before.options, settings.after.options)) {
-        // One file read twice as the same spectrum would make every pigment share 0.
-        throw ImportError(settings.before.path, 0,
-                          before.format == SpectrumFormat::Jcamp
-                              ? "the before and the after spectrum would be the same block; choose the "
-                                "block at saturation, or give a second file"
-                              : "the before and the after spectrum would be the same column; choose the "
-                                "y column at saturation, or give a second file");
-    }
     const ImportedSpectrum after = ReadInstrumentSpectrumFile(settings.after.path, settings.after.options);
+    if (settings.after.path == settings.before.path) {
+        CheckNotTheSameSpectrum(before, after, settings.before.path,
+                                "choose the block at saturation, or give a second file",
+                                "choose the y column at saturation, or give a second file");
+    }
     return CombineSpectra(before, after, settings.grid, settings.before.path, settings.after.path);
 }
 

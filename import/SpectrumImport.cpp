@@ -3,6 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "import/DelimitedReader.h"
+#include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/JcampReader.h"
 
@@ -100,15 +101,15 @@ std::string ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
-namespace {
-bool SameChoice(const Choice& a, const Choice& b) {
-    return a.number == b.number && a.name == b.name;
-}
-} // namespace
-
-bool ReadsTheSameSpectrum(SpectrumFormat format, const ImportOptions& a, const ImportOptions& b) {
-    if (format == SpectrumFormat::Jcamp) {
-        return SameChoice(a.block, b.block);
+void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpectrum& after,
+                             std::string_view fileName, std::string_view blockHint,
+                             std::string_view columnHint) {
+    if (before.format != after.format || before.block != after.block ||
+        before.xColumnRead != after.xColumnRead || before.yColumnRead != after.yColumnRead) {
+        return;
     }
-    return SameChoice(a.xColumn, b.xColumn) && SameChoice(a.yColumn, b.yColumn) && SameChoice(a.pair, b.pair);
+    const bool jcamp = before.format == SpectrumFormat::Jcamp;
+    throw ImportError(fileName, 0,
+                      std::string("the before and the after spectrum would be the same ") +
+                          (jcamp ? "block; " : "column; ") + std::string(jcamp ? blockHint : columnHint));
 }

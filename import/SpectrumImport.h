@@ -13,11 +13,16 @@
 // delimited text.   "##TITLE=x\n..." -> Jcamp   "nm;Abs\n400;0,5\n" -> DelimitedText
 SpectrumFormat DetectSpectrumFormat(std::string_view bytes);
 
-// Whether two readings of one file with these options give the same spectrum: the same block of a JCAMP-DX
-// file, the same columns of delimited text. One file read twice as both the before and the after spectrum
-// must not, or every pigment share would be 0.
-//   Jcamp, block 1 and block 2 -> false   DelimitedText, y column 2 and y column 2 -> true
-bool ReadsTheSameSpectrum(SpectrumFormat format, const ImportOptions& a, const ImportOptions& b);
+// Throws ImportError naming `fileName` when `before` and `after`, both read from that one file, are one
+// spectrum: the same block of a JCAMP-DX file, the same x and y columns of delimited text, however each was
+// chosen (by number, by name, by default). One file read twice as the same spectrum would make every pigment
+// share 0. The message ends with `blockHint` or `columnHint`, what the user can do about it:
+//   blocks 2 and 2 -> "the before and the after spectrum would be the same block; " + blockHint
+//   columns {1, 2} and {1, 2} -> "the before and the after spectrum would be the same column; " + columnHint
+//   blocks 2 and 3, or columns {1, 2} and {1, 3} -> no error
+void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpectrum& after,
+                             std::string_view fileName, std::string_view blockHint,
+                             std::string_view columnHint);
 
 // Reads the spectrum that `bytes` hold with the reader of their format (ReadDelimitedSpectrum,
 // ReadJcampSpectrum), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
