@@ -14,9 +14,18 @@
 #include <fstream>
 
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
-    const ImportedSpectrum before = ReadInstrumentSpectrumFile(settings.before.path, settings.before.options);
-    const ImportedSpectrum after = ReadInstrumentSpectrumFile(settings.after.path, settings.after.options);
-    if (settings.after.path == settings.before.path) {
+    const std::string beforeBytes = ReadFileBytes(settings.before.path);
+    const ImportedSpectrum before =
+        ReadInstrumentSpectrum(beforeBytes, settings.before.path, settings.before.options);
+    // One file that holds both spectra is read from disk once.
+    const bool oneFile = settings.after.path == settings.before.path;
+    std::string afterBytes;
+    if (!oneFile) {
+        afterBytes = ReadFileBytes(settings.after.path);
+    }
+    const ImportedSpectrum after = ReadInstrumentSpectrum(oneFile ? beforeBytes : afterBytes,
+                                                          settings.after.path, settings.after.options);
+    if (oneFile) {
         CheckNotTheSameSpectrum(before, after, settings.before.path,
                                 "choose the block at saturation, or give a second file",
                                 "choose the y column at saturation, or give a second file");
