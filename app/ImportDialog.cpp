@@ -26,9 +26,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -42,14 +43,16 @@ std::string PathText(const QLineEdit& edit) {
     return QFile::encodeName(edit.text().trimmed()).toStdString();
 }
 
-// The first lines of a file as text, line ends shown as breaks.
-QString FirstLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+// The first lines of a file's bytes as text, line ends shown as breaks.
+QString FirstLines(std::string_view bytes) {
     std::string text;
-    std::string line;
-    for (int i = 0; i < FirstLineCount && std::getline(in, line); ++i) {
+    std::size_t from = 0;
+    for (int i = 0; i < FirstLineCount && from < bytes.size(); ++i) {
+        const std::size_t end = bytes.find('\n', from);
+        std::string_view line = bytes.substr(from, end - from);
+        from = end == std::string_view::npos ? bytes.size() : end + 1;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
         text += line.substr(0, 200);
         text += '\n';
@@ -292,22 +295,40 @@ std::optional<ImportSettings> ImportDialog::Settings() {
     return settings;
 }
 
-bool ImportDialog::ShowFile(const FilePanel& panel) {
+bool ImportDialog::ShowFile(const FilePanel& panel, FileRead& read, const FileRead* other) {
     std::string problem;
     const auto source = Source(panel, problem);
     panel.detectedLabel->clear();
     panel.notesLabel->clear();
-    const std::string path = source ? source->path : PathText(*panel.pathEdit);
-    panel.firstLinesView->setPlainText(path.empty() ? QString() : FirstLines(path));
+    read.path = source ? source->path : PathText(*panel.pathEdit);
+    // The file is read once for its first lines and its spectrum, and once for both panels.
+    std::string readProblem;
+    if (other != nullptr && !read.path.empty() && other->path == read.path && other->bytes) {
+        read.bytes = other->bytes;
+    } else if (!read.path.empty()) {
+        try {
+            read.bytes = std::make_shared<const std::string>(ReadFileBytes(read.path));
+        } catch (const AppError& error) {
+            readProblem = error.Message();
+        } catch (const std::bad_alloc&) {
+            readProblem = OutOfMemoryError().Message();
+        }
+    }
+    panel.firstLinesView->setPlainText(read.bytes ? FirstLines(*read.bytes) : QString());
     if (!source) {
         panel.notesLabel->setText(FromBytes(problem));
         return false;
     }
-    if (path.empty()) {
+    if (read.path.empty()) {
+        return false;
+    }
+    if (!read.bytes) {
+        panel.notesLabel->setText(FromBytes(readProblem));
         return false;
     }
     try {
-        const ImportedSpectrum spectrum = ReadInstrumentSpectrumFile(path, source->options);
+        const ImportedSpectrum& spectrum =
+            read.spectrum.emplace(ReadInstrumentSpectrum(*read.bytes, read.path, source->options));
         QString detected = FromBytes(spectrum.layout);
         detected += QStringLiteral("\nx in %1, y in %2")
                         .arg(FromBytes(std::string(UnitName(spectrum.xUnit))),
@@ -334,20 +355,23 @@ bool ImportDialog::ShowFile(const FilePanel& panel) {
 
 void ImportDialog::Refresh() {
     combineLabel->clear();
-    const bool beforeRead = ShowFile(before);
+    FileRead beforeRead;
+    FileRead afterRead;
+    const bool beforeShown = ShowFile(before, beforeRead);
     // An empty at-saturation file means the before file read with the other panel's columns.
-    bool afterRead = false;
-    if (PathText(*after.pathEdit).empty()) {
+    const bool afterInBefore = PathText(*after.pathEdit).empty();
+    bool afterShown = false;
+    if (afterInBefore) {
         std::string problem;
         const auto source = Source(after, problem);
         after.detectedLabel->clear();
         after.firstLinesView->clear();
         after.notesLabel->setText(FromBytes(problem));
-        afterRead = beforeRead && source.has_value();
+        afterShown = beforeShown && source.has_value();
     } else {
-        afterRead = ShowFile(after);
+        afterShown = ShowFile(after, afterRead, &beforeRead);
     }
-    if (!beforeRead || !afterRead) {
+    if (!beforeShown || !afterShown) {
         ShowPreview(nullptr);
         return;
     }
@@ -357,7 +381,12 @@ void ImportDialog::Refresh() {
         return;
     }
     try {
-        const CombinedSpectrum combined = CombineSpectrumFiles(*settings);
+        if (afterInBefore) {
+            afterRead.spectrum =
+                ReadInstrumentSpectrum(*beforeRead.bytes, settings->after.path, settings->after.options);
+        }
+        const CombinedSpectrum combined =
+            CombineImportedSpectra(*settings, *beforeRead.spectrum, *afterRead.spectrum);
         QStringList lines;
         lines << QStringLiteral("%1 rows, %2 to %3 nm")
                      .arg(combined.rows.size())

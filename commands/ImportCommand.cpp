@@ -25,7 +25,12 @@ CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
     }
     const ImportedSpectrum after = ReadInstrumentSpectrum(oneFile ? beforeBytes : afterBytes,
                                                           settings.after.path, settings.after.options);
-    if (oneFile) {
+    return CombineImportedSpectra(settings, before, after);
+}
+
+CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const ImportedSpectrum& before,
+                                        const ImportedSpectrum& after) {
+    if (settings.after.path == settings.before.path) {
         CheckNotTheSameSpectrum(before, after, settings.before.path,
                                 "choose the block at saturation, or give a second file",
                                 "choose the y column at saturation, or give a second file");

@@ -27,9 +27,16 @@ struct ImportSettings {
     std::optional<RegularGrid> grid;
 };
 
-// Reads both files of `settings` and combines them (CombineSpectra, each file named by its path). Throws
-// IoError when a file cannot be read, ImportError for a fault of a file, of the options or of the grid.
+// Reads both files of `settings` (one file that holds both spectra once) and combines them
+// (CombineImportedSpectra). Throws IoError when a file cannot be read, ImportError for a fault of a file, of
+// the options or of the grid.
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings);
+
+// Combines the spectra read from the files of `settings`: when both come from one file they must not be one
+// spectrum (CheckNotTheSameSpectrum), then CombineSpectra onto the settings' grid, each file named by its
+// path. Throws ImportError for the same spectrum twice or a fault of the grid.
+CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const ImportedSpectrum& before,
+                                        const ImportedSpectrum& after);
 
 // The name the save dialog proposes for the spectrum file of an import: the before file's name with ".txt"
 // in place of its extension, in the same folder; "-spectrum.txt" when that would be the before file itself.
