@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
 #include "app/QtFileDialogs.h"
+#include "import/InstrumentText.h"
 #include "import/SpectrumImport.h"
 #include "import/SpectrumUnits.h"
 
@@ -43,17 +44,13 @@ std::string PathText(const QLineEdit& edit) {
     return QFile::encodeName(edit.text().trimmed()).toStdString();
 }
 
-// The first lines of a file's bytes as text, line ends shown as breaks.
+// The first lines of a file's bytes as text, line ends (CR LF, LF or CR alone, as the import reads them)
+// shown as breaks. The first few kilobytes hold them; a file of one endless line is not searched to its end.
 QString FirstLines(std::string_view bytes) {
+    LineCursor cursor(WithoutByteOrderMark(bytes).substr(0, 4096));
     std::string text;
-    std::size_t from = 0;
-    for (int i = 0; i < FirstLineCount && from < bytes.size(); ++i) {
-        const std::size_t end = bytes.find('\n', from);
-        std::string_view line = bytes.substr(from, end - from);
-        from = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    std::string_view line;
+    for (int i = 0; i < FirstLineCount && cursor.Next(line); ++i) {
         text += line.substr(0, 200);
         text += '\n';
     }

@@ -144,6 +144,14 @@ TEST_F(ImportDialogTest, OkWritesTheCombinedSpectrumAndOpensIt) {
     EXPECT_EQ(window.Grid().RowCount(), 6);
 }
 
+// A file whose lines end in CR alone shows its first eight lines, as the import reads them.
+TEST_F(ImportDialogTest, FirstLinesEndWhereTheImportsLinesEnd) {
+    Find<QAction>("importAction").trigger();
+    Type("beforePathEdit", ImportData + "/tab_settings_footer_cr.txt");
+    EXPECT_EQ(Find<QPlainTextEdit>("beforeFirstLinesView").toPlainText().toStdString(),
+              "UV-Vis report\nInstrument\tXYZ-1\nScans\t3\n3\t2\nSlit (nm)\t2\n\nnm\tAbs\n400\t0.5\n");
+}
+
 TEST_F(ImportDialogTest, FaultsShowInPlaceAndACancelledSaveKeepsTheDialog) {
     Find<QAction>("importAction").trigger();
     auto& dialog = Find<ImportDialog>("importDialog");
