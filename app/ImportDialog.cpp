@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
 #include "app/QtFileDialogs.h"
+#include "commands/PlotReduction.h"
 #include "import/InstrumentText.h"
 #include "import/SpectrumImport.h"
 #include "import/SpectrumUnits.h"
@@ -31,10 +32,14 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int FirstLineCount = 8;
+// The pixel columns of the preview: about the chart's width in the dialog's first size.
+constexpr int PreviewColumns = 1000;
 
 QString FromBytes(const std::string& bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -407,27 +412,47 @@ void ImportDialog::ShowPreview(const CombinedSpectrum* combined) {
     QList<QPointF> afterPoints;
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    if (combined != nullptr) {
-        // A preview needs no more points than the chart is wide.
-        const std::size_t stride = std::max<std::size_t>(1, combined->rows.size() / 2000);
-        for (std::size_t i = 0; i < combined->rows.size(); i += stride) {
-            const CombinedRow& row = combined->rows[i];
-            beforePoints.append({static_cast<double>(row.nm), static_cast<double>(row.absBefore)});
-            afterPoints.append({static_cast<double>(row.nm), static_cast<double>(row.absAfter)});
-            for (const double value : {beforePoints.back().y(), afterPoints.back().y()}) {
-                if (std::isfinite(value)) {
-                    low = std::min(low, value);
-                    high = std::max(high, value);
+    if (combined != nullptr && !combined->rows.empty()) {
+        std::vector<double> nm;
+        std::vector<double> absBefore;
+        std::vector<double> absAfter;
+        nm.reserve(combined->rows.size());
+        absBefore.reserve(combined->rows.size());
+        absAfter.reserve(combined->rows.size());
+        for (const CombinedRow& row : combined->rows) {
+            nm.push_back(static_cast<double>(row.nm));
+            absBefore.push_back(static_cast<double>(row.absBefore));
+            absAfter.push_back(static_cast<double>(row.absAfter));
+        }
+        // A preview needs no more points than the chart is wide; the reduction keeps every column's
+        // lowest and highest point, so a narrow peak is drawn.
+        const PlotColumns split = SplitIntoColumns(nm, nm.front(), nm.back(), PreviewColumns);
+        std::vector<PlotPoint> reduced;
+        for (const auto& [values, points] :
+             {std::pair{&absBefore, &beforePoints}, std::pair{&absAfter, &afterPoints}}) {
+            reduced.clear();
+            ReduceToColumns(split, nm, *values, reduced);
+            // The line runs from the first row to the last, also where a column's extremes lie elsewhere.
+            if (reduced.empty() || reduced.front().X != nm.front()) {
+                reduced.insert(reduced.begin(), {nm.front(), values->front()});
+            }
+            if (reduced.back().X != nm.back()) {
+                reduced.push_back({nm.back(), values->back()});
+            }
+            points->reserve(static_cast<qsizetype>(reduced.size()));
+            for (const PlotPoint& p : reduced) {
+                points->append({p.X, p.Y});
+                if (std::isfinite(p.Y)) {
+                    low = std::min(low, p.Y);
+                    high = std::max(high, p.Y);
                 }
             }
         }
+        previewX->setRange(nm.front(), nm.back());
     }
     previewBefore->replace(beforePoints);
     previewAfter->replace(afterPoints);
     // Both spectra inside the frame: the axes do not follow the series by themselves.
-    if (!beforePoints.isEmpty()) {
-        previewX->setRange(beforePoints.front().x(), beforePoints.back().x());
-    }
     if (low <= high) {
         const double margin = low < high ? (high - low) / 20 : 0.5;
         previewY->setRange(low - margin, high + margin);
