@@ -23,17 +23,19 @@ SpectrumFormat DetectSpectrumFormat(std::string_view bytes) {
     return text.substr(p, 2) == "##" ? SpectrumFormat::Jcamp : SpectrumFormat::DelimitedText;
 }
 
+RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
+                                 const ImportOptions& options) {
+    return WithOutOfMemoryError([&] {
+        return DetectSpectrumFormat(bytes) == SpectrumFormat::Jcamp
+                   ? ReadJcampPoints(bytes, fileName, options)
+                   : ReadDelimitedPoints(bytes, fileName, options);
+    });
+}
+
 ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view fileName,
                                         const ImportOptions& options) {
-    try {
-        return DetectSpectrumFormat(bytes) == SpectrumFormat::Jcamp
-                   ? ReadJcampSpectrum(bytes, fileName, options)
-                   : ReadDelimitedSpectrum(bytes, fileName, options);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    return WithOutOfMemoryError(
+        [&] { return FinishSpectrum(ReadInstrumentPoints(bytes, fileName, options), fileName, options); });
 }
 
 ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const ImportOptions& options) {

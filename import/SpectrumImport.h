@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/Errors.h"
 #include "import/ImportOptions.h"
 #include "import/ImportedSpectrum.h"
+#include "import/RawSpectrum.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,9 +28,27 @@ void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpect
                              std::string_view fileName, std::string_view blockHint,
                              std::string_view columnHint);
 
-// Reads the spectrum that `bytes` hold with the reader of their format (ReadDelimitedSpectrum,
-// ReadJcampSpectrum), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
+// Runs `read` and gives back what it gives. The standard library's out-of-memory exceptions (std::bad_alloc,
+// std::length_error for a size beyond the largest) come out as OutOfMemoryError, as every reading of an
+// instrument file reports them.
+template <typename Read> auto WithOutOfMemoryError(Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError();
+    }
+}
+
+// The points that `bytes` hold, as the reader of their format finds them (ReadDelimitedPoints,
+// ReadJcampPoints), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
 // options, OutOfMemoryError when memory runs out.
+RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
+                                 const ImportOptions& options);
+
+// Reads the spectrum that `bytes` hold: ReadInstrumentPoints, then FinishSpectrum. Throws ImportError for a
+// fault of the file or of the options, OutOfMemoryError when memory runs out.
 ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view fileName,
                                         const ImportOptions& options);
 
