@@ -10,12 +10,10 @@
 #include "import/SpectrumUnits.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,24 +85,7 @@ Real PositiveNumber(const std::string& option, std::string_view text) {
 
 // The bytes of an input: a file, or standard input for "-".
 std::string InputBytes(const std::string& input) {
-    if (input != "-") {
-        return ReadFileBytes(input);
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(0, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            ThrowIoError(errno, "-");
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    return input == "-" ? ReadDescriptorBytes(0, input) : ReadFileBytes(input);
 }
 
 void WriteNotes(std::FILE* errors, const std::string& name, const std::vector<std::string>& notes,

@@ -68,26 +68,29 @@ std::string ReadFileBytes(const std::string& path) {
     if (file.Get() < 0) {
         ThrowIoError(errno, path);
     }
-    std::string bytes;
-    try {
+    return ReadDescriptorBytes(file.Get(), path);
+}
+
+std::string ReadDescriptorBytes(int fd, const std::string& name) {
+    return WithOutOfMemoryError([&] {
         // Read to the end whatever the size said: a pipe or a growing file has no size to trust.
         struct stat info {};
         std::size_t size = 0;
-        if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
             size = static_cast<std::size_t>(info.st_size);
         }
-        bytes.resize(size + 1);
+        std::string bytes(size + 1, '\0');
         std::size_t filled = 0;
         while (true) {
             if (filled == bytes.size()) {
                 bytes.resize(bytes.size() * 2);
             }
-            const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                ThrowIoError(errno, path);
+                ThrowIoError(errno, name);
             }
             if (got == 0) {
                 break;
@@ -95,12 +98,8 @@ std::string ReadFileBytes(const std::string& path) {
             filled += static_cast<std::size_t>(got);
         }
         bytes.resize(filled);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
-    return bytes;
+        return bytes;
+    });
 }
 
 void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpectrum& after,

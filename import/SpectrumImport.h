@@ -59,3 +59,8 @@ ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const Impor
 // The bytes of the file at `path`. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
 // when it does not fit in memory.
 std::string ReadFileBytes(const std::string& path);
+
+// The bytes from open descriptor `fd` to its end (a file, a pipe, standard input as 0), named `name` in
+// errors; the descriptor stays open. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
+// when they do not fit in memory.   (0, "-") -> what standard input holds
+std::string ReadDescriptorBytes(int fd, const std::string& name);
