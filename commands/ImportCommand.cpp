@@ -11,8 +11,6 @@
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
 
-#include <fstream>
-
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
     const std::string beforeBytes = ReadFileBytes(settings.before.path);
     const ImportedSpectrum before =
@@ -53,32 +51,15 @@ std::string ProposedSpectrumFileName(const std::string& beforePath) {
 }
 
 bool OpensAsSpectrumFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return true;
-    }
-    // The first line that holds anything decides; a few kilobytes reach past any blank lines before it.
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (DetectSpectrumFormat(head) == SpectrumFormat::Jcamp) {
-        return false;
-    }
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t start = 0;
-    while (start < head.size() && isBlank(head[start])) {
-        ++start;
-    }
-    if (start == head.size()) {
-        return true;
-    }
-    std::size_t end = start;
-    while (end < head.size() && !isBlank(head[end])) {
-        ++end;
-    }
-    Real value = 0;
+    // The open's own reader decides, with its blanks and its end of text: its first number either reads or
+    // it does not.
     try {
-        return ParseRealToken(head.data() + start, end - start, value);
+        TextReader reader(path);
+        reader.ReadReal();
+        reader.Check();
+        return true;
+    } catch (const IoError& error) {
+        return error.Code() != IoCode::InvalidNumber;
     } catch (const AppError&) {
         // A number beyond the extended range is still a number: the open says what is wrong with it.
         return true;

@@ -44,11 +44,12 @@ CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const Im
 //   "/data/raw.txt" -> "/data/raw-spectrum.txt"   "/data/plain" -> "/data/plain.txt"
 std::string ProposedSpectrumFileName(const std::string& beforePath);
 
-// Whether a file named on the command line opens as the program's spectrum file: its first line that holds
-// anything starts with a number of the spectrum file's syntax. A JCAMP-DX file, a CSV file ("400,0.5") or a
-// file with a header line goes to the import instead. A file that cannot be read counts as a spectrum file,
-// so that the open reports why.
-//   "400\t0.5\t1\r\n" -> true   "nm;Abs\n400;0,5\n" -> false   "##TITLE=x\n" -> false   "400,0.5\n" -> false
+// Whether a file named on the command line opens as the program's spectrum file: its first number, read as
+// the open reads it (the same blanks, the same end of text), is a number of the spectrum file's syntax. A
+// JCAMP-DX file, a CSV file ("400,0.5") or a file with a header line goes to the import instead. A file that
+// cannot be read, or holds no text, counts as a spectrum file, so that the open reports why.
+//   "400\t0.5\t1\r\n" -> true   "\f400\t0.5\t1\r\n" -> true   "nm;Abs\n400;0,5\n" -> false
+//   "##TITLE=x\n" -> false   "400,0.5\n" -> false
 bool OpensAsSpectrumFile(const std::string& path);
 
 // File > Import spectra... once its dialog has been confirmed: the import writes the program's spectrum file

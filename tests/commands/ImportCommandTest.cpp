@@ -191,13 +191,14 @@ TEST(ProposedSpectrumFileName, TakesTheBeforeFilesNameWithTxt) {
 
 TEST(OpensAsSpectrumFile, ASpectrumFileOpensAnythingElseImports) {
     testfiles::TempDir scratch{"absinhib-import"};
+    // The open's blanks are the bytes up to 32 but 26, which ends its text ("\f", "\x1a").
     const struct {
         const char* bytes;
         bool opens;
     } cases[] = {
         {"400\t0.5\t1\r\n", true},    {"\r\n  400 0.5 1\n", true}, {"", true},
         {"nm;Abs\n400;0,5\n", false}, {"400,0.5\n", false},        {"\xEF\xBB\xBF##TITLE=x\n", false},
-        {"##TITLE=x\n", false},
+        {"##TITLE=x\n", false},       {"\f400\t0.5\t1\r\n", true}, {"\x1anm;Abs\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
