@@ -4,6 +4,8 @@
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
 #include "app/QtFileDialogs.h"
+#include "commands/PlotReduction.h"
+#include "import/InstrumentText.h"
 #include "import/SpectrumImport.h"
 #include "import/SpectrumUnits.h"
 
@@ -26,13 +28,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <new>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int FirstLineCount = 8;
+// The pixel columns of the preview: about the chart's width in the dialog's first size.
+constexpr int PreviewColumns = 1000;
 
 QString FromBytes(const std::string& bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -42,15 +49,13 @@ std::string PathText(const QLineEdit& edit) {
     return QFile::encodeName(edit.text().trimmed()).toStdString();
 }
 
-// The first lines of a file as text, line ends shown as breaks.
-QString FirstLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+// The first lines of a file's bytes as text, line ends (CR LF, LF or CR alone, as the import reads them)
+// shown as breaks. The first few kilobytes hold them; a file of one endless line is not searched to its end.
+QString FirstLines(std::string_view bytes) {
+    LineCursor cursor(WithoutByteOrderMark(bytes).substr(0, 4096));
     std::string text;
-    std::string line;
-    for (int i = 0; i < FirstLineCount && std::getline(in, line); ++i) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    std::string_view line;
+    for (int i = 0; i < FirstLineCount && cursor.Next(line); ++i) {
         text += line.substr(0, 200);
         text += '\n';
     }
@@ -292,22 +297,40 @@ std::optional<ImportSettings> ImportDialog::Settings() {
     return settings;
 }
 
-bool ImportDialog::ShowFile(const FilePanel& panel) {
+bool ImportDialog::ShowFile(const FilePanel& panel, FileRead& read, const FileRead* other) {
     std::string problem;
     const auto source = Source(panel, problem);
     panel.detectedLabel->clear();
     panel.notesLabel->clear();
-    const std::string path = source ? source->path : PathText(*panel.pathEdit);
-    panel.firstLinesView->setPlainText(path.empty() ? QString() : FirstLines(path));
+    read.path = source ? source->path : PathText(*panel.pathEdit);
+    // The file is read once for its first lines and its spectrum, and once for both panels.
+    std::string readProblem;
+    if (other != nullptr && !read.path.empty() && other->path == read.path && other->bytes) {
+        read.bytes = other->bytes;
+    } else if (!read.path.empty()) {
+        try {
+            read.bytes = std::make_shared<const std::string>(ReadFileBytes(read.path));
+        } catch (const AppError& error) {
+            readProblem = error.Message();
+        } catch (const std::bad_alloc&) {
+            readProblem = OutOfMemoryError().Message();
+        }
+    }
+    panel.firstLinesView->setPlainText(read.bytes ? FirstLines(*read.bytes) : QString());
     if (!source) {
         panel.notesLabel->setText(FromBytes(problem));
         return false;
     }
-    if (path.empty()) {
+    if (read.path.empty()) {
+        return false;
+    }
+    if (!read.bytes) {
+        panel.notesLabel->setText(FromBytes(readProblem));
         return false;
     }
     try {
-        const ImportedSpectrum spectrum = ReadInstrumentSpectrumFile(path, source->options);
+        const ImportedSpectrum& spectrum =
+            read.spectrum.emplace(ReadInstrumentSpectrum(*read.bytes, read.path, source->options));
         QString detected = FromBytes(spectrum.layout);
         detected += QStringLiteral("\nx in %1, y in %2")
                         .arg(FromBytes(std::string(UnitName(spectrum.xUnit))),
@@ -334,20 +357,23 @@ bool ImportDialog::ShowFile(const FilePanel& panel) {
 
 void ImportDialog::Refresh() {
     combineLabel->clear();
-    const bool beforeRead = ShowFile(before);
+    FileRead beforeRead;
+    FileRead afterRead;
+    const bool beforeShown = ShowFile(before, beforeRead);
     // An empty at-saturation file means the before file read with the other panel's columns.
-    bool afterRead = false;
-    if (PathText(*after.pathEdit).empty()) {
+    const bool afterInBefore = PathText(*after.pathEdit).empty();
+    bool afterShown = false;
+    if (afterInBefore) {
         std::string problem;
         const auto source = Source(after, problem);
         after.detectedLabel->clear();
         after.firstLinesView->clear();
         after.notesLabel->setText(FromBytes(problem));
-        afterRead = beforeRead && source.has_value();
+        afterShown = beforeShown && source.has_value();
     } else {
-        afterRead = ShowFile(after);
+        afterShown = ShowFile(after, afterRead, &beforeRead);
     }
-    if (!beforeRead || !afterRead) {
+    if (!beforeShown || !afterShown) {
         ShowPreview(nullptr);
         return;
     }
@@ -357,7 +383,12 @@ void ImportDialog::Refresh() {
         return;
     }
     try {
-        const CombinedSpectrum combined = CombineSpectrumFiles(*settings);
+        if (afterInBefore) {
+            afterRead.spectrum =
+                ReadInstrumentSpectrum(*beforeRead.bytes, settings->after.path, settings->after.options);
+        }
+        const CombinedSpectrum combined =
+            CombineImportedSpectra(*settings, *beforeRead.spectrum, *afterRead.spectrum);
         QStringList lines;
         lines << QStringLiteral("%1 rows, %2 to %3 nm")
                      .arg(combined.rows.size())
@@ -381,27 +412,47 @@ void ImportDialog::ShowPreview(const CombinedSpectrum* combined) {
     QList<QPointF> afterPoints;
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    if (combined != nullptr) {
-        // A preview needs no more points than the chart is wide.
-        const std::size_t stride = std::max<std::size_t>(1, combined->rows.size() / 2000);
-        for (std::size_t i = 0; i < combined->rows.size(); i += stride) {
-            const CombinedRow& row = combined->rows[i];
-            beforePoints.append({static_cast<double>(row.nm), static_cast<double>(row.absBefore)});
-            afterPoints.append({static_cast<double>(row.nm), static_cast<double>(row.absAfter)});
-            for (const double value : {beforePoints.back().y(), afterPoints.back().y()}) {
-                if (std::isfinite(value)) {
-                    low = std::min(low, value);
-                    high = std::max(high, value);
+    if (combined != nullptr && !combined->rows.empty()) {
+        std::vector<double> nm;
+        std::vector<double> absBefore;
+        std::vector<double> absAfter;
+        nm.reserve(combined->rows.size());
+        absBefore.reserve(combined->rows.size());
+        absAfter.reserve(combined->rows.size());
+        for (const CombinedRow& row : combined->rows) {
+            nm.push_back(static_cast<double>(row.nm));
+            absBefore.push_back(static_cast<double>(row.absBefore));
+            absAfter.push_back(static_cast<double>(row.absAfter));
+        }
+        // A preview needs no more points than the chart is wide; the reduction keeps every column's
+        // lowest and highest point, so a narrow peak is drawn.
+        const PlotColumns split = SplitIntoColumns(nm, nm.front(), nm.back(), PreviewColumns);
+        std::vector<PlotPoint> reduced;
+        for (const auto& [values, points] :
+             {std::pair{&absBefore, &beforePoints}, std::pair{&absAfter, &afterPoints}}) {
+            reduced.clear();
+            ReduceToColumns(split, nm, *values, reduced);
+            // The line runs from the first row to the last, also where a column's extremes lie elsewhere.
+            if (reduced.empty() || reduced.front().X != nm.front()) {
+                reduced.insert(reduced.begin(), {nm.front(), values->front()});
+            }
+            if (reduced.back().X != nm.back()) {
+                reduced.push_back({nm.back(), values->back()});
+            }
+            points->reserve(static_cast<qsizetype>(reduced.size()));
+            for (const PlotPoint& p : reduced) {
+                points->append({p.X, p.Y});
+                if (std::isfinite(p.Y)) {
+                    low = std::min(low, p.Y);
+                    high = std::max(high, p.Y);
                 }
             }
         }
+        previewX->setRange(nm.front(), nm.back());
     }
     previewBefore->replace(beforePoints);
     previewAfter->replace(afterPoints);
     // Both spectra inside the frame: the axes do not follow the series by themselves.
-    if (!beforePoints.isEmpty()) {
-        previewX->setRange(beforePoints.front().x(), beforePoints.back().x());
-    }
     if (low <= high) {
         const double margin = low < high ? (high - low) / 20 : 0.5;
         previewY->setRange(low - margin, high + margin);

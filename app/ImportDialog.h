@@ -2,9 +2,11 @@
 #pragma once
 
 #include "commands/ImportCommand.h"
+#include "import/ImportedSpectrum.h"
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -57,11 +59,20 @@ class ImportDialog : public QDialog {
         QLabel* notesLabel;
     };
 
+    // What one refresh read of a panel's file: its bytes (none when it could not be read) and its spectrum
+    // (none when it could not be parsed).
+    struct FileRead {
+        std::string path;
+        std::shared_ptr<const std::string> bytes;
+        std::optional<ImportedSpectrum> spectrum;
+    };
+
     QWidget* MakePanel(FilePanel& panel, const char* prefix, const char* title);
     // The path and options of a panel; a field that cannot be read goes into `problem`.
     std::optional<SpectrumSource> Source(const FilePanel& panel, std::string& problem) const;
-    // Shows what reading a panel's file finds; false when it cannot be read.
-    bool ShowFile(const FilePanel& panel);
+    // Shows what reading a panel's file finds, into `read`; the bytes of `other` when it read the same file.
+    // False when the file cannot be read or parsed.
+    bool ShowFile(const FilePanel& panel, FileRead& read, const FileRead* other = nullptr);
     void Browse(FilePanel& panel);
     void ShowPreview(const CombinedSpectrum* combined);
 

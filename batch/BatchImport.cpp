@@ -10,12 +10,10 @@
 #include "import/SpectrumUnits.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,24 +85,7 @@ Real PositiveNumber(const std::string& option, std::string_view text) {
 
 // The bytes of an input: a file, or standard input for "-".
 std::string InputBytes(const std::string& input) {
-    if (input != "-") {
-        return ReadFileBytes(input);
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(0, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            ThrowIoError(errno, "-");
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    return input == "-" ? ReadDescriptorBytes(0, input) : ReadFileBytes(input);
 }
 
 void WriteNotes(std::FILE* errors, const std::string& name, const std::vector<std::string>& notes,
@@ -227,17 +208,12 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         WriteNotes(errors, beforeName, before.notes);
         ImportedSpectrum after;
         if (single) {
-            // One file read twice must give two different spectra, or the table would be all zeros.
-            if (ReadsTheSameSpectrum(before.format, plan.before, plan.after)) {
-                throw ImportError(beforeName, 0,
-                                  before.format == SpectrumFormat::Jcamp
-                                      ? "the before and the after spectrum would be the same block; choose "
-                                        "them with --block before:N --block after:M, or give a second file"
-                                      : "the before and the after spectrum would be the same column; name "
-                                        "the column at saturation with --columns X,Y,Y2, or give a second "
-                                        "file");
-            }
             after = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.after);
+            // One file read twice must give two different spectra, or the table would be all zeros.
+            CheckNotTheSameSpectrum(
+                before, after, beforeName,
+                "choose them with --block before:N --block after:M, or give a second file",
+                "name the column at saturation with --columns X,Y,Y2, or give a second file");
             WriteNotes(errors, beforeName, after.notes, before.notes);
         } else {
             current = &afterName;

@@ -8,25 +8,31 @@
 #include "commands/FolderRecord.h"
 #include "files/FilePath.h"
 #include "files/SafeFileWriter.h"
-#include "import/ImportError.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
 
-#include <fstream>
-
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
-    const ImportedSpectrum before = ReadInstrumentSpectrumFile(settings.before.path, settings.before.options);
-    if (settings.after.path == settings.before.path &&
-        ReadsTheSameSpectrum(before.format, settings.before.options, settings.after.options)) {
-        // One file read twice as the same spectrum would make every pigment share 0.
-        throw ImportError(settings.before.path, 0,
-                          before.format == SpectrumFormat::Jcamp
-                              ? "the before and the after spectrum would be the same block; choose the "
-                                "block at saturation, or give a second file"
-                              : "the before and the after spectrum would be the same column; choose the "
-                                "y column at saturation, or give a second file");
+    const std::string beforeBytes = ReadFileBytes(settings.before.path);
+    const ImportedSpectrum before =
+        ReadInstrumentSpectrum(beforeBytes, settings.before.path, settings.before.options);
+    // One file that holds both spectra is read from disk once.
+    const bool oneFile = settings.after.path == settings.before.path;
+    std::string afterBytes;
+    if (!oneFile) {
+        afterBytes = ReadFileBytes(settings.after.path);
     }
-    const ImportedSpectrum after = ReadInstrumentSpectrumFile(settings.after.path, settings.after.options);
+    const ImportedSpectrum after = ReadInstrumentSpectrum(oneFile ? beforeBytes : afterBytes,
+                                                          settings.after.path, settings.after.options);
+    return CombineImportedSpectra(settings, before, after);
+}
+
+CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const ImportedSpectrum& before,
+                                        const ImportedSpectrum& after) {
+    if (settings.after.path == settings.before.path) {
+        CheckNotTheSameSpectrum(before, after, settings.before.path,
+                                "choose the block at saturation, or give a second file",
+                                "choose the y column at saturation, or give a second file");
+    }
     return CombineSpectra(before, after, settings.grid, settings.before.path, settings.after.path);
 }
 
@@ -45,32 +51,15 @@ std::string ProposedSpectrumFileName(const std::string& beforePath) {
 }
 
 bool OpensAsSpectrumFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return true;
-    }
-    // The first line that holds anything decides; a few kilobytes reach past any blank lines before it.
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (DetectSpectrumFormat(head) == SpectrumFormat::Jcamp) {
-        return false;
-    }
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t start = 0;
-    while (start < head.size() && isBlank(head[start])) {
-        ++start;
-    }
-    if (start == head.size()) {
-        return true;
-    }
-    std::size_t end = start;
-    while (end < head.size() && !isBlank(head[end])) {
-        ++end;
-    }
-    Real value = 0;
+    // The open's own reader decides, with its blanks and its end of text: its first number either reads or
+    // it does not.
     try {
-        return ParseRealToken(head.data() + start, end - start, value);
+        TextReader reader(path);
+        reader.ReadReal();
+        reader.Check();
+        return true;
+    } catch (const IoError& error) {
+        return error.Code() != IoCode::InvalidNumber;
     } catch (const AppError&) {
         // A number beyond the extended range is still a number: the open says what is wrong with it.
         return true;

@@ -27,9 +27,16 @@ struct ImportSettings {
     std::optional<RegularGrid> grid;
 };
 
-// Reads both files of `settings` and combines them (CombineSpectra, each file named by its path). Throws
-// IoError when a file cannot be read, ImportError for a fault of a file, of the options or of the grid.
+// Reads both files of `settings` (one file that holds both spectra once) and combines them
+// (CombineImportedSpectra). Throws IoError when a file cannot be read, ImportError for a fault of a file, of
+// the options or of the grid.
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings);
+
+// Combines the spectra read from the files of `settings`: when both come from one file they must not be one
+// spectrum (CheckNotTheSameSpectrum), then CombineSpectra onto the settings' grid, each file named by its
+// path. Throws ImportError for the same spectrum twice or a fault of the grid.
+CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const ImportedSpectrum& before,
+                                        const ImportedSpectrum& after);
 
 // The name the save dialog proposes for the spectrum file of an import: the before file's name with ".txt"
 // in place of its extension, in the same folder; "-spectrum.txt" when that would be the before file itself.
@@ -37,11 +44,12 @@ CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings);
 //   "/data/raw.txt" -> "/data/raw-spectrum.txt"   "/data/plain" -> "/data/plain.txt"
 std::string ProposedSpectrumFileName(const std::string& beforePath);
 
-// Whether a file named on the command line opens as the program's spectrum file: its first line that holds
-// anything starts with a number of the spectrum file's syntax. A JCAMP-DX file, a CSV file ("400,0.5") or a
-// file with a header line goes to the import instead. A file that cannot be read counts as a spectrum file,
-// so that the open reports why.
-//   "400\t0.5\t1\r\n" -> true   "nm;Abs\n400;0,5\n" -> false   "##TITLE=x\n" -> false   "400,0.5\n" -> false
+// Whether a file named on the command line opens as the program's spectrum file: its first number, read as
+// the open reads it (the same blanks, the same end of text), is a number of the spectrum file's syntax. A
+// JCAMP-DX file, a CSV file ("400,0.5") or a file with a header line goes to the import instead. A file that
+// cannot be read, or holds no text, counts as a spectrum file, so that the open reports why.
+//   "400\t0.5\t1\r\n" -> true   "\f400\t0.5\t1\r\n" -> true   "nm;Abs\n400;0,5\n" -> false
+//   "##TITLE=x\n" -> false   "400,0.5\n" -> false
 bool OpensAsSpectrumFile(const std::string& path);
 
 // File > Import spectra... once its dialog has been confirmed: the import writes the program's spectrum file

@@ -408,6 +408,8 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
     detected.columnCount = columns;
     detected.columnNames = std::move(names);
     detected.columnNames.resize(detected.columnNames.empty() ? 0 : columns);
+    detected.xColumnRead = xIndex + 1;
+    detected.yColumnRead = yIndex + 1;
     detected.layout = "delimited text, " + DelimiterName(chosen.delimiter) + " between fields, decimal " +
                       (chosen.decimalMark == ',' ? "comma" : "point") + ", x in column " +
                       std::to_string(xIndex + 1) + ", y in column " + std::to_string(yIndex + 1) +

@@ -32,6 +32,9 @@ struct ImportedSpectrum {
     // names none).
     std::size_t columnCount = 0;
     std::vector<std::string> columnNames;
+    // Delimited text: the columns the x and the y values were read from, from 1 (0 for JCAMP-DX).
+    std::size_t xColumnRead = 0;
+    std::size_t yColumnRead = 0;
     // JCAMP-DX: the ##TITLE of each block that can be chosen, in order, and the number of the block read.
     std::vector<std::string> blockTitles;
     std::size_t block = 0;

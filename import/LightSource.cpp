@@ -3,15 +3,11 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
-#include "import/DelimitedReader.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
-#include "import/JcampReader.h"
 #include "import/RawSpectrum.h"
 #include "import/SpectrumImport.h"
 
-#include <new>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -32,6 +28,7 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
     CheckWavelengthsIncrease(raw, fileName);
 
     LightSource source;
+    std::size_t negativeCount = 0;
     std::size_t i = 0;
     try {
         for (; i < raw.x.size(); ++i) {
@@ -44,7 +41,7 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
             }
             if (y < 0) {
                 y = 0;
-                ++source.negativeCount;
+                ++negativeCount;
             }
             raw.y[i] = y + 0; // no -0
         }
@@ -64,10 +61,10 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
     if (quantity == SourceQuantity::Power) {
         notes.emplace_back("spectral power made photon flux (times the wavelength)");
     }
-    if (source.negativeCount > 0) {
-        notes.push_back(std::to_string(source.negativeCount) + (source.negativeCount == 1
-                                                                    ? " value below 0 counted as 0"
-                                                                    : " values below 0 counted as 0"));
+    if (negativeCount > 0) {
+        notes.push_back(std::to_string(negativeCount) + (negativeCount == 1
+                                                             ? " value below 0 counted as 0"
+                                                             : " values below 0 counted as 0"));
     }
     source.nm = std::move(raw.x);
     source.flux = std::move(raw.y);
@@ -82,16 +79,9 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
 
 LightSource ReadLightSource(std::string_view bytes, std::string_view fileName, const ImportOptions& options,
                             SourceQuantity quantity) {
-    try {
-        const SpectrumFormat format = DetectSpectrumFormat(bytes);
-        RawSpectrum raw = format == SpectrumFormat::Jcamp ? ReadJcampPoints(bytes, fileName, options)
-                                                          : ReadDelimitedPoints(bytes, fileName, options);
-        return FinishSource(std::move(raw), fileName, options, quantity);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    return WithOutOfMemoryError([&] {
+        return FinishSource(ReadInstrumentPoints(bytes, fileName, options), fileName, options, quantity);
+    });
 }
 
 LightSource ReadLightSourceFile(const std::string& path, const ImportOptions& options,

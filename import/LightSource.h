@@ -6,7 +6,6 @@
 #include "import/ImportOptions.h"
 #include "import/ImportedSpectrum.h"
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +19,6 @@ struct LightSource {
     std::vector<std::string> notes;
     SpectrumFormat format = SpectrumFormat::DelimitedText;
     std::string layout;
-    // How many values below 0 were counted as 0.
-    std::size_t negativeCount = 0;
 
     SourceSpectrum Spectrum() const { return {nm, flux}; }
 };

@@ -3,6 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "import/DelimitedReader.h"
+#include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/JcampReader.h"
 
@@ -22,17 +23,19 @@ SpectrumFormat DetectSpectrumFormat(std::string_view bytes) {
     return text.substr(p, 2) == "##" ? SpectrumFormat::Jcamp : SpectrumFormat::DelimitedText;
 }
 
+RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
+                                 const ImportOptions& options) {
+    return WithOutOfMemoryError([&] {
+        return DetectSpectrumFormat(bytes) == SpectrumFormat::Jcamp
+                   ? ReadJcampPoints(bytes, fileName, options)
+                   : ReadDelimitedPoints(bytes, fileName, options);
+    });
+}
+
 ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view fileName,
                                         const ImportOptions& options) {
-    try {
-        return DetectSpectrumFormat(bytes) == SpectrumFormat::Jcamp
-                   ? ReadJcampSpectrum(bytes, fileName, options)
-                   : ReadDelimitedSpectrum(bytes, fileName, options);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    return WithOutOfMemoryError(
+        [&] { return FinishSpectrum(ReadInstrumentPoints(bytes, fileName, options), fileName, options); });
 }
 
 ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const ImportOptions& options) {
@@ -65,26 +68,29 @@ std::string ReadFileBytes(const std::string& path) {
     if (file.Get() < 0) {
         ThrowIoError(errno, path);
     }
-    std::string bytes;
-    try {
+    return ReadDescriptorBytes(file.Get(), path);
+}
+
+std::string ReadDescriptorBytes(int fd, const std::string& name) {
+    return WithOutOfMemoryError([&] {
         // Read to the end whatever the size said: a pipe or a growing file has no size to trust.
         struct stat info {};
         std::size_t size = 0;
-        if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
             size = static_cast<std::size_t>(info.st_size);
         }
-        bytes.resize(size + 1);
+        std::string bytes(size + 1, '\0');
         std::size_t filled = 0;
         while (true) {
             if (filled == bytes.size()) {
                 bytes.resize(bytes.size() * 2);
             }
-            const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                ThrowIoError(errno, path);
+                ThrowIoError(errno, name);
             }
             if (got == 0) {
                 break;
@@ -92,23 +98,19 @@ std::string ReadFileBytes(const std::string& path) {
             filled += static_cast<std::size_t>(got);
         }
         bytes.resize(filled);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
-    return bytes;
+        return bytes;
+    });
 }
 
-namespace {
-bool SameChoice(const Choice& a, const Choice& b) {
-    return a.number == b.number && a.name == b.name;
-}
-} // namespace
-
-bool ReadsTheSameSpectrum(SpectrumFormat format, const ImportOptions& a, const ImportOptions& b) {
-    if (format == SpectrumFormat::Jcamp) {
-        return SameChoice(a.block, b.block);
+void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpectrum& after,
+                             std::string_view fileName, std::string_view blockHint,
+                             std::string_view columnHint) {
+    if (before.format != after.format || before.block != after.block ||
+        before.xColumnRead != after.xColumnRead || before.yColumnRead != after.yColumnRead) {
+        return;
     }
-    return SameChoice(a.xColumn, b.xColumn) && SameChoice(a.yColumn, b.yColumn) && SameChoice(a.pair, b.pair);
+    const bool jcamp = before.format == SpectrumFormat::Jcamp;
+    throw ImportError(fileName, 0,
+                      std::string("the before and the after spectrum would be the same ") +
+                          (jcamp ? "block; " : "column; ") + std::string(jcamp ? blockHint : columnHint));
 }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/Errors.h"
 #include "import/ImportOptions.h"
 #include "import/ImportedSpectrum.h"
+#include "import/RawSpectrum.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,15 +17,38 @@
 // delimited text.   "##TITLE=x\n..." -> Jcamp   "nm;Abs\n400;0,5\n" -> DelimitedText
 SpectrumFormat DetectSpectrumFormat(std::string_view bytes);
 
-// Whether two readings of one file with these options give the same spectrum: the same block of a JCAMP-DX
-// file, the same columns of delimited text. One file read twice as both the before and the after spectrum
-// must not, or every pigment share would be 0.
-//   Jcamp, block 1 and block 2 -> false   DelimitedText, y column 2 and y column 2 -> true
-bool ReadsTheSameSpectrum(SpectrumFormat format, const ImportOptions& a, const ImportOptions& b);
+// Throws ImportError naming `fileName` when `before` and `after`, both read from that one file, are one
+// spectrum: the same block of a JCAMP-DX file, the same x and y columns of delimited text, however each was
+// chosen (by number, by name, by default). One file read twice as the same spectrum would make every pigment
+// share 0. The message ends with `blockHint` or `columnHint`, what the user can do about it:
+//   blocks 2 and 2 -> "the before and the after spectrum would be the same block; " + blockHint
+//   columns {1, 2} and {1, 2} -> "the before and the after spectrum would be the same column; " + columnHint
+//   blocks 2 and 3, or columns {1, 2} and {1, 3} -> no error
+void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpectrum& after,
+                             std::string_view fileName, std::string_view blockHint,
+                             std::string_view columnHint);
 
-// Reads the spectrum that `bytes` hold with the reader of their format (ReadDelimitedSpectrum,
-// ReadJcampSpectrum), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
+// Runs `read` and gives back what it gives. The standard library's out-of-memory exceptions (std::bad_alloc,
+// std::length_error for a size beyond the largest) come out as OutOfMemoryError, as every reading of an
+// instrument file reports them.
+template <typename Read> auto WithOutOfMemoryError(Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError();
+    }
+}
+
+// The points that `bytes` hold, as the reader of their format finds them (ReadDelimitedPoints,
+// ReadJcampPoints), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
 // options, OutOfMemoryError when memory runs out.
+RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
+                                 const ImportOptions& options);
+
+// Reads the spectrum that `bytes` hold: ReadInstrumentPoints, then FinishSpectrum. Throws ImportError for a
+// fault of the file or of the options, OutOfMemoryError when memory runs out.
 ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view fileName,
                                         const ImportOptions& options);
 
@@ -32,3 +59,8 @@ ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const Impor
 // The bytes of the file at `path`. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
 // when it does not fit in memory.
 std::string ReadFileBytes(const std::string& path);
+
+// The bytes from open descriptor `fd` to its end (a file, a pipe, standard input as 0), named `name` in
+// errors; the descriptor stays open. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
+// when they do not fit in memory.   (0, "-") -> what standard input holds
+std::string ReadDescriptorBytes(int fd, const std::string& name);

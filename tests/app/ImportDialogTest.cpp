@@ -12,9 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -142,6 +146,34 @@ TEST_F(ImportDialogTest, OkWritesTheCombinedSpectrumAndOpensIt) {
     EXPECT_EQ(batch.out, bytes);
     EXPECT_EQ(testfiles::Entries(root), (std::set<std::string>{"dirinfo", "imported.txt"}));
     EXPECT_EQ(window.Grid().RowCount(), 6);
+}
+
+// A file whose lines end in CR alone shows its first eight lines, as the import reads them.
+TEST_F(ImportDialogTest, FirstLinesEndWhereTheImportsLinesEnd) {
+    Find<QAction>("importAction").trigger();
+    Type("beforePathEdit", ImportData + "/tab_settings_footer_cr.txt");
+    EXPECT_EQ(Find<QPlainTextEdit>("beforeFirstLinesView").toPlainText().toStdString(),
+              "UV-Vis report\nInstrument\tXYZ-1\nScans\t3\n3\t2\nSlit (nm)\t2\n\nnm\tAbs\n400\t0.5\n");
+}
+
+// The preview of many rows is thinned to the chart's width, yet draws the last row and a peak one row wide.
+TEST_F(ImportDialogTest, PreviewKeepsTheLastRowAndANarrowPeak) {
+    std::string text = "nm,Before,After\n";
+    const int rows = 4002;
+    for (int i = 0; i < rows; ++i) {
+        text += std::to_string(400 + i) + (i == 1001 ? ",5,1\n" : ",0.5,1\n");
+    }
+    testfiles::WriteFile(root + "/many.csv", text);
+    Find<QAction>("importAction").trigger();
+    Type("beforePathEdit", root + "/many.csv");
+    EXPECT_EQ(Text("combineLabel").substr(0, 24), "4002 rows, 400 to 4401 n");
+    const QList<QAbstractSeries*> series = Find<QChartView>("previewView").chart()->series();
+    ASSERT_EQ(series.size(), 2);
+    const QList<QPointF> before = static_cast<QLineSeries*>(series[0])->points();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_LT(before.size(), rows);
+    EXPECT_EQ(before.back().x(), 400 + rows - 1);
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const QPointF& p) { return p.y() == 5; }));
 }
 
 TEST_F(ImportDialogTest, FaultsShowInPlaceAndACancelledSaveKeepsTheDialog) {

@@ -178,6 +178,7 @@ TEST(BatchImport, ErrorsWriteNothing) {
     WriteFile(dir / "far.csv", "nm,Abs\n500,1\n501,2\n");
     const std::string csv = Data("comma_crlf_header.csv");
     const std::string jcamp = Data("form_affn.jdx");
+    const std::string link = Data("link_blocks.jdx");
     const std::string out = dir / "spectrum.txt";
     const struct {
         const char* label;
@@ -205,6 +206,20 @@ TEST(BatchImport, ErrorsWriteNothing) {
          {"import", jcamp},
          jcamp + ": the before and the after spectrum would be the same block; choose them with --block "
                  "before:N --block after:M, or give a second file\n"},
+        // The same spectrum chosen in two ways: by default and by number, by number and by title, by
+        // number and by the header's name.
+        {"the default block and its number",
+         {"import", link, "--block", "after:2"},
+         link + ": the before and the after spectrum would be the same block; choose them with --block "
+                "before:N --block after:M, or give a second file\n"},
+        {"a block's number and its title",
+         {"import", link, "--block", "before:2", "--block", "after:before"},
+         link + ": the before and the after spectrum would be the same block; choose them with --block "
+                "before:N --block after:M, or give a second file\n"},
+        {"a column's number and its name",
+         {"import", csv, "--columns", "after:1,Abs"},
+         csv + ": the before and the after spectrum would be the same column; name the column at saturation "
+               "with --columns X,Y,Y2, or give a second file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

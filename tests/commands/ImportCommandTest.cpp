@@ -132,6 +132,47 @@ TEST_F(ImportCommandTest, CancelOrAFaultyFileWritesNothingAndKeepsTheTable) {
     EXPECT_EQ(GridTexts(grid), before);
 }
 
+// One file read twice as one spectrum is refused, however each side names it: by default, by number, by
+// title or by the header's name.
+TEST_F(ImportCommandTest, OneFileReadTwiceAsOneSpectrumIsRefused) {
+    const std::string csv = ImportData + "/comma_crlf_header.csv";
+    const std::string link = ImportData + "/link_blocks.jdx";
+    const std::string sameColumn = csv +
+                                   ": the before and the after spectrum would be the same column; choose "
+                                   "the y column at saturation, or give a second file";
+    const std::string sameBlock = link +
+                                  ": the before and the after spectrum would be the same block; choose "
+                                  "the block at saturation, or give a second file";
+    const struct {
+        const char* label;
+        std::string path;
+        Choice before;
+        Choice after;
+        bool block;
+        std::string error;
+    } cases[] = {
+        {"the same column", csv, {2, {}}, {2, {}}, false, sameColumn},
+        {"a column's number and its name", csv, {2, {}}, {0, "Abs"}, false, sameColumn},
+        {"the default block and its number", link, {}, {2, {}}, true, sameBlock},
+        {"a block's number and its title", link, {2, {}}, {0, "before"}, true, sameBlock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        settings.before = {c.path, {}};
+        settings.after = settings.before;
+        (c.block ? settings.before.options.block : settings.before.options.yColumn) = c.before;
+        (c.block ? settings.after.options.block : settings.after.options.yColumn) = c.after;
+        try {
+            command.Run(settings);
+            ADD_FAILURE() << "one spectrum twice was accepted";
+        } catch (const ImportError& error) {
+            EXPECT_EQ(error.Message(), c.error);
+        }
+    }
+    EXPECT_TRUE(importSaveDialog.Runs.empty());
+    EXPECT_TRUE(fs::is_empty(root));
+}
+
 TEST(ProposedSpectrumFileName, TakesTheBeforeFilesNameWithTxt) {
     const struct {
         const char* before;
@@ -150,13 +191,14 @@ TEST(ProposedSpectrumFileName, TakesTheBeforeFilesNameWithTxt) {
 
 TEST(OpensAsSpectrumFile, ASpectrumFileOpensAnythingElseImports) {
     testfiles::TempDir scratch{"absinhib-import"};
+    // The open's blanks are the bytes up to 32 but 26, which ends its text ("\f", "\x1a").
     const struct {
         const char* bytes;
         bool opens;
     } cases[] = {
         {"400\t0.5\t1\r\n", true},    {"\r\n  400 0.5 1\n", true}, {"", true},
         {"nm;Abs\n400;0,5\n", false}, {"400,0.5\n", false},        {"\xEF\xBB\xBF##TITLE=x\n", false},
-        {"##TITLE=x\n", false},
+        {"##TITLE=x\n", false},       {"\f400\t0.5\t1\r\n", true}, {"\x1anm;Abs\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
