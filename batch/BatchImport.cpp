@@ -219,6 +219,12 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
             current = &afterName;
             const std::string afterBytes = InputBytes(afterName);
             after = ReadInstrumentSpectrum(afterBytes, afterName, plan.after);
+            // The same file named twice is one file read twice.
+            if (afterName == beforeName) {
+                CheckNotTheSameSpectrum(before, after, beforeName,
+                                        "choose them with --block before:N --block after:M",
+                                        "name the column at saturation with --columns after:X,Y");
+            }
             WriteNotes(errors, afterName, after.notes);
             current = &beforeName;
         }

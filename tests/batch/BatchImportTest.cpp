@@ -220,6 +220,10 @@ TEST(BatchImport, ErrorsWriteNothing) {
          {"import", csv, "--columns", "after:1,Abs"},
          csv + ": the before and the after spectrum would be the same column; name the column at saturation "
                "with --columns X,Y,Y2, or give a second file\n"},
+        {"one file named twice",
+         {"import", csv, csv},
+         csv + ": the before and the after spectrum would be the same column; name the column at saturation "
+               "with --columns after:X,Y\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
