@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-enum class SpectrumFormat { DelimitedText, Jcamp };
+// Delimited text, JCAMP-DX, or the fixed-layout ASCII form of an instrument program (a header block of
+// settings and units, then the data).
+enum class SpectrumFormat { DelimitedText, Jcamp, InstrumentAscii };
 
 // One spectrum read from an instrument file, brought to wavelength and absorbance, with what was found on
 // the way.

@@ -6,6 +6,7 @@
 #include "import/ImportedSpectrum.h"
 #include "import/SpectrumUnits.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ struct RawSpectrum {
     std::vector<std::uint32_t> line;
     StatedUnit<XUnit> xUnit;
     StatedUnit<YUnit> yUnit;
+    // The points the file holds without a usable value (a cell such as "OVRFLW", "NaN" or "-"): each as the
+    // index, in x, of the point read after it, so that nothing is interpolated across it. A missing point
+    // before the first or after the last point read is not listed.   x {400, 402}, a missing 401 -> {1}
+    std::vector<std::size_t> gapBefore;
     // Notes of the reader, and what it detected; both pass into the result.
     std::vector<std::string> notes;
     ImportedSpectrum detected;

@@ -3,6 +3,7 @@
 
 #include "import/ImportOptions.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ template <class Unit> struct StatedUnit {
     std::string text;
     std::optional<Unit> unit;
     std::string where;
+    // The line that states it, from 1; 0 when no one line does.
+    std::uint32_t line = 0;
 };
 
 // A JCAMP-DX ##XUNITS or ##YUNITS value. Case, blanks and brackets do not matter.
