@@ -244,7 +244,7 @@ std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::
     ImportOptions& options = source.options;
     options.xColumn = ChoiceFromText(panel.xColumnEdit->text(), options.xColumn);
     options.yColumn = ChoiceFromText(panel.yColumnEdit->text(), options.yColumn);
-    options.block = ChoiceFromText(panel.blockEdit->text(), {});
+    options.spectrum = ChoiceFromText(panel.blockEdit->text(), {});
     if (panel.xUnitCombo->currentIndex() > 0) {
         options.xUnit = static_cast<XUnit>(panel.xUnitCombo->currentData().toInt());
     }

@@ -143,7 +143,7 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
         } else if (option == "--block") {
             const Choice block = ChoiceFromText(option, sides.value);
             for (ImportOptions* target : targets) {
-                target->block = block;
+                target->spectrum = block;
             }
         } else if (option == "--x-unit") {
             const XUnit unit = XUnitOption(option, sides.value);
@@ -185,7 +185,7 @@ ImportOptions ReadSourceOptions(const BatchArguments& args) {
             options.xColumn = ChoiceFromText(option, parts[0]);
             options.yColumn = ChoiceFromText(option, parts[1]);
         } else if (option == "--source-block") {
-            options.block = ChoiceFromText(option, text);
+            options.spectrum = ChoiceFromText(option, text);
         } else {
             options.xUnit = XUnitOption(option, text);
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/DelimitedReader.h"
 
+#include "import/DelimitedFields.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/PointStorage.h"
@@ -14,134 +15,6 @@
 #include <vector>
 
 namespace {
-
-enum class Delimiter { Tab, Semicolon, Comma, Blanks };
-
-struct Field {
-    std::string_view text; // without its quotes; a quoted field keeps its "" pairs
-    bool quoted;
-};
-
-// Splits a line into its fields. A line of blanks has none; with a character delimiter every delimiter
-// ends a field, so "1,2," has three. Blanks around a field are not part of it.
-void SplitFields(std::string_view line, Delimiter delimiter, std::vector<Field>& fields) {
-    fields.clear();
-    const std::size_t n = line.size();
-    std::size_t p = 0;
-    // A quoted field from the quote at p: its text up to the closing quote; p is left after that quote.
-    const auto quoted = [&] {
-        const std::size_t start = ++p;
-        while (p < n) {
-            if (line[p] == '"') {
-                if (p + 1 < n && line[p + 1] == '"') {
-                    p += 2;
-                    continue;
-                }
-                fields.push_back({line.substr(start, p - start), true});
-                ++p;
-                return;
-            }
-            ++p;
-        }
-        fields.push_back({line.substr(start), true});
-    };
-    if (delimiter == Delimiter::Blanks) {
-        while (true) {
-            while (p < n && IsBlank(line[p])) {
-                ++p;
-            }
-            if (p == n) {
-                return;
-            }
-            if (line[p] == '"') {
-                quoted();
-                while (p < n && !IsBlank(line[p])) {
-                    ++p;
-                }
-            } else {
-                const std::size_t start = p;
-                while (p < n && !IsBlank(line[p])) {
-                    ++p;
-                }
-                fields.push_back({line.substr(start, p - start), false});
-            }
-        }
-    }
-    if (TrimBlanks(line).empty()) {
-        return;
-    }
-    const char mark = delimiter == Delimiter::Tab ? '\t' : delimiter == Delimiter::Semicolon ? ';' : ',';
-    while (true) {
-        while (p < n && line[p] == ' ') {
-            ++p;
-        }
-        if (p < n && line[p] == '"') {
-            quoted();
-            while (p < n && line[p] != mark) {
-                ++p;
-            }
-        } else {
-            const std::size_t start = p;
-            while (p < n && line[p] != mark) {
-                ++p;
-            }
-            fields.push_back({TrimBlanks(line.substr(start, p - start)), false});
-        }
-        if (p == n) {
-            return;
-        }
-        ++p;
-    }
-}
-
-// A field's text with its quotes' "" pairs made single.
-std::string FieldText(const Field& field) {
-    std::string text(field.quoted ? field.text : TrimBlanks(field.text));
-    if (field.quoted) {
-        for (std::size_t at = text.find("\"\""); at != std::string::npos; at = text.find("\"\"", at + 1)) {
-            text.erase(at, 1);
-        }
-    }
-    return text;
-}
-
-// The number of fields of a data line (at least two, each a number or empty, one a number at least), or 0
-// for a line that is not data. The kind and value of each field go to `kinds` and `values`.
-std::size_t DataFieldCount(const std::vector<Field>& fields, char decimalMark,
-                           std::vector<FieldNumber>& kinds, std::vector<Real>& values) {
-    if (fields.size() < 2) {
-        return 0;
-    }
-    kinds.resize(fields.size());
-    values.resize(fields.size());
-    bool anyNumber = false;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        kinds[i] = ReadFieldNumber(fields[i].text, decimalMark, values[i]);
-        switch (kinds[i]) {
-        case FieldNumber::Number:
-        case FieldNumber::OutOfRange:
-            anyNumber = true;
-            break;
-        case FieldNumber::Empty:
-            break;
-        case FieldNumber::NotANumber:
-            return 0;
-        }
-    }
-    return anyNumber ? fields.size() : 0;
-}
-
-struct Candidate {
-    Delimiter delimiter;
-    char decimalMark;
-};
-
-// In the order in which they win a tie.
-constexpr Candidate Candidates[] = {
-    {Delimiter::Tab, '.'},       {Delimiter::Tab, ','},   {Delimiter::Semicolon, '.'},
-    {Delimiter::Semicolon, ','}, {Delimiter::Comma, '.'}, {Delimiter::Blanks, '.'},
-    {Delimiter::Blanks, ','},
-};
 
 struct SampleLine {
     std::string_view text;
@@ -184,20 +57,6 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
         current.fields = std::max(current.fields, count);
     }
     return longest;
-}
-
-std::string DelimiterName(Delimiter delimiter) {
-    switch (delimiter) {
-    case Delimiter::Tab:
-        return "TAB";
-    case Delimiter::Semicolon:
-        return "\";\"";
-    case Delimiter::Comma:
-        return "\",\"";
-    case Delimiter::Blanks:
-        break;
-    }
-    return "blanks";
 }
 
 // The index of a column chosen by number or by the header's name.
@@ -297,23 +156,24 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
 
     std::size_t xIndex = 0;
     std::size_t yIndex = 1;
-    if (options.pair.IsSet()) {
-        if (options.pair.name.empty()) {
-            xIndex = 2 * options.pair.number - 2;
+    if (options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet()) {
+        if (options.spectrum.name.empty()) {
+            xIndex = 2 * options.spectrum.number - 2;
         } else {
             // A title above the pair's first column, on any line before the data, the nearest first.
             bool found = false;
             for (std::size_t i = run.first; i-- > 0 && !found;) {
                 SplitFields(sample[i].text, chosen.delimiter, fields);
                 for (std::size_t k = 0; k < fields.size() && !found; ++k) {
-                    if (FieldText(fields[k]) == options.pair.name) {
+                    if (FieldText(fields[k]) == options.spectrum.name) {
                         xIndex = k;
                         found = true;
                     }
                 }
             }
             if (!found) {
-                throw ImportError(fileName, 0, "no title " + Quoted(options.pair.name) + " above the data");
+                throw ImportError(fileName, 0,
+                                  "no title " + Quoted(options.spectrum.name) + " above the data");
             }
         }
         yIndex = xIndex + 1;

@@ -17,8 +17,8 @@ enum class XUnit { Nanometre, Micrometre, Wavenumber };
 // logarithm become absorbance only with the concentration x path length.
 enum class YUnit { Absorbance, Transmittance, PercentTransmittance, Epsilon, LogEpsilon };
 
-// A column, a pair of columns or a JCAMP-DX block, chosen by number (from 1) or by name. Neither set (0 and
-// "") means the reader's default.
+// A spectrum or a column, chosen by number (from 1) or by name. Neither set (0 and "") means the reader's
+// default.
 struct Choice {
     std::size_t number = 0;
     std::string name;
@@ -31,14 +31,14 @@ struct Choice {
 inline constexpr std::size_t MaxTablePoints = std::size_t{1} << 24;
 
 struct ImportOptions {
-    // Delimited text: the x and y columns by number or by the header's name. When `pair` is set it wins:
-    // pair k is columns 2k - 1 and 2k; a name is a title written above the pair's first column.
-    Choice xColumn{1, {}};
-    Choice yColumn{2, {}};
-    Choice pair;
-    // JCAMP-DX: the block by number (from 1, counting the blocks that hold no other block) or by its
-    // ##TITLE; unset: the first block with ##XYDATA or ##XYPOINTS.
-    Choice block;
+    // Which spectrum of a file that holds several (pairs of columns, y columns under one x, spectra in rows,
+    // JCAMP-DX blocks): by number, from 1, in the file's order, or by its title (a pair's title, a y
+    // column's header, a row's label, a block's ##TITLE). Unset: the first.
+    Choice spectrum;
+    // Delimited text in columns: the x and y columns by number or by the header's name. Where set they win
+    // over `spectrum`; unset, they are the chosen spectrum's own columns.
+    Choice xColumn;
+    Choice yColumn;
     // Units the user states; they override what the file says.
     std::optional<XUnit> xUnit;
     std::optional<YUnit> yUnit;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Delimited text, JCAMP-DX, or the fixed-layout ASCII form of an instrument program (a header block of
@@ -37,7 +38,12 @@ struct ImportedSpectrum {
     // Delimited text: the columns the x and the y values were read from, from 1 (0 for JCAMP-DX).
     std::size_t xColumnRead = 0;
     std::size_t yColumnRead = 0;
-    // JCAMP-DX: the ##TITLE of each block that can be chosen, in order, and the number of the block read.
-    std::vector<std::string> blockTitles;
-    std::size_t block = 0;
+    // Every spectrum the file holds, in the order they are numbered, each by its title ("" for none): the
+    // pairs of columns, the y columns, the rows, or the JCAMP-DX blocks that hold no other block (with a
+    // table or not); and the number of the one read, from 1.
+    std::vector<std::string> spectrumTitles;
+    std::size_t spectrum = 0;
+    // Wavelength intervals (nm, the lower end first) that the spectrum must not be interpolated across: a
+    // point of the file between their ends had no usable value.
+    std::vector<std::pair<Real, Real>> gaps;
 };

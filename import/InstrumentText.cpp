@@ -87,6 +87,31 @@ FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& valu
     return FieldNumber::NotANumber;
 }
 
+bool IsMissingValue(std::string_view field) {
+    field = TrimBlanks(field);
+    if (field.empty()) {
+        return false;
+    }
+    // Runs of one sign character: "-", "--", "***", "#####" (a value too wide for its cell).
+    if (field.find_first_not_of(field.front()) == std::string_view::npos &&
+        (field.front() == '-' || field.front() == '*' || field.front() == '#' || field.front() == '?')) {
+        return true;
+    }
+    std::string lower;
+    for (const char c : field) {
+        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (const std::string_view word :
+         {"nan",       "-nan",      "+nan",    "inf",      "-inf",      "+inf", "infinity",
+          "-infinity", "+infinity", "ovrflw",  "overflow", "underflow", "n/a",  "#n/a",
+          "na",        "#value!",   "#div/0!", "#num!",    "invalid",   "sat",  "saturated"}) {
+        if (lower == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string ValueText(Real value) {
     return NumberToText(value, '.');
 }

@@ -316,7 +316,7 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
         withTable += block->table != TableKind::None ? 1 : 0;
     }
     std::size_t chosen = blocks.size();
-    const Choice& choice = options.block;
+    const Choice& choice = options.spectrum;
     if (choice.IsSet() && choice.name.empty()) {
         if (choice.number > blocks.size()) {
             throw ImportError(fileName, 0,
@@ -401,9 +401,9 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
     ImportedSpectrum& detected = raw.detected;
     detected.format = SpectrumFormat::Jcamp;
     for (const Block* each : blocks) {
-        detected.blockTitles.emplace_back(each->title.value);
+        detected.spectrumTitles.emplace_back(each->title.value);
     }
-    detected.block = chosen + 1;
+    detected.spectrum = chosen + 1;
     // A block of a LINK file may leave its version to the block around it.
     std::string_view version = block.version.value;
     for (std::size_t parent = block.parent; version.empty() && parent != 0; parent = all[parent - 1].parent) {

@@ -105,7 +105,7 @@ std::string ReadDescriptorBytes(int fd, const std::string& name) {
 void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpectrum& after,
                              std::string_view fileName, std::string_view blockHint,
                              std::string_view columnHint) {
-    if (before.format != after.format || before.block != after.block ||
+    if (before.format != after.format || before.spectrum != after.spectrum ||
         before.xColumnRead != after.xColumnRead || before.yColumnRead != after.yColumnRead) {
         return;
     }

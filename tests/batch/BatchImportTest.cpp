@@ -163,9 +163,9 @@ TEST(BatchImport, OneFileWithBothSpectra) {
 
     const std::string link = Data("link_blocks.jdx");
     ImportOptions first;
-    first.block = {0, "before"};
+    first.spectrum = {0, "before"};
     ImportOptions second;
-    second.block = {0, "after"};
+    second.spectrum = {0, "after"};
     const Outcome blocks = RunBatch({"import", link, "--block", "before:before", "--block", "after:after"});
     EXPECT_EQ(blocks.status, 0) << blocks.err;
     EXPECT_EQ(blocks.out, Expected(link, first, link, second));

@@ -118,7 +118,7 @@ TEST(BatchWeighted, SourceOptions) {
     wavenumbersByName.xColumn = {0, "wavenumber"};
     wavenumbersByName.yColumn = {0, "power"};
     ImportOptions afterBlock;
-    afterBlock.block = {0, "after"};
+    afterBlock.spectrum = {0, "after"};
     const struct {
         const char* label;
         std::vector<std::string> options;

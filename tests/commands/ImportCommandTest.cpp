@@ -95,9 +95,9 @@ TEST_F(ImportCommandTest, WritesTheCombinedSpectrumAndOpensItAsTheOpenDialogWoul
 
 TEST_F(ImportCommandTest, OneFileWithTwoPairsOfColumnsAndARegularGrid) {
     settings.before.path = ImportData + "/pairs_side_by_side.csv";
-    settings.before.options.pair.number = 1;
+    settings.before.options.spectrum.number = 1;
     settings.after.path = settings.before.path;
-    settings.after.options.pair.number = 2;
+    settings.after.options.spectrum.number = 2;
     settings.grid = RegularGrid{400, 401, 0.5};
     const std::string target = root + "/pairs.txt";
     importSaveDialog.ConfirmNext(target);
@@ -113,9 +113,9 @@ TEST_F(ImportCommandTest, CancelOrAFaultyFileWritesNothingAndKeepsTheTable) {
     EXPECT_EQ(importSaveDialog.Runs.size(), 1u);
 
     // A fault of a file ends the command before its save dialog.
-    settings.after.options.block.number = 7;
+    settings.after.options.spectrum.number = 7;
     EXPECT_THROW(command.Run(settings), ImportError);
-    settings.after.options.block.number = 0;
+    settings.after.options.spectrum.number = 0;
     settings.after.path = root + "/missing.csv";
     EXPECT_THROW(command.Run(settings), AppError);
     // One file read twice as the same column would make every pigment share 0.
@@ -160,8 +160,8 @@ TEST_F(ImportCommandTest, OneFileReadTwiceAsOneSpectrumIsRefused) {
         SCOPED_TRACE(c.label);
         settings.before = {c.path, {}};
         settings.after = settings.before;
-        (c.block ? settings.before.options.block : settings.before.options.yColumn) = c.before;
-        (c.block ? settings.after.options.block : settings.after.options.yColumn) = c.after;
+        (c.block ? settings.before.options.spectrum : settings.before.options.yColumn) = c.before;
+        (c.block ? settings.after.options.spectrum : settings.after.options.yColumn) = c.after;
         try {
             command.Run(settings);
             ADD_FAILURE() << "one spectrum twice was accepted";

@@ -17,7 +17,7 @@ ImportOptions Variant(std::size_t pick) {
     ImportOptions options;
     switch (pick % 4) {
     case 0:
-        options.pair = {2, {}};
+        options.spectrum = {2, {}};
         break;
     case 1:
         options.xUnit = XUnit::Wavenumber;

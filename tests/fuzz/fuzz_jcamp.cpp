@@ -17,10 +17,10 @@ ImportOptions Variant(std::size_t pick) {
     ImportOptions options;
     switch (pick % 4) {
     case 0:
-        options.block = {2, {}};
+        options.spectrum = {2, {}};
         break;
     case 1:
-        options.block = {0, "after"};
+        options.spectrum = {0, "after"};
         options.xUnit = XUnit::Micrometre;
         break;
     case 2:

@@ -14,7 +14,7 @@ namespace {
 
 ImportOptions Pair(std::size_t number, const char* name = "") {
     ImportOptions options;
-    options.pair = {number, name};
+    options.spectrum = {number, name};
     return options;
 }
 

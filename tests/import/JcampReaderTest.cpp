@@ -24,7 +24,7 @@ std::vector<Point> FormSpectrum() {
 
 ImportOptions Block(std::size_t number, const char* title = "") {
     ImportOptions options;
-    options.block = {number, title};
+    options.spectrum = {number, title};
     return options;
 }
 
@@ -95,8 +95,8 @@ TEST(JcampReader, LinkBlocks) {
     ExpectPoints(first, before);
     EXPECT_EQ(first.notes,
               (std::vector<std::string>{"the file holds 2 spectra; block 2 \"before\" was read"}));
-    EXPECT_EQ(first.blockTitles, (std::vector<std::string>{"notes only", "before", "after"}));
-    EXPECT_EQ(first.block, 2u);
+    EXPECT_EQ(first.spectrumTitles, (std::vector<std::string>{"notes only", "before", "after"}));
+    EXPECT_EQ(first.spectrum, 2u);
 
     ExpectPoints(ReadJcampSpectrum(text, "l.jdx", Block(3)), after);
     const ImportedSpectrum byTitle = ReadJcampSpectrum(text, "l.jdx", Block(0, "after"));
