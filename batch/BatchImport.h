@@ -39,6 +39,6 @@ ImportOptions ReadSourceOptions(const BatchArguments& args);
 // "NAME: note: ...", NAME the input it is about as given; a failure as one line naming the input and the line
 // of the fault, with nothing written at all. Returns the exit status, 0 or 1. Throws UsageError (before
 // anything is read) for options that cannot be read.
-//   after.csv: line 3: transmittance 0 is not above 0: it has no absorbance
+//   after.csv: line 3: x 400 appears twice with different y values: 0.6 here and 0.5 on line 2
 //   before.csv: note: no y unit stated: read as absorbance
 int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors);

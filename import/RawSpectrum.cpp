@@ -34,7 +34,7 @@ Unit ResolveUnit(const StatedUnit<Unit>& stated, const std::optional<Unit>& aske
         return *stated.unit;
     }
     if (!stated.text.empty()) {
-        throw ImportError(fileName, 0,
+        throw ImportError(fileName, stated.line,
                           "the " + std::string(axis) + " unit " + Quoted(stated.text) + where +
                               " is not one the program reads: say which it is (" + std::string(choices) +
                               ")");
@@ -128,6 +128,94 @@ Real AbsorbanceOfTransmittance(Real t) {
     return Finite(-CheckedMul(AbsorbanceDivisor(), std::log(t))) + 0;
 }
 
+// A wavelength in nm of an x in `unit`, by the arithmetic PutInWavelengthOrder uses.
+Real Wavelength(Real x, XUnit unit) {
+    switch (unit) {
+    case XUnit::Nanometre:
+        break;
+    case XUnit::Micrometre:
+        return CheckedMul(x, 1000);
+    case XUnit::Wavenumber:
+        return CheckedDiv(10000000, x);
+    }
+    return x;
+}
+
+// Keeps the points whose `keep` is set, in their order. A gap before a point that is dropped passes to the
+// next point kept; with `dropsAreGaps` a dropped point leaves a gap itself. A gap with no point kept on
+// either side of it is gone.
+void KeepPoints(RawSpectrum& raw, const std::vector<bool>& keep, bool dropsAreGaps) {
+    const std::size_t n = raw.x.size();
+    std::vector<bool> gapBefore(n + 1, false);
+    for (const std::size_t g : raw.gapBefore) {
+        if (g <= n) {
+            gapBefore[g] = true;
+        }
+    }
+    std::vector<std::size_t> gaps;
+    std::size_t kept = 0;
+    bool pending = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        pending = pending || gapBefore[i];
+        if (!keep[i]) {
+            pending = pending || dropsAreGaps;
+            continue;
+        }
+        if (pending && kept != 0) {
+            gaps.push_back(kept);
+        }
+        pending = false;
+        raw.x[kept] = raw.x[i];
+        raw.y[kept] = raw.y[i];
+        raw.line[kept] = raw.line[i];
+        ++kept;
+    }
+    raw.x.resize(kept);
+    raw.y.resize(kept);
+    raw.line.resize(kept);
+    raw.gapBefore = std::move(gaps);
+}
+
+// Transmittances at or below 0 (noise where the sample is opaque, or an instrument's stand-in for zero)
+// have no absorbance: their points are dropped, leaving gaps, and a note gives their count and wavelengths.
+// An error when no point is left.
+void DropOpaquePoints(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
+                      std::vector<std::string>& notes) {
+    const std::size_t n = raw.x.size();
+    std::vector<bool> keep(n, true);
+    std::size_t dropped = 0;
+    Real lowest = 0;
+    Real highest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (raw.y[i] > 0) {
+            continue;
+        }
+        keep[i] = false;
+        Real nm = raw.x[i];
+        try {
+            nm = Wavelength(raw.x[i], xUnit);
+        } catch (const AppError&) {
+            // Reported with its line when the kept points are converted; the note only needs a range.
+        }
+        lowest = dropped == 0 ? nm : std::min(lowest, nm);
+        highest = dropped == 0 ? nm : std::max(highest, nm);
+        ++dropped;
+    }
+    if (dropped == 0) {
+        return;
+    }
+    if (dropped == n) {
+        throw ImportError(fileName, 0,
+                          "no transmittance is above 0 (" + CountText(n, "value", "values") +
+                              " at or below 0): there is no absorbance to compute");
+    }
+    KeepPoints(raw, keep, true);
+    notes.push_back(
+        CountText(dropped, "transmittance", "transmittances") + " at or below 0 dropped (" +
+        (lowest == highest ? "at " + ValueText(lowest) : ValueText(lowest) + " to " + ValueText(highest)) +
+        " nm): they have no absorbance");
+}
+
 } // namespace
 
 XUnit ResolveXUnit(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
@@ -180,6 +268,81 @@ void CheckWavelengthsIncrease(const RawSpectrum& raw, std::string_view fileName)
     }
 }
 
+void DropDetectorOverlap(RawSpectrum& raw, XUnit xUnit, std::vector<std::string>& notes) {
+    const std::vector<Real>& x = raw.x;
+    const std::size_t n = x.size();
+    std::size_t ups = 0;
+    std::size_t downs = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        ups += x[i] > x[i - 1] ? 1 : 0;
+        downs += x[i] < x[i - 1] ? 1 : 0;
+    }
+    const bool up = ups >= downs;
+    // Where x runs back against the scan's direction: the start of each later detector's run.
+    const auto runsBack = [&](std::size_t i) { return up ? x[i] < x[i - 1] : x[i] > x[i - 1]; };
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 1; i < n; ++i) {
+        if (runsBack(i)) {
+            starts.push_back(i);
+        }
+    }
+    // A few long runs, each starting beyond the start of the one before and reaching beyond its end, are
+    // detectors that overlap; anything else (points in no order, a scan given twice) is left to the sort.
+    constexpr std::size_t mostRuns = 4;
+    constexpr std::size_t leastRunPoints = 3;
+    if (starts.size() < 2 || starts.size() > mostRuns) {
+        return;
+    }
+    starts.push_back(n);
+    const auto beyond = [&](Real a, Real b) { return up ? a > b : a < b; };
+    for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+        if (starts[r + 1] - starts[r] < leastRunPoints) {
+            return;
+        }
+        if (r > 0 &&
+            !(beyond(x[starts[r]], x[starts[r - 1]]) && beyond(x[starts[r + 1] - 1], x[starts[r] - 1]))) {
+            return;
+        }
+    }
+    std::vector<bool> keep(n, true);
+    for (std::size_t r = 1; r + 1 < starts.size(); ++r) {
+        const Real join = x[starts[r]];
+        std::size_t dropped = 0;
+        for (std::size_t i = 0; i < starts[r]; ++i) {
+            if (keep[i] && !beyond(join, x[i])) {
+                keep[i] = false;
+                ++dropped;
+            }
+        }
+        std::string where = ValueText(join);
+        try {
+            where = ValueText(Wavelength(join, xUnit)) + " nm";
+        } catch (const AppError&) {
+        }
+        notes.push_back("a detector change on line " + std::to_string(raw.line[starts[r]]) +
+                        ": x runs back to " + where + "; " + CountText(dropped, "point", "points") +
+                        " of the earlier detector at and beyond it dropped");
+    }
+    KeepPoints(raw, keep, false);
+}
+
+std::vector<std::pair<Real, Real>> GapWavelengths(const RawSpectrum& raw, XUnit xUnit) {
+    std::vector<std::pair<Real, Real>> gaps;
+    for (const std::size_t g : raw.gapBefore) {
+        if (g == 0 || g >= raw.x.size()) {
+            continue;
+        }
+        try {
+            const Real a = Wavelength(raw.x[g - 1], xUnit);
+            const Real b = Wavelength(raw.x[g], xUnit);
+            gaps.emplace_back(std::min(a, b), std::max(a, b));
+        } catch (const AppError&) {
+            // A point beyond the range is reported when the points are converted.
+        }
+    }
+    return gaps;
+}
+
 ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, const ImportOptions& options) {
     std::vector<std::string> notes;
     bool xAssumed = false;
@@ -215,17 +378,12 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
         throw ImportError(fileName, 0, "the file holds no points");
     }
 
-    const std::size_t n = raw.x.size();
     CheckWavenumbers(raw, xUnit, fileName);
     if (yUnit == YUnit::Transmittance || yUnit == YUnit::PercentTransmittance) {
+        DropOpaquePoints(raw, xUnit, fileName, notes);
         Real largest = raw.y[0];
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!(raw.y[i] > 0)) {
-                throw ImportError(fileName, raw.line[i],
-                                  "transmittance " + ValueText(raw.y[i]) +
-                                      " is not above 0: it has no absorbance");
-            }
-            largest = std::max(largest, raw.y[i]);
+        for (const Real t : raw.y) {
+            largest = std::max(largest, t);
         }
         if (yUnit == YUnit::PercentTransmittance) {
             notes.emplace_back("transmittance read as percent");
@@ -238,6 +396,8 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
         }
     }
 
+    DropDetectorOverlap(raw, xUnit, notes);
+    std::vector<std::pair<Real, Real>> gaps = GapWavelengths(raw, xUnit);
     PutInWavelengthOrder(raw, xUnit, fileName, notes);
 
     const std::size_t kept = raw.x.size();
@@ -276,6 +436,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
     spectrum.absorbance = std::move(raw.y);
     spectrum.xUnit = xUnit;
     spectrum.yUnit = yUnit;
+    spectrum.gaps = std::move(gaps);
     spectrum.notes = std::move(raw.notes);
     spectrum.notes.insert(spectrum.notes.end(), notes.begin(), notes.end());
     return spectrum;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A spectrum as a reader finds it in the file: the values in the file's own units, in the file's order,
@@ -43,18 +44,32 @@ void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view file
 //   1/cm {25000, 20000} -> nm {400, 500}
 void PutInWavelengthOrder(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
                           std::vector<std::string>& notes);
+// A scan that runs back inside itself where a later detector takes over (the second detector starts below
+// where the first ended): the earlier detectors' points at and beyond the later detector's first x are
+// dropped, with a note naming the join. Only a scan of a few long runs (2 to 4, of 3 points or more), each
+// starting beyond the start of the one before and ending beyond its end, counts; points in any other order
+// are left as they are. Call before PutInWavelengthOrder.
+//   x {300, 301, 302, 303, 302.5, 303.5, 304.5} -> {300, 301, 302, 302.5, 303.5, 304.5} and a note
+void DropDetectorOverlap(RawSpectrum& raw, XUnit xUnit, std::vector<std::string>& notes);
+// The wavelength intervals (nm, lower end first) of raw.gapBefore, for ImportedSpectrum::gaps. Call before
+// the points are sorted.   x {400, 402}, gapBefore {1} -> {{400, 402}}
+std::vector<std::pair<Real, Real>> GapWavelengths(const RawSpectrum& raw, XUnit xUnit);
 // Two x values that became one wavelength (10^7 / x of neighbouring numbers) are an error.
 void CheckWavelengthsIncrease(const RawSpectrum& raw, std::string_view fileName);
 
 // Brings a raw spectrum to wavelength in nm and absorbance, in strictly increasing wavelength:
 //   - the units: the user's, else the file's, else nm and absorbance with a note; a unit stated by the
 //     file that the program cannot read is an error unless the user says the unit;
+//   - a transmittance at or below 0 has no absorbance: its point is dropped, leaving a gap, and a note gives
+//     the count and their wavelengths (an error only when no point is left);
 //   - a transmittance with a value above 1.5 is read as percent; a note says which reading was used;
+//   - a scan whose later detector starts below where the earlier one ended: DropDetectorOverlap;
 //   - nm = x, x * 1000 (um) or 10^7 / x (1/cm); A = y, -c ln T (c the table's divisor, T a fraction or
 //     %T / 100), epsilon * C or 10^y * C (C the concentration x path length); then A * scale;
-//   - points in any order; the same point twice is kept once, with a note.
-// Throws ImportError naming `fileName`, and the line where a point is at fault: a transmittance of 0 or
-// below, a wavenumber of 0 or below, the same x twice with different y, a value whose conversion leaves
+//   - points in any order; the same point twice is kept once, with a note;
+//   - the gaps that raw.gapBefore and the dropped transmittances leave become ImportedSpectrum::gaps.
+// Throws ImportError naming `fileName`, and the line where a point is at fault: no transmittance above 0,
+// a wavenumber of 0 or below, the same x twice with different y, a value whose conversion leaves
 // the extended range; a missing concentration x path length; an unknown unit.
 //   x 1/cm {20000, 25000}, y %T {50, 10} -> nm {400, 500}, A {-c ln 0.1, -c ln 0.5} and a note
 ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, const ImportOptions& options);

@@ -28,14 +28,19 @@ std::string GridText(const RegularGrid& grid) {
 class SpectrumCursor {
   public:
     SpectrumCursor(const ImportedSpectrum& spectrum, std::string_view fileName)
-        : nm(spectrum.nm), absorbance(spectrum.absorbance), fileName(fileName) {}
+        : nm(spectrum.nm), absorbance(spectrum.absorbance), fileName(fileName),
+          acrossGap(GapsBetweenPoints(spectrum)) {}
 
-    Real At(Real wavelength) {
+    // Nothing for a wavelength between two points with a gap between them: no value was measured there.
+    std::optional<Real> At(Real wavelength) {
         while (next + 1 < nm.size() && nm[next + 1] <= wavelength) {
             ++next;
         }
         if (nm[next] == wavelength) {
             return absorbance[next];
+        }
+        if (!acrossGap.empty() && acrossGap[next]) {
+            return std::nullopt;
         }
         // nm[next] < wavelength < nm[next + 1]: the point on the line through the two neighbours.
         const Real x0 = nm[next];
@@ -57,9 +62,32 @@ class SpectrumCursor {
     }
 
   private:
+    // For each point, whether the stretch up to the next point meets one of the spectrum's gaps; empty for a
+    // spectrum without gaps.
+    static std::vector<bool> GapsBetweenPoints(const ImportedSpectrum& spectrum) {
+        std::vector<bool> across;
+        if (spectrum.gaps.empty()) {
+            return across;
+        }
+        const std::vector<Real>& nm = spectrum.nm;
+        across.assign(nm.size(), false);
+        for (const auto& [low, high] : spectrum.gaps) {
+            // The stretches (nm[i], nm[i + 1]) that overlap (low, high).
+            auto i = static_cast<std::size_t>(std::upper_bound(nm.begin(), nm.end(), low) - nm.begin());
+            i = i == 0 ? 0 : i - 1;
+            for (; i + 1 < nm.size() && nm[i] < high; ++i) {
+                if (nm[i + 1] > low) {
+                    across[i] = true;
+                }
+            }
+        }
+        return across;
+    }
+
     const std::vector<Real>& nm;
     const std::vector<Real>& absorbance;
     std::string_view fileName;
+    std::vector<bool> acrossGap;
     std::size_t next = 0; // the last point at or below the wavelength asked last
 };
 
@@ -147,6 +175,15 @@ void AddNotes(CombinedSpectrum& combined, const std::optional<RegularGrid>& grid
                                  (one ? " lies outside the shared range and is left out"
                                       : " lie outside the shared range and are left out"));
     }
+    for (const auto& [count, which] :
+         {std::pair{combined.beforeAcrossGap, "before"}, std::pair{combined.afterAcrossGap, "after"}}) {
+        if (count != 0) {
+            combined.notes.push_back(CountText(count, "wavelength", "wavelengths") +
+                                     (count == 1 ? " lies" : " lie") + " across a point of the " + which +
+                                     " spectrum that has no value, and " + (count == 1 ? "is" : "are") +
+                                     " left out: nothing is interpolated across it");
+        }
+    }
     if (std::none_of(combined.rows.begin(), combined.rows.end(),
                      [](const CombinedRow& row) { return ShowsWholeNanometre(row.nm); })) {
         combined.notes.emplace_back(
@@ -219,7 +256,13 @@ CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSp
         SpectrumCursor beforeCursor(before, beforeName);
         SpectrumCursor afterCursor(after, afterName);
         const auto addRow = [&](Real nm) {
-            combined.rows.push_back({nm, beforeCursor.At(nm), afterCursor.At(nm)});
+            const std::optional<Real> absBefore = beforeCursor.At(nm);
+            const std::optional<Real> absAfter = afterCursor.At(nm);
+            if (absBefore && absAfter) {
+                combined.rows.push_back({nm, *absBefore, *absAfter});
+                return;
+            }
+            ++(absBefore ? combined.afterAcrossGap : combined.beforeAcrossGap);
         };
         if (!grid) {
             combined.rows.reserve(before.nm.size() - combined.beforeOutside);
@@ -252,11 +295,15 @@ CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSp
                     ++combined.gridOutside;
                 }
             }
-            if (combined.rows.empty()) {
+            if (combined.rows.empty() && combined.beforeAcrossGap + combined.afterAcrossGap == 0) {
                 throw ImportError(beforeName, 0,
                                   "no point of the grid " + GridText(*grid) +
                                       " lies in the range the spectra share, " + Range(from, to));
             }
+        }
+        if (combined.rows.empty() && combined.beforeAcrossGap + combined.afterAcrossGap != 0) {
+            throw ImportError(beforeName, 0,
+                              "every wavelength the spectra share lies across a point without a value");
         }
         AddNotes(combined, grid);
     } catch (const std::bad_alloc&) {

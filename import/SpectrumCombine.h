@@ -57,6 +57,10 @@ struct CombinedSpectrum {
     std::size_t beforeOutside = 0;
     std::size_t afterOutside = 0;
     std::size_t gridOutside = 0;
+    // Wavelengths left out because the before or the after spectrum has a gap there (a point without a
+    // value between two that have one): nothing is interpolated across it.
+    std::size_t beforeAcrossGap = 0;
+    std::size_t afterAcrossGap = 0;
 };
 
 // Puts the spectrum before irradiation and the spectrum at saturation on one grid: the before spectrum's
@@ -65,7 +69,9 @@ struct CombinedSpectrum {
 // decimals (FROM and STEP with at most 18 decimals) has the extended numbers nearest to its decimal points,
 // others FROM + k x STEP in extended arithmetic. At a grid wavelength a spectrum measured gives its value
 // unchanged; between two of its points it gives the value on the straight line through them; nothing is
-// extrapolated. Spectra measured at the same wavelengths thus pass through bit for bit. Both spectra must
+// extrapolated, nor interpolated across a gap of the spectrum (ImportedSpectrum::gaps): a wavelength inside
+// one that the spectrum did not measure is left out, with a note. Spectra measured at the same wavelengths
+// thus pass through bit for bit. Both spectra must
 // keep ImportedSpectrum's order (strictly increasing wavelength).
 //
 // Notes: the points left out, and, when no wavelength of the rows shows as a whole number of nm in the

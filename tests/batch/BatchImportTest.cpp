@@ -174,7 +174,7 @@ TEST(BatchImport, OneFileWithBothSpectra) {
 // A failing import writes nothing at all, names the file (and the line) in one error line, exits with 1.
 TEST(BatchImport, ErrorsWriteNothing) {
     TempDir dir("absinhib-batch-import");
-    WriteFile(dir / "zero_t.csv", "nm,T\n400,0.5\n401,0\n");
+    WriteFile(dir / "zero_t.csv", "nm,T\n400,0\n401,-0.5\n");
     WriteFile(dir / "far.csv", "nm,Abs\n500,1\n501,2\n");
     const std::string csv = Data("comma_crlf_header.csv");
     const std::string jcamp = Data("form_affn.jdx");
@@ -193,7 +193,8 @@ TEST(BatchImport, ErrorsWriteNothing) {
          dir / "missing.csv: file not found (ファイルが見つかりません)\n"},
         {"a bad point in the after file",
          {"import", csv, dir / "zero_t.csv"},
-         dir / "zero_t.csv: line 3: transmittance 0 is not above 0: it has no absorbance\n"},
+         dir / "zero_t.csv: no transmittance is above 0 (2 values at or below 0): there is no absorbance to "
+               "compute\n"},
         {"no shared range",
          {"import", csv, dir / "far.csv"},
          csv + ": no wavelength range is shared with " + dir / "far.csv" +
