@@ -43,6 +43,8 @@ struct ImportedSpectrum {
     // table or not); and the number of the one read, from 1.
     std::vector<std::string> spectrumTitles;
     std::size_t spectrum = 0;
+    // Whether each of spectrumTitles holds points (a JCAMP-DX block may hold only notes); empty: all do.
+    std::vector<bool> spectrumHasData;
     // Wavelength intervals (nm, the lower end first) that the spectrum must not be interpolated across: a
     // point of the file between their ends had no usable value.
     std::vector<std::pair<Real, Real>> gaps;

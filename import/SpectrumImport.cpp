@@ -6,7 +6,9 @@
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/JcampReader.h"
+#include "import/SpectrumUnits.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -36,6 +38,94 @@ ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view
                                         const ImportOptions& options) {
     return WithOutOfMemoryError(
         [&] { return FinishSpectrum(ReadInstrumentPoints(bytes, fileName, options), fileName, options); });
+}
+
+std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::string_view fileName,
+                                                 const ImportOptions& options) {
+    return WithOutOfMemoryError([&] {
+        ImportOptions each = options;
+        each.spectrum = {};
+        RawSpectrum first = ReadInstrumentPoints(bytes, fileName, each);
+        const ImportedSpectrum& found = first.detected;
+        std::vector<RawSpectrum> all;
+        const std::size_t count = found.spectrumTitles.empty() ? 1 : found.spectrumTitles.size();
+        for (std::size_t number = 1; number <= count; ++number) {
+            if (!found.spectrumHasData.empty() && !found.spectrumHasData[number - 1]) {
+                continue;
+            }
+            if (number == found.spectrum || found.spectrumTitles.empty()) {
+                first.notes.erase(std::remove_if(first.notes.begin(), first.notes.end(),
+                                                 [](const std::string& note) {
+                                                     return note.starts_with("the file holds ");
+                                                 }),
+                                  first.notes.end());
+                all.push_back(std::move(first));
+                continue;
+            }
+            each.spectrum = {number, {}};
+            all.push_back(ReadInstrumentPoints(bytes, fileName, each));
+        }
+        return all;
+    });
+}
+
+namespace {
+
+template <class Unit>
+std::string ListedUnit(const StatedUnit<Unit>& stated, const std::optional<Unit>& asked) {
+    if (asked) {
+        return std::string(UnitName(*asked));
+    }
+    if (stated.unit) {
+        return std::string(UnitName(*stated.unit));
+    }
+    return stated.text.empty() ? std::string() : Quoted(stated.text);
+}
+
+} // namespace
+
+std::vector<SpectrumListing> ListInstrumentSpectra(std::string_view bytes, std::string_view fileName,
+                                                   const ImportOptions& options) {
+    std::vector<SpectrumListing> listing;
+    ImportOptions each = options;
+    // The concentration only scales the values: a molar spectrum lists as readable without it.
+    if (!each.concPath) {
+        each.concPath = 1;
+    }
+    for (RawSpectrum& raw : ReadAllInstrumentPoints(bytes, fileName, options)) {
+        SpectrumListing entry;
+        entry.number = raw.detected.spectrum == 0 ? 1 : raw.detected.spectrum;
+        const std::vector<std::string>& titles = raw.detected.spectrumTitles;
+        entry.title = entry.number <= titles.size() ? titles[entry.number - 1] : std::string();
+        entry.xUnit = ListedUnit(raw.xUnit, options.xUnit);
+        entry.yUnit = ListedUnit(raw.yUnit, options.yUnit);
+        if (entry.xUnit.empty()) {
+            entry.xUnit = "nm (assumed)";
+        }
+        if (entry.yUnit.empty()) {
+            entry.yUnit = "absorbance (assumed)";
+        }
+        try {
+            const ImportedSpectrum spectrum =
+                WithOutOfMemoryError([&] { return FinishSpectrum(raw, fileName, each); });
+            entry.points = spectrum.nm.size();
+            entry.fromNm = spectrum.nm.front();
+            entry.toNm = spectrum.nm.back();
+        } catch (const ImportError& error) {
+            entry.problem = error.Problem();
+        }
+        listing.push_back(std::move(entry));
+    }
+    return listing;
+}
+
+std::size_t NextSpectrumNumber(const ImportedSpectrum& read) {
+    for (std::size_t number = read.spectrum + 1; number <= read.spectrumTitles.size(); ++number) {
+        if (read.spectrumHasData.empty() || read.spectrumHasData[number - 1]) {
+            return number;
+        }
+    }
+    return 0;
 }
 
 ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const ImportOptions& options) {

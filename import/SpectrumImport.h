@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reading one instrument spectrum, whatever its format: the entry point of the import.
 
@@ -51,6 +52,43 @@ RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileNa
 // fault of the file or of the options, OutOfMemoryError when memory runs out.
 ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view fileName,
                                         const ImportOptions& options);
+
+// Every spectrum that `bytes` hold with points, in their order, each as ReadInstrumentPoints gives it when
+// that spectrum is chosen by its number (detected.spectrum), without the note that counts the others.
+// Throws as ReadInstrumentPoints.
+std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::string_view fileName,
+                                                 const ImportOptions& options);
+
+// One spectrum of a file, as a list of what the file holds shows it.
+struct SpectrumListing {
+    std::size_t number = 0; // from 1, as ImportOptions::spectrum takes it
+    std::string title;      // "" for none
+    // The units it is read in, by their names ("nm", "1/cm", "absorbance", "percent-transmittance"), with
+    // " (assumed)" when the file states none; or, when the file states one the program cannot place, that
+    // text between double quotes.
+    std::string xUnit;
+    std::string yUnit;
+    // Its usable points and their range in nm, when it can be read as it stands.
+    std::size_t points = 0;
+    Real fromNm = 0;
+    Real toNm = 0;
+    // Why it cannot be read as it stands, one phrase ("" when it can); a molar absorptivity is listed as
+    // readable, the concentration x path length being the user's to give.
+    std::string problem;
+};
+
+// Every spectrum that `bytes` hold with points, in order, read with `options` but for the spectrum chosen.
+// Throws ImportError when the file holds no spectrum the readers can find (as ReadInstrumentPoints),
+// OutOfMemoryError.
+//   "nm,A,B\n400,0.1,0.2\n401,0.3,0.4\n" -> {1 "A" "nm (assumed)" "absorbance (assumed)" 2 400 401},
+//                                           {2 "B" ...}
+std::vector<SpectrumListing> ListInstrumentSpectra(std::string_view bytes, std::string_view fileName,
+                                                   const ImportOptions& options);
+
+// The number of the first spectrum after the one `read` gives that holds points, or 0 when there is none:
+// the spectrum at saturation of a file that holds both, by default.
+//   spectrumTitles {"notes", "before", "after"}, has data {false, true, true}, spectrum 2 -> 3
+std::size_t NextSpectrumNumber(const ImportedSpectrum& read);
 
 // The same for the file at `path`, named in errors as the path is given. Throws IoError when the file
 // cannot be read.
