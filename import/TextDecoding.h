@@ -20,10 +20,9 @@
 // the decoded text does not fit in memory.
 //   "400,0.5\n" -> "400,0.5\n" (the same bytes)   "\xEF\xBB\xBF" "400,0.5" -> "400,0.5"
 //   "\xFF\xFE" "4\0" "0\0" "0\0" -> "400"   "\xFE\xFF" "\0\xB5" "\0m" -> "\xC2\xB5m" (µm)
-//   "4\0" "0\0" "0\0" ",\0" "1\0" "\r\0" "\n\0" -> "400,1\r\n"   "\xFF\xFE" "=\xD8" "1\0" -> "\xEF\xBF\xBD"
-//   "1"
-//   "\xFF\xFE\0\0" "4\0\0\0" -> ImportError "a.txt: UTF-32 text is not read: save the file as UTF-8 or
-//   UTF-16"
+//   "4\0" "0\0" "0\0" ",\0" "1\0" "\r\0" "\n\0" (no mark) -> "400,1\r\n"
+//   "\xFF\xFE" "=\xD8" "1\0" (a high surrogate alone) -> "\xEF\xBF\xBD" "1"
+//   "\xFF\xFE\0\0" "4\0\0\0" -> ImportError "a.txt: UTF-32 text is not read: save the file as UTF-8 or ..."
 std::string_view DecodeInstrumentText(std::string_view bytes, std::string& decoded,
                                       std::string_view fileName);
 
