@@ -4,9 +4,11 @@
 #include "analysis/Errors.h"
 #include "import/DelimitedReader.h"
 #include "import/ImportError.h"
+#include "import/InstrumentAsciiReader.h"
 #include "import/InstrumentText.h"
 #include "import/JcampReader.h"
 #include "import/SpectrumUnits.h"
+#include "import/TextDecoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,21 +18,60 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-SpectrumFormat DetectSpectrumFormat(std::string_view bytes) {
-    const std::string_view text = WithoutByteOrderMark(bytes);
-    std::size_t p = 0;
-    while (p < text.size() && (IsBlank(text[p]) || text[p] == '\r' || text[p] == '\n')) {
-        ++p;
+namespace {
+
+// Whether the first line of `text` that is not blank is a "##TITLE=" record: the label compared as JCAMP-DX
+// labels are, in any case and without blanks, "-", "/" and "_".
+bool StartsWithJcampTitle(std::string_view text) {
+    LineCursor cursor(text);
+    std::string_view line;
+    while (cursor.Next(line)) {
+        line = TrimBlanks(line);
+        if (line.empty()) {
+            continue;
+        }
+        if (line.substr(0, 2) != "##") {
+            return false;
+        }
+        std::string key;
+        for (const char c : line.substr(2, line.find('=') - std::min(line.find('='), std::size_t{2}))) {
+            if (c != ' ' && c != '\t' && c != '-' && c != '/' && c != '_') {
+                key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            }
+        }
+        return key == "TITLE";
     }
-    return text.substr(p, 2) == "##" ? SpectrumFormat::Jcamp : SpectrumFormat::DelimitedText;
+    return false;
+}
+
+// The points of the decoded `text`, by the reader of its format.
+RawSpectrum ReadTextPoints(std::string_view text, std::string_view fileName, const ImportOptions& options) {
+    switch (DetectSpectrumFormat(text)) {
+    case SpectrumFormat::Jcamp:
+        return ReadJcampPoints(text, fileName, options);
+    case SpectrumFormat::InstrumentAscii:
+        return ReadInstrumentAsciiPoints(text, fileName, options);
+    case SpectrumFormat::DelimitedText:
+        break;
+    }
+    return ReadDelimitedPoints(text, fileName, options);
+}
+
+} // namespace
+
+SpectrumFormat DetectSpectrumFormat(std::string_view text) {
+    text = WithoutByteOrderMark(text);
+    if (IsInstrumentAscii(text)) {
+        return SpectrumFormat::InstrumentAscii;
+    }
+    return StartsWithJcampTitle(text) ? SpectrumFormat::Jcamp : SpectrumFormat::DelimitedText;
 }
 
 RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
                                  const ImportOptions& options) {
     return WithOutOfMemoryError([&] {
-        return DetectSpectrumFormat(bytes) == SpectrumFormat::Jcamp
-                   ? ReadJcampPoints(bytes, fileName, options)
-                   : ReadDelimitedPoints(bytes, fileName, options);
+        std::string decoded;
+        return ReadTextPoints(DecodeInstrumentText(bytes, decoded, fileName), fileName, options);
     });
 }
 
@@ -43,9 +84,11 @@ ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view
 std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::string_view fileName,
                                                  const ImportOptions& options) {
     return WithOutOfMemoryError([&] {
+        std::string decoded;
+        const std::string_view text = DecodeInstrumentText(bytes, decoded, fileName);
         ImportOptions each = options;
         each.spectrum = {};
-        RawSpectrum first = ReadInstrumentPoints(bytes, fileName, each);
+        RawSpectrum first = ReadTextPoints(text, fileName, each);
         const ImportedSpectrum& found = first.detected;
         std::vector<RawSpectrum> all;
         const std::size_t count = found.spectrumTitles.empty() ? 1 : found.spectrumTitles.size();
@@ -63,7 +106,7 @@ std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::st
                 continue;
             }
             each.spectrum = {number, {}};
-            all.push_back(ReadInstrumentPoints(bytes, fileName, each));
+            all.push_back(ReadTextPoints(text, fileName, each));
         }
         return all;
     });

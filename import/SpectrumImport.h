@@ -14,9 +14,13 @@
 
 // Reading one instrument spectrum, whatever its format: the entry point of the import.
 
-// JCAMP-DX when the first text of the file (after a byte-order mark and blank lines) is "##", else
-// delimited text.   "##TITLE=x\n..." -> Jcamp   "nm;Abs\n400;0,5\n" -> DelimitedText
-SpectrumFormat DetectSpectrumFormat(std::string_view bytes);
+// The format of an instrument file's text (decoded, see DecodeInstrumentText): the fixed-layout ASCII form
+// when IsInstrumentAscii says so; JCAMP-DX when the first line that is not blank is a ##TITLE= record (the
+// label in any case, with or without blanks, "-", "/" and "_"); else delimited text, which may carry
+// "##KEY=value" lines of its own above its columns.
+//   "##TITLE=x\n..." -> Jcamp   "## title = x\n" -> Jcamp   "##BLOCKS= 1\nnm\tA1\n..." -> DelimitedText
+//   "nm;Abs\n400;0,5\n" -> DelimitedText   "PE UV ... ASCII ...\n" -> InstrumentAscii
+SpectrumFormat DetectSpectrumFormat(std::string_view text);
 
 // Throws ImportError naming `fileName` when `before` and `after`, both read from that one file, are one
 // spectrum: the same block of a JCAMP-DX file, the same x and y columns of delimited text, however each was
@@ -42,9 +46,9 @@ template <typename Read> auto WithOutOfMemoryError(Read read) -> decltype(read()
     }
 }
 
-// The points that `bytes` hold, as the reader of their format finds them (ReadDelimitedPoints,
-// ReadJcampPoints), naming `fileName` in errors. Throws ImportError for a fault of the file or of the
-// options, OutOfMemoryError when memory runs out.
+// The points that `bytes` hold, decoded (DecodeInstrumentText) and read by the reader of their format
+// (ReadDelimitedPoints, ReadJcampPoints, ReadInstrumentAsciiPoints), naming `fileName` in errors. Throws
+// ImportError for a fault of the file or of the options, OutOfMemoryError when memory runs out.
 RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
                                  const ImportOptions& options);
 

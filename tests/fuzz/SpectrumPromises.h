@@ -3,8 +3,8 @@
 
 // What the instrument-file fuzz targets share. Of a reading they check: every AppError is an acceptable
 // outcome (with a message); a spectrum must keep the readers' promises: points at all, as many absorbances as
-// wavelengths, wavelengths strictly increasing, every value finite. A broken promise aborts, which the fuzzer
-// reports.
+// wavelengths, wavelengths strictly increasing, every value finite, gaps that are intervals. A broken
+// promise aborts, which the fuzzer reports.
 
 #include "analysis/Errors.h"
 #include "import/ImportedSpectrum.h"
@@ -39,6 +39,10 @@ template <class Read> void CheckSpectrumPromises(const char* target, Read read) 
                           "a value not finite");
             ExpectPromise(target, i == 0 || spectrum.nm[i] > spectrum.nm[i - 1],
                           "wavelengths not strictly increasing");
+        }
+        for (const auto& [low, high] : spectrum.gaps) {
+            ExpectPromise(target, std::isfinite(low) && std::isfinite(high) && low <= high,
+                          "a gap that is not an interval of wavelengths");
         }
     } catch (const AppError& error) {
         ExpectPromise(target, !error.Message().empty(), "an error without a message");

@@ -13,10 +13,6 @@ using namespace importtest;
 
 namespace {
 
-std::string AsciiFixture(const std::string& name) {
-    return ReadFileBytes(std::string(ABSINHIB_TEST_DATA) + "/" + name);
-}
-
 // A file of the format with the given records after #GR (x unit to count, one a line) and data lines:
 // #GR is on line 3, the records on lines 4 to 10, #DATA on line 11, the data from line 12.
 std::string AsciiText(const std::string& records, const std::string& data) {
@@ -67,7 +63,7 @@ TEST(InstrumentAscii, FixturePoints) {
         const char* layout;
     } cases[] = {
         // Descending in nm, TAB between x and y, CR LF.
-        {"import-ascii-uv-absorbance.sp",
+        {"ascii_uv_absorbance.sp",
          {404, 403, 402, 401, 400},
          {0.0625L, 0.375L, 0.5L, 0.25L, 0.125L},
          {25, 26, 27, 28, 29},
@@ -77,7 +73,7 @@ TEST(InstrumentAscii, FixturePoints) {
          {},
          "PE UV ASCII, units from #GR, data on lines 25 to 29"},
         // Ascending, blanks before and between the numbers, LF, a blank line at the end.
-        {"import-ascii-uv-percent-t.sp",
+        {"ascii_uv_percent_t.sp",
          {400, 401, 402, 403},
          {50, 25, 12.5L, 80},
          {25, 26, 27, 28},
@@ -86,7 +82,7 @@ TEST(InstrumentAscii, FixturePoints) {
          {},
          {},
          "PE UV ASCII, units from #GR, data on lines 25 to 28"},
-        {"import-ascii-ir-wavenumber.sp",
+        {"ascii_ir_wavenumber.sp",
          {4000, 3500, 3000, 2500},
          {80, 40, 20, 10},
          {25, 26, 27, 28},
@@ -96,7 +92,7 @@ TEST(InstrumentAscii, FixturePoints) {
          {},
          "PE IR ASCII, units from #GR, data on lines 25 to 28"},
         // Two neighbouring points beyond the detector's range: one gap, before the point at 400.
-        {"import-ascii-overflow.sp",
+        {"ascii_overflow.sp",
          {404, 403, 400},
          {0.25L, 2.5L, 3},
          {25, 26, 29},
@@ -108,7 +104,7 @@ TEST(InstrumentAscii, FixturePoints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const RawSpectrum raw = ReadInstrumentAsciiPoints(AsciiFixture(c.file), c.file, {});
+        const RawSpectrum raw = ReadInstrumentAsciiPoints(Fixture(c.file), c.file, {});
         EXPECT_EQ(raw.x, c.x);
         EXPECT_EQ(raw.y, c.y);
         EXPECT_EQ(raw.line, c.line);
@@ -127,8 +123,7 @@ TEST(InstrumentAscii, FixturePoints) {
 
 // The whole reading: the units the file states bring the values to nm and absorbance.
 TEST(InstrumentAscii, FinishedSpectrum) {
-    const RawSpectrum percent =
-        ReadInstrumentAsciiPoints(AsciiFixture("import-ascii-uv-percent-t.sp"), "t.sp", {});
+    const RawSpectrum percent = ReadInstrumentAsciiPoints(Fixture("ascii_uv_percent_t.sp"), "t.sp", {});
     const ImportedSpectrum uv = FinishSpectrum(percent, "t.sp", {});
     ExpectPoints(uv, {{400, AbsorbanceOfPercent(50)},
                       {401, AbsorbanceOfPercent(25)},
@@ -140,8 +135,7 @@ TEST(InstrumentAscii, FinishedSpectrum) {
     EXPECT_EQ(uv.format, SpectrumFormat::InstrumentAscii);
     EXPECT_EQ(uv.layout, "PE UV ASCII, units from #GR, data on lines 25 to 28");
 
-    const RawSpectrum wavenumber =
-        ReadInstrumentAsciiPoints(AsciiFixture("import-ascii-ir-wavenumber.sp"), "w.sp", {});
+    const RawSpectrum wavenumber = ReadInstrumentAsciiPoints(Fixture("ascii_ir_wavenumber.sp"), "w.sp", {});
     const ImportedSpectrum ir = FinishSpectrum(wavenumber, "w.sp", {});
     ExpectPoints(ir, {{10000000 / Real{4000}, AbsorbanceOfPercent(80)},
                       {10000000 / Real{3500}, AbsorbanceOfPercent(40)},
