@@ -5,6 +5,7 @@
 #include "analysis/SourceWeighting.h"
 #include "import/ImportOptions.h"
 #include "import/ImportedSpectrum.h"
+#include "import/SpectrumUnits.h"
 
 #include <string>
 #include <string_view>
@@ -21,12 +22,6 @@ struct LightSource {
     std::string layout;
 
     SourceSpectrum Spectrum() const { return {nm, flux}; }
-};
-
-// What the y values of a source file are.
-enum class SourceQuantity {
-    PhotonFlux, // relative spectral photon flux (photons per nm, or per 1/cm)
-    Power,      // relative spectral power: the flux is power x wavelength
 };
 
 // Reads a light source with the import's readers (delimited text or JCAMP-DX, the file's format decides)

@@ -3,9 +3,9 @@
 
 #include "import/InstrumentText.h"
 
-#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -23,71 +23,188 @@ constexpr UnitWord<YUnit> YNames[] = {{"absorbance", YUnit::Absorbance},
                                       {"epsilon", YUnit::Epsilon},
                                       {"log-epsilon", YUnit::LogEpsilon}};
 
-// Labels, as Normalised() leaves them.
-constexpr UnitWord<XUnit> XLabels[] = {
-    {"NM", XUnit::Nanometre},          {"NANOMETERS", XUnit::Nanometre},   {"NANOMETER", XUnit::Nanometre},
-    {"NANOMETRES", XUnit::Nanometre},  {"NANOMETRE", XUnit::Nanometre},    {"UM", XUnit::Micrometre},
-    {"\xC2\xB5M", XUnit::Micrometre},  {"\xCE\xBCM", XUnit::Micrometre},   {"MICROMETERS", XUnit::Micrometre},
-    {"MICROMETER", XUnit::Micrometre}, {"MICROMETRES", XUnit::Micrometre}, {"MICROMETRE", XUnit::Micrometre},
-    {"MICRONS", XUnit::Micrometre},    {"MICRON", XUnit::Micrometre},      {"WAVENUMBERS", XUnit::Wavenumber},
-    {"WAVENUMBER", XUnit::Wavenumber},
-};
-constexpr UnitWord<YUnit> YLabels[] = {
-    {"ABSORBANCE", YUnit::Absorbance},
-    {"ABS", YUnit::Absorbance},
-    {"TRANSMITTANCE", YUnit::Transmittance},
-    {"TRANSMISSION", YUnit::Transmittance},
-    {"T", YUnit::Transmittance},
-    {"%T", YUnit::PercentTransmittance},
-    {"T%", YUnit::PercentTransmittance},
-    {"%TRANSMITTANCE", YUnit::PercentTransmittance},
-    {"TRANSMITTANCE%", YUnit::PercentTransmittance},
-    {"%TRANSMISSION", YUnit::PercentTransmittance},
-    {"PERCENTTRANSMITTANCE", YUnit::PercentTransmittance},
-    {"PERCENTTRANSMISSION", YUnit::PercentTransmittance},
-    {"EPSILON", YUnit::Epsilon},
-    {"\xCE\xB5", YUnit::Epsilon},
-    {"MOLARABSORPTIVITY", YUnit::Epsilon},
-    {"MOLARABSORPTIONCOEFFICIENT", YUnit::Epsilon},
-    {"MOLAREXTINCTIONCOEFFICIENT", YUnit::Epsilon},
-    {"LOGEPSILON", YUnit::LogEpsilon},
-    {"LOG10EPSILON", YUnit::LogEpsilon},
-    {"LGEPSILON", YUnit::LogEpsilon},
-    {"LOGARITHMEPSILON", YUnit::LogEpsilon},
-    {"LOG\xCE\xB5", YUnit::LogEpsilon},
-    {"LOGMOLARABSORPTIVITY", YUnit::LogEpsilon},
-    {"LOG10MOLARABSORPTIVITY", YUnit::LogEpsilon},
+// What a spelling says, and for which question: the x unit, the y unit or a light source's quantity.
+enum class Says {
+    Nanometre,
+    Micrometre,
+    Wavenumber,
+    OtherX, // an x unit the program cannot read
+    Absorbance,
+    Transmittance,
+    PercentTransmittance,
+    Epsilon,
+    LogEpsilon,
+    OtherY,    // a y unit the program cannot read
+    Percent,   // makes a transmittance a percentage: "Transmittance [%]"
+    Logarithm, // makes a molar absorptivity its logarithm: "log epsilon"
+    Altered,   // a quantity made from the one named (a difference, a derivative): no unit the program reads
+    Photons,
+    Power,
 };
 
-// Header words, lower case.
-constexpr UnitWord<XUnit> XWords[] = {
-    {"nm", XUnit::Nanometre},           {"nanometer", XUnit::Nanometre},    {"nanometers", XUnit::Nanometre},
-    {"nanometre", XUnit::Nanometre},    {"nanometres", XUnit::Nanometre},   {"um", XUnit::Micrometre},
-    {"\xC2\xB5m", XUnit::Micrometre},   {"\xCE\xBCm", XUnit::Micrometre},   {"\xB5m", XUnit::Micrometre},
-    {"micrometer", XUnit::Micrometre},  {"micrometers", XUnit::Micrometre}, {"micrometre", XUnit::Micrometre},
-    {"micrometres", XUnit::Micrometre}, {"micron", XUnit::Micrometre},      {"microns", XUnit::Micrometre},
-    {"wavenumber", XUnit::Wavenumber},  {"wavenumbers", XUnit::Wavenumber},
-};
-// Units of headers that the program cannot read: named in an error rather than passed over.
-constexpr std::string_view ForeignXWords[] = {"hz", "khz", "mhz", "ghz", "thz", "ev", "ppm"};
-constexpr std::string_view ForeignYWords[] = {"a.u", "au",  "arb",         "arbitrary", "counts",
-                                              "cps", "mau", "reflectance", "%r"};
+enum class Axis { X, Y, Source };
 
-// Upper case (ASCII letters), keeping letters, digits, "%", "/", "-", "^" and every non-ASCII byte: the
-// blanks, brackets and dots of a label say nothing about the unit.
-std::string Normalised(std::string_view text) {
-    std::string key;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c >= 'a' && c <= 'z') {
-            key += static_cast<char>(c - 'a' + 'A');
-        } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' || c == '/' || c == '-' ||
-                   c == '^' || u >= 0x80) {
-            key += c;
-        }
+Axis AxisOf(Says says) {
+    if (says <= Says::OtherX) {
+        return Axis::X;
     }
-    return key;
+    return says <= Says::Altered ? Axis::Y : Axis::Source;
 }
+
+struct Spelling {
+    // Lower case (ASCII letters only: other bytes as written), words separated by one blank.
+    std::string_view text;
+    Says says;
+    // Found anywhere in the text once its blanks are gone, rather than as whole words.
+    bool inside = false;
+};
+
+// Every way a file writes a unit, for labels and column titles alike. A word is a run of letters, digits,
+// "%", "." and non-ASCII bytes without dots at its ends; "A" and "T" are whole words only, so "a.u." is no
+// absorbance. The micro sign is written three ways (U+00B5, Greek mu U+03BC, and the Latin-1 byte B5).
+constexpr Spelling Spellings[] = {
+    {"nm", Says::Nanometre},
+    {"nanometer", Says::Nanometre},
+    {"nanometers", Says::Nanometre},
+    {"nanometre", Says::Nanometre},
+    {"nanometres", Says::Nanometre},
+    {"um", Says::Micrometre},
+    {"\xC2\xB5m", Says::Micrometre},
+    {"\xCE\xBCm", Says::Micrometre},
+    {"\xB5m", Says::Micrometre},
+    {"micrometer", Says::Micrometre},
+    {"micrometers", Says::Micrometre},
+    {"micrometre", Says::Micrometre},
+    {"micrometres", Says::Micrometre},
+    {"micron", Says::Micrometre},
+    {"microns", Says::Micrometre},
+    {"wavenumber", Says::Wavenumber},
+    {"wavenumbers", Says::Wavenumber},
+    {"1/cm", Says::Wavenumber, true},
+    {"cm-1", Says::Wavenumber, true},
+    {"cm^-1", Says::Wavenumber, true},
+    {"cm\xE2\x81\xBB\xC2\xB9", Says::Wavenumber, true}, // cm with superscript minus and one
+    // Frequencies, energies, shifts, Angstroms, detector pixels and times: numbers the program would
+    // otherwise take for nm.
+    {"hz", Says::OtherX},
+    {"khz", Says::OtherX},
+    {"mhz", Says::OtherX},
+    {"ghz", Says::OtherX},
+    {"thz", Says::OtherX},
+    {"ev", Says::OtherX},
+    {"mev", Says::OtherX},
+    {"ppm", Says::OtherX},
+    {"\xC3\x85", Says::OtherX},     // Angstrom sign as a Latin letter
+    {"\xE2\x84\xAB", Says::OtherX}, // Angstrom sign U+212B
+    {"angstrom", Says::OtherX},
+    {"angstroms", Says::OtherX},
+    {"pixel", Says::OtherX},
+    {"pixels", Says::OtherX},
+    {"s", Says::OtherX},
+    {"min", Says::OtherX},
+
+    {"a", Says::Absorbance},
+    {"abs", Says::Absorbance},
+    {"absorbance", Says::Absorbance},
+    {"au", Says::Absorbance},
+    {"od", Says::Absorbance},
+    {"optical density", Says::Absorbance},
+    {"t", Says::Transmittance},
+    {"transmittance", Says::Transmittance},
+    {"transmission", Says::Transmittance},
+    {"%t", Says::PercentTransmittance},
+    {"t%", Says::PercentTransmittance},
+    {"%transmittance", Says::PercentTransmittance},
+    {"transmittance%", Says::PercentTransmittance},
+    {"%transmission", Says::PercentTransmittance},
+    {"transmission%", Says::PercentTransmittance},
+    {"percenttransmittance", Says::PercentTransmittance},
+    {"percenttransmission", Says::PercentTransmittance},
+    {"epsilon", Says::Epsilon},
+    {"\xCE\xB5", Says::Epsilon},
+    {"molar absorptivity", Says::Epsilon},
+    {"molarabsorptivity", Says::Epsilon},
+    {"molar absorption coefficient", Says::Epsilon},
+    {"molarabsorptioncoefficient", Says::Epsilon},
+    {"molar extinction coefficient", Says::Epsilon},
+    {"molarextinctioncoefficient", Says::Epsilon},
+    {"extinction coefficient", Says::Epsilon},
+    {"logepsilon", Says::LogEpsilon},
+    {"log10epsilon", Says::LogEpsilon},
+    {"lgepsilon", Says::LogEpsilon},
+    {"logarithmepsilon", Says::LogEpsilon},
+    {"log\xCE\xB5", Says::LogEpsilon},
+    {"log10\xCE\xB5", Says::LogEpsilon},
+    {"lg\xCE\xB5", Says::LogEpsilon},
+    {"logmolarabsorptivity", Says::LogEpsilon},
+    {"log10molarabsorptivity", Says::LogEpsilon},
+    {"%", Says::Percent},
+    {"percent", Says::Percent},
+    {"log", Says::Logarithm},
+    {"log10", Says::Logarithm},
+    {"lg", Says::Logarithm},
+    {"logarithm", Says::Logarithm},
+    // Arbitrary units, detector readings, reflectance, absorptance (1 - T) and milli-absorbance (an
+    // absorbance x 1000, so never an absorbance).
+    {"a.u", Says::OtherY},
+    {"arb", Says::OtherY},
+    {"arb units", Says::OtherY},
+    {"arbitrary", Says::OtherY},
+    {"arbitrary units", Says::OtherY},
+    {"counts", Says::OtherY},
+    {"count", Says::OtherY},
+    {"cps", Says::OtherY},
+    {"reflectance", Says::OtherY},
+    {"%r", Says::OtherY},
+    {"r%", Says::OtherY},
+    {"absorptance", Says::OtherY},
+    {"mau", Says::OtherY},
+    {"ma", Says::OtherY},
+    {"mod", Says::OtherY},
+    {"mabs", Says::OtherY},
+    {"mdeg", Says::OtherY},
+    {"delta", Says::Altered},
+    {"difference", Says::Altered},
+    {"derivative", Says::Altered},
+    {"\xCE\x94", Says::Altered, true}, // capital delta: "ΔA"
+    {"\xCE\xB4", Says::Altered, true}, // small delta
+
+    // Amounts of photons, with their prefixes: mol, einstein (E), photons, quanta.
+    {"mol", Says::Photons},
+    {"mmol", Says::Photons},
+    {"umol", Says::Photons},
+    {"\xC2\xB5mol", Says::Photons},
+    {"\xCE\xBCmol", Says::Photons},
+    {"nmol", Says::Photons},
+    {"einstein", Says::Photons},
+    {"einsteins", Says::Photons},
+    {"ue", Says::Photons},
+    {"\xC2\xB5"
+     "e",
+     Says::Photons},
+    {"\xCE\xBC"
+     "e",
+     Says::Photons},
+    {"photon", Says::Photons},
+    {"photons", Says::Photons},
+    {"quanta", Says::Photons},
+    {"quantum", Says::Photons},
+    // Power, and energy per time the source was measured over.
+    {"w", Says::Power},
+    {"kw", Says::Power},
+    {"mw", Says::Power},
+    {"uw", Says::Power},
+    {"\xC2\xB5w", Says::Power},
+    {"\xCE\xBCw", Says::Power},
+    {"nw", Says::Power},
+    {"watt", Says::Power},
+    {"watts", Says::Power},
+    {"j", Says::Power},
+    {"mj", Says::Power},
+    {"uj", Says::Power},
+    {"\xC2\xB5j", Says::Power},
+    {"\xCE\xBCj", Says::Power},
+};
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -99,39 +216,208 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
+bool IsWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' ||
+           c == '.' || u >= 0x80;
 }
 
-// The words of a header as written: runs of letters, digits, "%", "." and non-ASCII bytes, without the
-// dots at their ends ("a.u." -> "a.u").
-std::vector<std::string> HeaderWords(std::string_view header) {
-    std::vector<std::string> words;
-    std::string word;
-    const auto finish = [&] {
-        while (!word.empty() && word.back() == '.') {
-            word.pop_back();
+// One word of a text: lower case, and where it is written ("a.u." for the word "a.u").
+struct Word {
+    std::string lower;
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::vector<Word> WordsOf(std::string_view text) {
+    std::vector<Word> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!IsWordByte(text[i])) {
+            ++i;
+            continue;
         }
-        std::size_t start = 0;
-        while (start < word.size() && word[start] == '.') {
-            ++start;
+        std::size_t end = i;
+        while (end < text.size() && IsWordByte(text[end])) {
+            ++end;
         }
-        if (start < word.size()) {
-            words.push_back(word.substr(start));
+        std::size_t first = i;
+        std::size_t last = end;
+        while (first < last && text[first] == '.') {
+            ++first;
         }
-        word.clear();
+        while (last > first && text[last - 1] == '.') {
+            --last;
+        }
+        if (first < last) {
+            words.push_back({Lower(text.substr(first, last - first)), first, end});
+        }
+        i = end;
+    }
+    return words;
+}
+
+// How many words of `spelling` stand at words[at...], or 0 when they do not.
+std::size_t MatchAt(std::string_view spelling, const std::vector<Word>& words, std::size_t at) {
+    std::size_t count = 0;
+    while (true) {
+        const std::size_t blank = spelling.find(' ');
+        if (at + count >= words.size() || words[at + count].lower != spelling.substr(0, blank)) {
+            return 0;
+        }
+        ++count;
+        if (blank == std::string_view::npos) {
+            return count;
+        }
+        spelling.remove_prefix(blank + 1);
+    }
+}
+
+// What a text says for one question: the first unit it names, the first unit it names that the program
+// cannot read (where it is written), and the words that change a unit.
+struct Reading {
+    std::optional<Says> unit;
+    std::string_view other;
+    bool percent = false;
+    bool logarithm = false;
+    bool altered = false;
+    bool photons = false;
+    bool power = false;
+};
+
+Reading Read(std::string_view text, Axis axis) {
+    Reading reading;
+    const auto note = [&](Says says, std::string_view written) {
+        switch (says) {
+        case Says::OtherX:
+        case Says::OtherY:
+            reading.other = reading.other.empty() ? written : reading.other;
+            break;
+        case Says::Percent:
+            reading.percent = true;
+            break;
+        case Says::Logarithm:
+            reading.logarithm = true;
+            break;
+        case Says::Altered:
+            reading.altered = true;
+            break;
+        case Says::Photons:
+            reading.photons = true;
+            break;
+        case Says::Power:
+            reading.power = true;
+            break;
+        default:
+            reading.unit = reading.unit ? reading.unit : says;
+        }
     };
-    for (const char c : header) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' ||
-            c == '.' || u >= 0x80) {
-            word += c;
-        } else {
-            finish();
+    const std::string compact = WithoutBlanks(Lower(text));
+    for (const Spelling& spelling : Spellings) {
+        if (spelling.inside && AxisOf(spelling.says) == axis &&
+            compact.find(spelling.text) != std::string::npos) {
+            note(spelling.says, text);
         }
     }
-    finish();
-    return words;
+    const std::vector<Word> words = WordsOf(text);
+    for (std::size_t i = 0; i < words.size();) {
+        const Spelling* longest = nullptr;
+        std::size_t length = 0;
+        for (const Spelling& spelling : Spellings) {
+            if (spelling.inside || AxisOf(spelling.says) != axis) {
+                continue;
+            }
+            const std::size_t n = MatchAt(spelling.text, words, i);
+            if (n > length) {
+                longest = &spelling;
+                length = n;
+            }
+        }
+        if (longest == nullptr) {
+            ++i;
+            continue;
+        }
+        note(longest->says, text.substr(words[i].begin, words[i + length - 1].end - words[i].begin));
+        i += length;
+    }
+    return reading;
+}
+
+std::optional<XUnit> XUnitOf(const Reading& reading) {
+    if (!reading.other.empty() || !reading.unit) {
+        return std::nullopt;
+    }
+    switch (*reading.unit) {
+    case Says::Nanometre:
+        return XUnit::Nanometre;
+    case Says::Micrometre:
+        return XUnit::Micrometre;
+    default:
+        return XUnit::Wavenumber;
+    }
+}
+
+std::optional<YUnit> YUnitOf(const Reading& reading) {
+    if (!reading.other.empty() || !reading.unit || reading.altered) {
+        return std::nullopt;
+    }
+    switch (*reading.unit) {
+    case Says::Epsilon:
+        return reading.logarithm ? YUnit::LogEpsilon : YUnit::Epsilon;
+    case Says::LogEpsilon:
+        return YUnit::LogEpsilon;
+    default:
+        break;
+    }
+    if (reading.logarithm) {
+        return std::nullopt;
+    }
+    switch (*reading.unit) {
+    case Says::Absorbance:
+        return YUnit::Absorbance;
+    case Says::Transmittance:
+        return reading.percent ? YUnit::PercentTransmittance : YUnit::Transmittance;
+    default:
+        return YUnit::PercentTransmittance;
+    }
+}
+
+// The value of a label, without the key of a key-value line ("XUNITS,1/CM", "##XUNITS=1/CM") when it
+// begins with one.
+std::string_view LabelValue(std::string_view text, std::string_view key) {
+    std::string_view value = TrimBlanks(text);
+    std::string_view rest = value.substr(value.starts_with("##") ? 2 : 0);
+    if (rest.size() > key.size() && Lower(rest.substr(0, key.size())) == key) {
+        const char delimiter = rest[key.size()];
+        if (delimiter == '=' || delimiter == ',' || delimiter == ';' || delimiter == ':' ||
+            IsBlank(delimiter)) {
+            return TrimBlanks(rest.substr(key.size() + 1));
+        }
+    }
+    return value;
+}
+
+template <class Unit>
+StatedUnit<Unit> FromLabel(std::string_view text, std::string_view key, Axis axis, const char* where,
+                           std::optional<Unit> (*unitOf)(const Reading&)) {
+    const std::string_view value = LabelValue(text, key);
+    return {std::string(value), unitOf(Read(value, axis)), where};
+}
+
+// A title: the unit it reads, the unit it cannot read as it is written, or the whole title when what it
+// names is changed into something the program cannot read.
+template <class Unit>
+StatedUnit<Unit> FromHeader(std::string_view header, Axis axis,
+                            std::optional<Unit> (*unitOf)(const Reading&)) {
+    const Reading reading = Read(header, axis);
+    StatedUnit<Unit> stated;
+    if (!reading.other.empty()) {
+        stated.text = reading.other;
+    } else if (reading.unit || reading.altered) {
+        stated.text = TrimBlanks(header);
+        stated.unit = unitOf(reading);
+    }
+    return stated;
 }
 
 template <class Unit, std::size_t N>
@@ -142,15 +428,6 @@ std::optional<Unit> Find(const UnitWord<Unit> (&table)[N], std::string_view word
         }
     }
     return std::nullopt;
-}
-
-template <std::size_t N> bool IsOneOf(const std::string_view (&table)[N], std::string_view word) {
-    for (const auto entry : table) {
-        if (entry == word) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -182,70 +459,25 @@ std::string_view UnitName(YUnit unit) {
 }
 
 StatedUnit<XUnit> XUnitFromLabel(std::string_view text) {
-    StatedUnit<XUnit> stated{std::string(TrimBlanks(text)), std::nullopt, "##XUNITS"};
-    const std::string key = Normalised(text);
-    stated.unit = Find(XLabels, key);
-    if (!stated.unit && (Contains(key, "1/CM") || Contains(key, "CM-1") || Contains(key, "CM^-1"))) {
-        stated.unit = XUnit::Wavenumber;
-    }
-    return stated;
+    return FromLabel<XUnit>(text, "xunits", Axis::X, "##XUNITS", XUnitOf);
 }
 
 StatedUnit<YUnit> YUnitFromLabel(std::string_view text) {
-    return {std::string(TrimBlanks(text)), Find(YLabels, Normalised(text)), "##YUNITS"};
+    return FromLabel<YUnit>(text, "yunits", Axis::Y, "##YUNITS", YUnitOf);
 }
 
 StatedUnit<XUnit> XUnitFromHeader(std::string_view header) {
-    StatedUnit<XUnit> stated;
-    const std::string compact = WithoutBlanks(Lower(header));
-    if (Contains(compact, "1/cm") || Contains(compact, "cm-1") || Contains(compact, "cm^-1") ||
-        Contains(compact, "cm\xE2\x81\xBB\xC2\xB9")) {
-        return {std::string(TrimBlanks(header)), XUnit::Wavenumber, {}};
-    }
-    for (const std::string& written : HeaderWords(header)) {
-        const std::string word = Lower(written);
-        if (const auto unit = Find(XWords, word)) {
-            return {std::string(TrimBlanks(header)), unit, {}};
-        }
-        if (stated.text.empty() && IsOneOf(ForeignXWords, word)) {
-            stated.text = written;
-        }
-    }
-    return stated;
+    return FromHeader<XUnit>(header, Axis::X, XUnitOf);
 }
 
 StatedUnit<YUnit> YUnitFromHeader(std::string_view header) {
-    const std::vector<std::string> written = HeaderWords(header);
-    std::vector<std::string> words;
-    words.reserve(written.size());
-    for (const std::string& word : written) {
-        words.push_back(Lower(word));
+    return FromHeader<YUnit>(header, Axis::Y, YUnitOf);
+}
+
+std::optional<SourceQuantity> SourceQuantityFromUnit(std::string_view text) {
+    const Reading reading = Read(text, Axis::Source);
+    if (reading.photons == reading.power) {
+        return std::nullopt;
     }
-    bool percent = false;
-    bool logarithm = false;
-    for (const std::string& word : words) {
-        percent = percent || word == "%";
-        logarithm = logarithm || word == "log" || word == "lg" || word == "log10";
-    }
-    StatedUnit<YUnit> stated;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        std::optional<YUnit> unit;
-        if (word == "abs" || word == "absorbance") {
-            unit = YUnit::Absorbance;
-        } else if (word == "%t" || word == "t%" || word == "%transmittance" || word == "%transmission") {
-            unit = YUnit::PercentTransmittance;
-        } else if (word == "t" || word == "transmittance" || word == "transmission") {
-            unit = percent ? YUnit::PercentTransmittance : YUnit::Transmittance;
-        } else if (word == "epsilon" || word == "\xCE\xB5") {
-            unit = logarithm ? YUnit::LogEpsilon : YUnit::Epsilon;
-        }
-        if (unit) {
-            return {std::string(TrimBlanks(header)), unit, {}};
-        }
-        if (stated.text.empty() && IsOneOf(ForeignYWords, word)) {
-            stated.text = word == "a.u" ? written[i] + "." : written[i];
-        }
-    }
-    return stated;
+    return reading.photons ? SourceQuantity::PhotonFlux : SourceQuantity::Power;
 }

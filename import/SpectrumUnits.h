@@ -32,18 +32,44 @@ template <class Unit> struct StatedUnit {
     std::uint32_t line = 0;
 };
 
-// A JCAMP-DX ##XUNITS or ##YUNITS value. Case, blanks and brackets do not matter.
-//   "NANOMETERS" -> Nanometre   "1/CM" -> Wavenumber   "MICROMETERS" -> Micrometre   "HZ" -> another unit
+// A label that states a unit and nothing else: a JCAMP-DX ##XUNITS or ##YUNITS value, the value of a
+// key-value header line of delimited text (the key XUNITS or YUNITS and its delimiter may be given with it
+// and are passed over), or the unit line of a fixed-layout header. Case, blanks, brackets and dots do not
+// matter, and a unit written inside a longer label is read ("Wavelength (nm)"). A label that names no unit
+// the program reads is another unit; `where` is "##XUNITS" or "##YUNITS" (a caller that reads another
+// kind of header sets its own). Never throws but for lack of memory.
+//   "NANOMETERS" -> Nanometre   "1/CM" -> Wavenumber   "cm-1" -> Wavenumber   "MICROMETERS" -> Micrometre
+//   "Wavelength (nm)" -> Nanometre   "XUNITS,1/CM" -> Wavenumber, text "1/CM"   "HZ" -> another unit
+//   "Wavelength" -> another unit   "A" -> Absorbance   "OD" -> Absorbance   "%T" -> PercentTransmittance
 //   "TRANSMITTANCE" -> Transmittance   "% TRANSMITTANCE" -> PercentTransmittance
-//   "LOG(EPSILON)" -> LogEpsilon   "ARBITRARY UNITS" -> another unit   "" -> nothing stated
+//   "LOG(EPSILON)" -> LogEpsilon   "Logarithm epsilon" -> LogEpsilon   "ARBITRARY UNITS" -> another unit
+//   "mAU" -> another unit   "" -> nothing stated
 StatedUnit<XUnit> XUnitFromLabel(std::string_view text);
 StatedUnit<YUnit> YUnitFromLabel(std::string_view text);
 
-// The words of a delimited file's column header. Words the program does not know as units say nothing,
-// except a few units it cannot read, which are named.
-//   "Wavelength (nm)" -> Nanometre   "Wavenumber / cm-1" -> Wavenumber   "Wavelength" -> nothing
-//   "Frequency (Hz)" -> another unit, "Hz"
-//   "Abs" -> Absorbance   "%T" -> PercentTransmittance   "T" -> Transmittance   "Sample 1" -> nothing
-//   "Intensity (a.u.)" -> another unit, "a.u."
+// The words of a column title. A title that names no unit says nothing; a unit the program cannot read
+// (a frequency, an energy, arbitrary units, counts, milli-absorbance...) is named as another unit, even
+// beside a unit it reads; a difference or a derivative of a quantity, or the logarithm of anything but a
+// molar absorptivity, is another unit that the whole title names. `where` is left empty. Never throws but
+// for lack of memory.
+//   "Wavelength (nm)" -> Nanometre   "Wavenumber / cm-1" -> Wavenumber   "Wavenumbers" -> Wavenumber
+//   "Wavelength" -> nothing   "Frequency (Hz)" -> another unit, "Hz"
+//   "Abs" -> Absorbance   "10mm Absorbance" -> Absorbance   "%T" -> PercentTransmittance
+//   "Transmittance [%]" -> PercentTransmittance   "T" -> Transmittance   "lg epsilon" -> LogEpsilon
+//   "Sample 1" -> nothing   "Intensity (a.u.)" -> another unit, "a.u."
+//   "Absorbance (mAU)" -> another unit, "mAU"   "Delta A" -> another unit, "Delta A"
 StatedUnit<XUnit> XUnitFromHeader(std::string_view header);
 StatedUnit<YUnit> YUnitFromHeader(std::string_view header);
+
+// Whether a light source's y values count photons or carry power.
+enum class SourceQuantity {
+    PhotonFlux, // relative spectral photon flux (photons per nm, or per 1/cm)
+    Power,      // relative spectral power: the flux is power x wavelength
+};
+
+// What a light source's y unit, as a label value or a column title, says its values are: photons (moles,
+// einsteins, photons, quanta) or power (watts, joules); nothing when it names neither or both. Case,
+// blanks and brackets do not matter. Never throws but for lack of memory.
+//   "umol/m2/s/nm" -> PhotonFlux   "photons/s/cm2/nm" -> PhotonFlux   "W m-2 nm-1" -> Power
+//   "Irradiance (mW/cm2/nm)" -> Power   "Irradiance" -> nothing   "counts" -> nothing
+std::optional<SourceQuantity> SourceQuantityFromUnit(std::string_view text);

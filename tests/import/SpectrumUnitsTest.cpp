@@ -191,6 +191,54 @@ TEST(SpectrumUnits, WhatFilesState) {
         {XUnitFromLabel("1/CM"), perCm, "1/CM"},
         {XUnitFromLabel("HZ"), noX, "HZ"},
         {XUnitFromLabel(""), noX, ""},
+        // Every way of writing a unit, as a title and as a label.
+        {XUnitFromHeader("nm"), nm, "nm"},
+        {XUnitFromHeader("nm."), nm, "nm."},
+        {XUnitFromHeader("[nm]"), nm, "[nm]"},
+        {XUnitFromHeader("(NM)"), nm, "(NM)"},
+        {XUnitFromHeader("wavelength [nm]"), nm, "wavelength [nm]"},
+        {XUnitFromHeader("WL/nm"), nm, "WL/nm"},
+        {XUnitFromHeader("NANOMETERS"), nm, "NANOMETERS"},
+        {XUnitFromHeader("um"), um, "um"},
+        {XUnitFromHeader("\xCE\xBCm"), um, "\xCE\xBCm"},
+        {XUnitFromHeader("Wavelength (MICROMETERS)"), um, "Wavelength (MICROMETERS)"},
+        {XUnitFromHeader("cm^-1"), perCm, "cm^-1"},
+        {XUnitFromHeader("Wavenumber (cm\xE2\x81\xBB\xC2\xB9)"), perCm,
+         "Wavenumber (cm\xE2\x81\xBB\xC2\xB9)"},
+        {XUnitFromHeader("Wavenumber"), perCm, "Wavenumber"},
+        {XUnitFromHeader("Wavenumbers"), perCm, "Wavenumbers"},
+        {XUnitFromLabel("nm"), nm, "nm"},
+        {XUnitFromLabel("nm."), nm, "nm."},
+        {XUnitFromLabel("[nm]"), nm, "[nm]"},
+        {XUnitFromLabel("(nm)"), nm, "(nm)"},
+        {XUnitFromLabel("Wavelength (nm)"), nm, "Wavelength (nm)"},
+        {XUnitFromLabel("wavelength [nm]"), nm, "wavelength [nm]"},
+        {XUnitFromLabel("WL/nm"), nm, "WL/nm"},
+        {XUnitFromLabel("um"), um, "um"},
+        {XUnitFromLabel("\xC2\xB5m"), um, "\xC2\xB5m"},
+        {XUnitFromLabel("\xCE\xBCm"), um, "\xCE\xBCm"},
+        {XUnitFromLabel("MICROMETERS"), um, "MICROMETERS"},
+        {XUnitFromLabel("1/cm"), perCm, "1/cm"},
+        {XUnitFromLabel("cm-1"), perCm, "cm-1"},
+        {XUnitFromLabel("CM^-1"), perCm, "CM^-1"},
+        {XUnitFromLabel("cm\xE2\x81\xBB\xC2\xB9"), perCm, "cm\xE2\x81\xBB\xC2\xB9"},
+        {XUnitFromLabel("Wavenumber"), perCm, "Wavenumber"},
+        {XUnitFromLabel("WAVENUMBERS"), perCm, "WAVENUMBERS"},
+        // A key-value header line, its key and delimiter given with it.
+        {XUnitFromLabel("XUNITS,1/CM"), perCm, "1/CM"},
+        {XUnitFromLabel("xunits\tnm"), nm, "nm"},
+        {XUnitFromLabel("##XUNITS= NANOMETERS"), nm, "NANOMETERS"},
+        {XUnitFromLabel("XUNITS,"), noX, ""},
+        // A quantity with no unit: nothing as a title, another unit as a label.
+        {XUnitFromHeader("Sample 1"), noX, ""},
+        {XUnitFromLabel("Wavelength"), noX, "Wavelength"},
+        // Units that would otherwise pass for nm, even beside a unit the program reads.
+        {XUnitFromHeader("Energy (eV)"), noX, "eV"},
+        {XUnitFromHeader("Wavelength (\xC3\x85)"), noX, "\xC3\x85"},
+        {XUnitFromHeader("Pixel"), noX, "Pixel"},
+        {XUnitFromHeader("Time (s)"), noX, "s"},
+        {XUnitFromHeader("nm (ppm)"), noX, "ppm"},
+        {XUnitFromLabel("Frequency (Hz)"), noX, "Frequency (Hz)"},
     };
     for (const auto& c : xCases) {
         SCOPED_TRACE(c.text);
@@ -225,6 +273,71 @@ TEST(SpectrumUnits, WhatFilesState) {
         {YUnitFromLabel("MOLAR ABSORPTIVITY"), e, "MOLAR ABSORPTIVITY"},
         {YUnitFromLabel("LOG(EPSILON)"), le, "LOG(EPSILON)"},
         {YUnitFromLabel("ARBITRARY UNITS"), noY, "ARBITRARY UNITS"},
+        // Every way of writing a unit, as a title and as a label.
+        {YUnitFromHeader("A"), a, "A"},
+        {YUnitFromHeader("Abs."), a, "Abs."},
+        {YUnitFromHeader("AU"), a, "AU"},
+        {YUnitFromHeader("OD"), a, "OD"},
+        {YUnitFromHeader("Optical density"), a, "Optical density"},
+        {YUnitFromHeader("ABSORBANCE"), a, "ABSORBANCE"},
+        {YUnitFromHeader("10mm Absorbance"), a, "10mm Absorbance"},
+        {YUnitFromHeader("T%"), pt, "T%"},
+        {YUnitFromHeader("Transmittance [%]"), pt, "Transmittance [%]"},
+        {YUnitFromHeader("TRANSMITTANCE"), t, "TRANSMITTANCE"},
+        {YUnitFromHeader("epsilon"), e, "epsilon"},
+        {YUnitFromHeader("Molar absorptivity (L/mol/cm)"), e, "Molar absorptivity (L/mol/cm)"},
+        {YUnitFromHeader("log epsilon"), le, "log epsilon"},
+        {YUnitFromHeader("Logarithm epsilon"), le, "Logarithm epsilon"},
+        {YUnitFromHeader("lg \xCE\xB5"), le, "lg \xCE\xB5"},
+        {YUnitFromHeader("log\xCE\xB5"), le, "log\xCE\xB5"},
+        {YUnitFromLabel("A"), a, "A"},
+        {YUnitFromLabel("Abs"), a, "Abs"},
+        {YUnitFromLabel("Abs."), a, "Abs."},
+        {YUnitFromLabel("AU"), a, "AU"},
+        {YUnitFromLabel("OD"), a, "OD"},
+        {YUnitFromLabel("Absorbance (AU)"), a, "Absorbance (AU)"},
+        {YUnitFromLabel("10mm Absorbance"), a, "10mm Absorbance"},
+        {YUnitFromLabel("T"), t, "T"},
+        {YUnitFromLabel("%T"), pt, "%T"},
+        {YUnitFromLabel("T%"), pt, "T%"},
+        {YUnitFromLabel("Transmittance [%]"), pt, "Transmittance [%]"},
+        {YUnitFromLabel("PERCENT TRANSMITTANCE"), pt, "PERCENT TRANSMITTANCE"},
+        {YUnitFromLabel("epsilon"), e, "epsilon"},
+        {YUnitFromLabel("\xCE\xB5"), e, "\xCE\xB5"},
+        {YUnitFromLabel("log epsilon"), le, "log epsilon"},
+        {YUnitFromLabel("Logarithm epsilon"), le, "Logarithm epsilon"},
+        {YUnitFromLabel("lg \xCE\xB5"), le, "lg \xCE\xB5"},
+        {YUnitFromLabel("YUNITS\tABSORBANCE"), a, "ABSORBANCE"},
+        {YUnitFromLabel("yunits;%T"), pt, "%T"},
+        // Not absorbance: "A" and "AU" are whole words only; milli-absorbance is an absorbance x 1000.
+        {YUnitFromHeader("a.u."), noY, "a.u."},
+        {YUnitFromHeader("Signal (arb. units)"), noY, "arb. units"},
+        {YUnitFromHeader("arbitrary units"), noY, "arbitrary units"},
+        {YUnitFromHeader("Intensity (counts)"), noY, "counts"},
+        {YUnitFromHeader("mAU"), noY, "mAU"},
+        {YUnitFromHeader("Absorbance (mAU)"), noY, "mAU"},
+        {YUnitFromHeader("Abs (a.u.)"), noY, "a.u."},
+        {YUnitFromHeader("Reflectance [%]"), noY, "Reflectance"},
+        {YUnitFromHeader("%R"), noY, "%R"},
+        {YUnitFromHeader("Absorptance (%)"), noY, "Absorptance"},
+        {YUnitFromLabel("a.u."), noY, "a.u."},
+        {YUnitFromLabel("arb. units"), noY, "arb. units"},
+        {YUnitFromLabel("COUNTS"), noY, "COUNTS"},
+        {YUnitFromLabel("mAU"), noY, "mAU"},
+        // A quantity made from absorbance, or the logarithm of one, is no absorbance: the title is named.
+        {YUnitFromHeader("Delta A"), noY, "Delta A"},
+        {YUnitFromHeader("\xCE\x94"
+                         "A"),
+         noY,
+         "\xCE\x94"
+         "A"},
+        {YUnitFromHeader("1st derivative (Abs)"), noY, "1st derivative (Abs)"},
+        {YUnitFromHeader("log(1/T)"), noY, "log(1/T)"},
+        {YUnitFromLabel("log(Abs)"), noY, "log(Abs)"},
+        // Words that are no unit state nothing in a title.
+        {YUnitFromHeader("Before"), noY, ""},
+        {YUnitFromHeader("Intensity"), noY, ""},
+        {YUnitFromHeader("%"), noY, ""},
     };
     for (const auto& c : yCases) {
         SCOPED_TRACE(c.text);
@@ -245,4 +358,43 @@ TEST(SpectrumUnits, UserNames) {
     EXPECT_EQ(UnitName(YUnit::PercentTransmittance), "percent-transmittance");
     EXPECT_FALSE(XUnitFromName("NM"));
     EXPECT_FALSE(YUnitFromName("abs"));
+}
+
+TEST(SpectrumUnits, SourceQuantity) {
+    const std::optional<SourceQuantity> photons = SourceQuantity::PhotonFlux;
+    const std::optional<SourceQuantity> power = SourceQuantity::Power;
+    const std::optional<SourceQuantity> none;
+    const struct {
+        const char* text;
+        std::optional<SourceQuantity> quantity;
+    } cases[] = {
+        {"\xC2\xB5mol m-2 s-1 nm-1", photons},
+        {"\xCE\xBCmol m-2 s-1 nm-1", photons},
+        {"umol/m2/s/nm", photons},
+        {"photons/s/cm2/nm", photons},
+        {"Photon irradiance (quanta)", photons},
+        {"\xC2\xB5"
+         "E m-2 s-1",
+         photons},
+        {"einstein/m2/s", photons},
+        {"mol m-2 s-1 nm-1", photons},
+        {"W/m2/nm", power},
+        {"mW/cm2/nm", power},
+        {"\xC2\xB5W/cm2/nm", power},
+        {"uW/cm^2/nm", power},
+        {"W m-2 nm-1", power},
+        {"W", power},
+        {"mW", power},
+        {"Irradiance (W/m2/nm)", power},
+        {"Spectral exposure (J/m2/nm)", power},
+        {"Irradiance", none},
+        {"counts", none},
+        {"Intensity (a.u.)", none},
+        {"", none},
+        {"photons per W", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SourceQuantityFromUnit(c.text), c.quantity);
+    }
 }
