@@ -7,13 +7,53 @@
 #include "import/InstrumentText.h"
 #include "import/RawSpectrum.h"
 #include "import/SpectrumImport.h"
+#include "import/SpectrumUnits.h"
 
 #include <utility>
 
 namespace {
 
+std::string_view QuantityName(SourceQuantity quantity) {
+    return quantity == SourceQuantity::Power ? "spectral power" : "photon flux";
+}
+
+// What the file writes of its y values: the y column's title, else its stated y unit.
+std::string StatedYText(const RawSpectrum& raw) {
+    const ImportedSpectrum& found = raw.detected;
+    if (found.yColumnRead != 0 && found.yColumnRead <= found.columnNames.size() &&
+        !found.columnNames[found.yColumnRead - 1].empty()) {
+        return found.columnNames[found.yColumnRead - 1];
+    }
+    return raw.yUnit.text;
+}
+
+// Photons or power: the user's word, else the file's, else photons; and the note that says which.
+SourceQuantity ResolveQuantity(const RawSpectrum& raw, std::optional<SourceQuantity> asked, bool& stated,
+                               std::vector<std::string>& notes) {
+    const std::string text = StatedYText(raw);
+    const std::optional<SourceQuantity> fromFile = SourceQuantityFromUnit(text);
+    stated = fromFile.has_value() && !asked;
+    if (asked) {
+        if (fromFile && fromFile != asked) {
+            notes.push_back("read as " + std::string(QuantityName(*asked)) + " as asked; the file states " +
+                            std::string(QuantityName(*fromFile)) + " (" + Quoted(text) + ")");
+        } else if (*asked == SourceQuantity::PhotonFlux) {
+            // Power has a note of its own below.
+            notes.emplace_back("read as photon flux as asked");
+        }
+        return *asked;
+    }
+    if (fromFile) {
+        notes.push_back("read as " + std::string(QuantityName(*fromFile)) + ", as the file states (" +
+                        Quoted(text) + ")");
+        return *fromFile;
+    }
+    notes.emplace_back("no photon or power unit stated: read as relative photon flux");
+    return SourceQuantity::PhotonFlux;
+}
+
 LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const ImportOptions& options,
-                         SourceQuantity quantity) {
+                         std::optional<SourceQuantity> asked) {
     std::vector<std::string> notes;
     bool assumed = false;
     const XUnit xUnit = ResolveXUnit(raw, options, fileName, notes, assumed);
@@ -28,6 +68,8 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
     CheckWavelengthsIncrease(raw, fileName);
 
     LightSource source;
+    const SourceQuantity quantity = ResolveQuantity(raw, asked, source.quantityStated, notes);
+    source.quantity = quantity;
     std::size_t negativeCount = 0;
     std::size_t i = 0;
     try {
@@ -78,13 +120,13 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
 } // namespace
 
 LightSource ReadLightSource(std::string_view bytes, std::string_view fileName, const ImportOptions& options,
-                            SourceQuantity quantity) {
+                            std::optional<SourceQuantity> quantity) {
     return WithOutOfMemoryError([&] {
         return FinishSource(ReadInstrumentPoints(bytes, fileName, options), fileName, options, quantity);
     });
 }
 
 LightSource ReadLightSourceFile(const std::string& path, const ImportOptions& options,
-                                SourceQuantity quantity) {
+                                std::optional<SourceQuantity> quantity) {
     return ReadLightSource(ReadFileBytes(path), path, options, quantity);
 }

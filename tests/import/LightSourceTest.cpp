@@ -16,7 +16,7 @@ namespace {
 
 using importtest::ImportErrorText;
 
-LightSource Read(const std::string& text, SourceQuantity quantity = SourceQuantity::PhotonFlux,
+LightSource Read(const std::string& text, std::optional<SourceQuantity> quantity = std::nullopt,
                  const ImportOptions& options = {}) {
     return ReadLightSource(text, "lamp.txt", options, quantity);
 }
@@ -25,20 +25,35 @@ TEST(LightSource, ValuesPerNmAtTheSourcesOwnPoints) {
     struct Case {
         const char* name;
         std::string text;
-        SourceQuantity quantity;
+        std::optional<SourceQuantity> quantity;
         std::optional<XUnit> xUnit;
         std::vector<Real> nm;
         std::vector<Real> flux;
         std::vector<std::string> notes;
     };
     const Case cases[] = {
-        {"photons, any y unit",
+        {"a power unit of the file decides",
          "nm\tmW/nm\n500\t1\n400\t3\n",
+         {},
+         {},
+         {400, 500},
+         {1200, 500},
+         {"read as spectral power, as the file states (\"mW/nm\")",
+          "spectral power made photon flux (times the wavelength)"}},
+        {"a photon unit of the file decides",
+         "nm\tumol m-2 s-1 nm-1\n400\t3\n500\t1\n",
+         {},
+         {},
+         {400, 500},
+         {3, 1},
+         {"read as photon flux, as the file states (\"umol m-2 s-1 nm-1\")"}},
+        {"the user's word wins over the file's",
+         "nm\tIrradiance (W/m2/nm)\n400\t3\n500\t1\n",
          SourceQuantity::PhotonFlux,
          {},
          {400, 500},
          {3, 1},
-         {}},
+         {"read as photon flux as asked; the file states spectral power (\"Irradiance (W/m2/nm)\")"}},
         {"power: times the wavelength",
          "nm\tW\n400\t1\n500\t2\n",
          SourceQuantity::Power,
@@ -53,7 +68,7 @@ TEST(LightSource, ValuesPerNmAtTheSourcesOwnPoints) {
          XUnit::Wavenumber,
          {400, 500},
          {125, 80},
-         {"values per 1/cm made per nm (times 10^7 / nm^2)"}},
+         {"read as photon flux as asked", "values per 1/cm made per nm (times 10^7 / nm^2)"}},
         {"per 1/cm and power",
          "25000\t2\n20000\t2\n",
          SourceQuantity::Power,
@@ -62,20 +77,21 @@ TEST(LightSource, ValuesPerNmAtTheSourcesOwnPoints) {
          {50000, 40000},
          {"values per 1/cm made per nm (times 10^7 / nm^2)",
           "spectral power made photon flux (times the wavelength)"}},
-        {"below 0 counts as 0",
+        {"below 0 counts as 0; counts are photons",
          "nm\tcounts\n400\t2\n450\t-0.5\n500\t-0\n550\t1\n",
-         SourceQuantity::PhotonFlux,
+         {},
          {},
          {400, 450, 500, 550},
          {2, 0, 0, 1},
-         {"1 value below 0 counted as 0"}},
+         {"no photon or power unit stated: read as relative photon flux", "1 value below 0 counted as 0"}},
         {"no unit",
          "400\t1\n410\t-1\n420\t-2\n",
-         SourceQuantity::PhotonFlux,
+         {},
          {},
          {400, 410, 420},
          {1, 0, 0},
-         {"no x unit stated: read as nm", "2 values below 0 counted as 0"}},
+         {"no x unit stated: read as nm", "no photon or power unit stated: read as relative photon flux",
+          "2 values below 0 counted as 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
