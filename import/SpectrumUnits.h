@@ -9,7 +9,7 @@
 #include <string_view>
 
 // The units of an instrument spectrum: the names the user gives them, and what a file's labels or column
-// headers state.
+// headers state; and what a light source's y unit says its values are.
 
 // The user's names: "nm", "um", "1/cm"; "absorbance", "transmittance", "percent-transmittance", "epsilon",
 // "log-epsilon". Anything else gives nothing.

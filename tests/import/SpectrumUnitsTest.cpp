@@ -324,6 +324,7 @@ TEST(SpectrumUnits, WhatFilesState) {
         {YUnitFromLabel("arb. units"), noY, "arb. units"},
         {YUnitFromLabel("COUNTS"), noY, "COUNTS"},
         {YUnitFromLabel("mAU"), noY, "mAU"},
+        {YUnitFromLabel("Absorbance (mAU)"), noY, "Absorbance (mAU)"},
         // A quantity made from absorbance, or the logarithm of one, is no absorbance: the title is named.
         {YUnitFromHeader("Delta A"), noY, "Delta A"},
         {YUnitFromHeader("\xCE\x94"
