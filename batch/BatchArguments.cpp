@@ -16,12 +16,13 @@ int ParseJobs(const std::string& text) {
 }
 
 bool IsImportOption(const std::string& arg) {
-    return arg == "--columns" || arg == "--block" || arg == "--x-unit" || arg == "--y-unit" ||
-           arg == "--conc-path" || arg == "--scale" || arg == "--grid";
+    return arg == "--columns" || arg == "--spectrum" || arg == "--block" || arg == "--x-unit" ||
+           arg == "--y-unit" || arg == "--conc-path" || arg == "--scale" || arg == "--grid";
 }
 
 bool IsSourceOption(const std::string& arg) {
-    return arg == "--source-columns" || arg == "--source-block" || arg == "--source-x-unit";
+    return arg == "--source-columns" || arg == "--source-spectrum" || arg == "--source-block" ||
+           arg == "--source-x-unit";
 }
 
 } // namespace
@@ -70,8 +71,17 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             parsed.command = BatchArguments::Command::Help;
             return parsed;
         }
-        if (weighted && arg == "--power") {
-            parsed.power = true;
+        if (weighted && (arg == "--photons" || arg == "--power")) {
+            const SourceQuantity quantity =
+                arg == "--power" ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
+            if (parsed.sourceQuantity && *parsed.sourceQuantity != quantity) {
+                throw UsageError("--photons and --power cannot both be given");
+            }
+            parsed.sourceQuantity = quantity;
+            continue;
+        }
+        if (import && arg == "--list") {
+            parsed.list = true;
             continue;
         }
         const bool takesValue =
@@ -120,7 +130,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     if (parsed.inputs.empty()) {
         throw UsageError(import ? "no instrument file given" : "no spectrum file given");
     }
-    if (import && parsed.inputs.size() > 2) {
+    if (import && !parsed.list && parsed.inputs.size() > 2) {
         throw UsageError("import takes one or two instrument files: BEFORE [AFTER]");
     }
     if (weighted && parsed.source.empty()) {
