@@ -548,6 +548,7 @@ std::optional<MantissaRange> ExactMantissas(std::uint64_t significand, int binar
 
 // The text the search finds, found with less work for the values most spectra hold, from 10^-7 up to
 // 10^17 with an exact text of up to 27 digits. For the lengths up to 19 digits that the search tries
+// (and 20 digits below the first mantissa the reader rounds)
 // with its scale not above 1 (10^-t, t from 0 to 27), the reader's read-back is one correctly rounded
 // division of an exact mantissa, so the texts that read back exactly form a range of mantissas
 // (ExactMantissas) and the search's choice is known: the correctly rounded digits when they are in it,
@@ -562,9 +563,16 @@ int QuickText(Real magnitude, char* out) {
     std::uint64_t significand = 0;
     int binary = 0;
     Decompose(magnitude, significand, binary);
+    // Up to 19 digits every mantissa is taken exactly; with 20 digits, those up to this one.
+    constexpr std::uint64_t Exact20 = 18446744073709551609ULL;
     std::uint64_t low = 0;
-    for (int p = 1; p <= 19; ++p) {
-        low = low * 10 + static_cast<unsigned>(digits.digits[p - 1] - '0');
+    int p = 1;
+    for (; p <= 20; ++p) {
+        const auto digit = static_cast<unsigned>(digits.digits[p - 1] - '0');
+        if (p == 20 && (low > (Exact20 - 2 - digit) / 10)) {
+            break; // the texts of 20 digits near the value are not all taken exactly
+        }
+        low = low * 10 + digit;
         if (!search.CanReadBack(p)) {
             continue;
         }
@@ -573,12 +581,15 @@ int QuickText(Real magnitude, char* out) {
             return 0;
         }
         if (const auto range = ExactMantissas(significand, binary, t)) {
+            if (range->most > Exact20) {
+                return 0;
+            }
             const std::uint64_t nearest = low + (digits.digits[p] >= '5' ? 1 : 0);
             search.Take(nearest >= range->least && nearest <= range->most ? nearest : range->least, -t);
             return search.Write(out);
         }
     }
-    for (int p = 20; p <= MaxDigits; ++p) {
+    for (; p <= MaxDigits; ++p) {
         if (search.TryLength(p)) {
             return search.Write(out);
         }
