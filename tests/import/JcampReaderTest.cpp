@@ -152,7 +152,7 @@ TEST(JcampReader, ChecksOfTheTable) {
         {JcampText(grid, xy + "400 1 2 3 4#\n"), "t.jdx: line 9: \"#\" is no part of a number"},
         {JcampText(grid, xy + "400 1 2 3 4\n##XYDATA=(X++(Y..Y))\n"), ""},
         {JcampText(grid, "##XYDATA=(X++(R..R))\n400 1 2 3 4\n"),
-         "t.jdx: line 8: ##XYDATA=(X++(R..R)) is not read: only (X++(Y..Y)) is"},
+         "t.jdx: line 8: ##XYDATA=(X++(R..R)) is not read: only (X++(Y..Y)) and (XY..XY) are"},
         {JcampText("##FIRSTX=399\n##LASTX=402\n", "##XYPOINTS=(XY..XY)\n400,1 401,2 402,3\n"),
          "t.jdx: line 5: ##FIRSTX=399 but the first point lies at 400"},
         {JcampText("", "##XYPOINTS=(XY..XY)\n400,1 401,2 402\n"),
@@ -166,7 +166,7 @@ TEST(JcampReader, ChecksOfTheTable) {
          "t.jdx: the x unit \"HZ\" (##XUNITS) is not one the program reads: say which it is (nm, um or "
          "1/cm)"},
         {"##TITLE=t\n##JCAMP-DX=5.01\n##PEAK TABLE=(XY..XY)\n1,2\n##END=\n",
-         "t.jdx: no block holds ##XYDATA or ##XYPOINTS"},
+         "t.jdx: line 3: ##PEAK TABLE=(XY..XY) holds peaks, not a spectrum"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
