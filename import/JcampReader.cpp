@@ -38,6 +38,7 @@ struct Block {
     TableKind table = TableKind::None;
     Record tableRecord;
     std::size_t tableOffset = 0; // where the table's lines begin
+    std::size_t tableEnd = 0;    // and where they end: at the next record, or at the end of the text
     // The first ##PEAK TABLE or ##PEAK ASSIGNMENTS, and whether ##DATA TYPE says the block holds peaks:
     // a list of peaks is no spectrum, whatever table holds it.
     Record peakTable;
@@ -62,12 +63,19 @@ std::string LabelKey(std::string_view label) {
 std::vector<Block> ReadBlocks(std::string_view text) {
     std::vector<Block> blocks;
     std::vector<std::size_t> open; // indices of the blocks not yet ended, innermost last
+    // The block whose table runs up to the next record. Each table is decoded from its own lines only, so
+    // that reading every table of a file of many blocks stays linear in its size.
+    std::size_t tableBlock = 0; // index + 1, 0 for none
     LineCursor cursor(text);
     std::string_view line;
     while (cursor.Next(line)) {
         const std::string_view trimmed = TrimBlanks(line);
         if (trimmed.substr(0, 2) != "##") {
             continue;
+        }
+        if (tableBlock != 0) {
+            blocks[tableBlock - 1].tableEnd = cursor.LineOffset();
+            tableBlock = 0;
         }
         const std::size_t equals = trimmed.find('=');
         const std::string_view label =
@@ -130,9 +138,13 @@ std::vector<Block> ReadBlocks(std::string_view text) {
             block.table = key == "XYDATA" ? TableKind::XyData : TableKind::XyPoints;
             block.tableRecord = record;
             block.tableOffset = cursor.NextOffset();
+            tableBlock = open.back() + 1;
         } else if (key == "PEAKTABLE" || key == "PEAKASSIGNMENTS") {
             keep(block.peakTable);
         }
+    }
+    if (tableBlock != 0) {
+        blocks[tableBlock - 1].tableEnd = text.size();
     }
     return blocks;
 }
@@ -320,17 +332,27 @@ std::string FormList(const XyDataTable& table) {
 // block (a LINK block holds the others), in the file's order.
 struct BlockList {
     std::vector<Block> all;
-    std::vector<const Block*> leaves;
+    std::vector<std::size_t> leaves; // indices in `all`
     std::vector<std::string> titles; // of the leaves
     std::size_t spectra = 0;         // leaves that hold a spectrum
+    // Of every block, its version: a block of a LINK file may leave it to the block around it.
+    std::vector<std::string_view> versions;
+
+    const Block& Leaf(std::size_t index) const { return all[leaves[index]]; }
 };
 
 BlockList ReadBlockList(std::string_view text) {
     BlockList list;
     list.all = ReadBlocks(text);
-    for (const Block& block : list.all) {
+    list.versions.reserve(list.all.size());
+    for (std::size_t i = 0; i < list.all.size(); ++i) {
+        const Block& block = list.all[i];
+        // A block comes after the block around it.
+        list.versions.push_back(block.version.value.empty() && block.parent != 0
+                                    ? list.versions[block.parent - 1]
+                                    : block.version.value);
         if (!block.holdsBlocks) {
-            list.leaves.push_back(&block);
+            list.leaves.push_back(i);
             list.titles.emplace_back(block.title.value);
             list.spectra += block.HoldsSpectrum() ? 1 : 0;
         }
@@ -361,13 +383,13 @@ std::string BlockName(std::size_t index, const Block& block) {
 // was looked for, or no table at all.
 std::size_t FirstSpectrum(const BlockList& list, std::string_view fileName) {
     for (std::size_t i = 0; i < list.leaves.size(); ++i) {
-        if (list.leaves[i]->HoldsSpectrum()) {
+        if (list.Leaf(i).HoldsSpectrum()) {
             return i;
         }
     }
     for (std::size_t i = 0; i < list.leaves.size(); ++i) {
-        if (list.leaves[i]->HoldsPeaks()) {
-            ThrowNoSpectrum(i, *list.leaves[i], fileName);
+        if (list.Leaf(i).HoldsPeaks()) {
+            ThrowNoSpectrum(i, list.Leaf(i), fileName);
         }
     }
     throw ImportError(fileName, 0, "no block holds ##XYDATA or ##XYPOINTS");
@@ -411,8 +433,9 @@ std::size_t ChosenBlock(const BlockList& list, const Choice& choice, std::string
 // The pairs of an (XY..XY) table with the block's factors and the checks of what it states about them.
 void ReadPairs(std::string_view text, const Block& block, std::string_view fileName,
                const ImportOptions& options, RawSpectrum& raw) {
-    XyPointsTable table = DecodeXyPoints(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                         StatedPointsOf(block, options.maxTablePoints));
+    XyPointsTable table =
+        DecodeXyPoints(text.substr(0, block.tableEnd), block.tableOffset, block.tableRecord.line + 1,
+                       fileName, StatedPointsOf(block, options.maxTablePoints));
     CheckPointCount(block, table.x.size(), fileName);
     raw.x = std::move(table.x);
     raw.y = std::move(table.y);
@@ -424,7 +447,7 @@ void ReadPairs(std::string_view text, const Block& block, std::string_view fileN
 // The points of leaf `index`, as ReadJcampPoints gives them when it is chosen.
 RawSpectrum ReadBlockPoints(std::string_view text, std::string_view fileName, const ImportOptions& options,
                             const BlockList& list, std::size_t index) {
-    const Block& block = *list.leaves[index];
+    const Block& block = list.Leaf(index);
     if (!block.HoldsSpectrum()) {
         ThrowNoSpectrum(index, block, fileName);
     }
@@ -443,8 +466,9 @@ RawSpectrum ReadBlockPoints(std::string_view text, std::string_view fileName, co
             throw ImportError(fileName, block.tableRecord.line,
                               block.tableRecord.Text() + " is not read: only (X++(Y..Y)) and (XY..XY) are");
         }
-        XyDataTable table = DecodeXyData(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                         StatedPointsOf(block, options.maxTablePoints));
+        XyDataTable table =
+            DecodeXyData(text.substr(0, block.tableEnd), block.tableOffset, block.tableRecord.line + 1,
+                         fileName, StatedPointsOf(block, options.maxTablePoints));
         raw.x = XyDataAbscissas(block, table, fileName);
         raw.y = std::move(table.y);
         raw.line = std::move(table.line);
@@ -471,12 +495,7 @@ RawSpectrum ReadBlockPoints(std::string_view text, std::string_view fileName, co
     detected.format = SpectrumFormat::Jcamp;
     detected.spectrumTitles = list.titles;
     detected.spectrum = index + 1;
-    // A block of a LINK file may leave its version to the block around it.
-    std::string_view version = block.version.value;
-    for (std::size_t parent = block.parent; version.empty() && parent != 0;
-         parent = list.all[parent - 1].parent) {
-        version = list.all[parent - 1].version.value;
-    }
+    const std::string_view version = list.versions[list.leaves[index]];
     detected.layout = "JCAMP-DX" + (version.empty() ? std::string() : " " + std::string(version)) +
                       ", block " + std::to_string(index + 1) + " of " + std::to_string(list.leaves.size()) +
                       (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value)) + ", " +
@@ -500,7 +519,7 @@ RawSpectrum ReadJcampPoints(std::string_view text, std::string_view fileName, co
     RawSpectrum raw = ReadBlockPoints(text, fileName, options, list, chosen);
     if (list.spectra > 1 && !options.spectrum.IsSet()) {
         raw.notes.push_back("the file holds " + std::to_string(list.spectra) + " spectra; " +
-                            BlockName(chosen, *list.leaves[chosen]) + " was read");
+                            BlockName(chosen, list.Leaf(chosen)) + " was read");
     }
     return raw;
 }
@@ -513,7 +532,7 @@ std::vector<RawSpectrum> ReadAllJcampPoints(std::string_view text, std::string_v
     std::vector<RawSpectrum> spectra;
     spectra.reserve(list.spectra);
     for (std::size_t i = 0; i < list.leaves.size(); ++i) {
-        if (list.leaves[i]->HoldsSpectrum()) {
+        if (list.Leaf(i).HoldsSpectrum()) {
             spectra.push_back(ReadBlockPoints(text, fileName, options, list, i));
         }
     }

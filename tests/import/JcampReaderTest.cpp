@@ -173,6 +173,8 @@ TEST(JcampReader, ChecksOfTheTable) {
         {JcampText(grid, xy + "J 1 2 3 4\n"), "t.jdx: line 9: the line does not start with an X value"},
         {JcampText(grid, xy + "400 1 2 3 4#\n"), "t.jdx: line 9: \"#\" is no part of a number"},
         {JcampText(grid, xy + "400 1 2 3 4\n##XYDATA=(X++(Y..Y))\n"), ""},
+        // A table that runs to the end of the text, without ##END or a last line end.
+        {"##TITLE=t\n##XYPOINTS=(XY..XY)\n400,1 401,2", ""},
         {JcampText(grid, "##XYDATA=(X++(R..R))\n400 1 2 3 4\n"),
          "t.jdx: line 8: ##XYDATA=(X++(R..R)) is not read: only (X++(Y..Y)) and (XY..XY) are"},
         {JcampText("##FIRSTX=399\n##LASTX=402\n", "##XYPOINTS=(XY..XY)\n400,1 401,2 402,3\n"),
