@@ -64,7 +64,7 @@ std::vector<Block> ReadBlocks(std::string_view text) {
     std::vector<Block> blocks;
     std::vector<std::size_t> open; // indices of the blocks not yet ended, innermost last
     // The block whose table runs up to the next record. Each table is decoded from its own lines only, so
-    // that reading every table of a file of many blocks stays linear in its size.
+    // that reading every table of a file of many blocks takes time linear in the file.
     std::size_t tableBlock = 0; // index + 1, 0 for none
     LineCursor cursor(text);
     std::string_view line;
