@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 // Makes `path` with `lines` lines unless it exists; `self` is the running benchmark's argv[0], beside which
-// gen_spectrum lies. False when the file is missing and could not be made.
-inline bool EnsureGeneratedSpectrum(const std::string& self, const std::string& path, long long lines) {
+// gen_spectrum lies. `kind` is gen_spectrum's option: "" for a spectrum file, "--before" or "--after" for
+// the delimited instrument exports of an import's pair. False when the file is missing and could not be
+// made.
+inline bool EnsureGeneratedSpectrum(const std::string& self, const std::string& path, long long lines,
+                                    const std::string& kind = "") {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0) {
         return true;
@@ -21,7 +24,13 @@ inline bool EnsureGeneratedSpectrum(const std::string& self, const std::string& 
     const pid_t child = fork();
     if (child == 0) {
         const std::string count = std::to_string(lines);
-        execl(generator.c_str(), generator.c_str(), path.c_str(), count.c_str(), static_cast<char*>(nullptr));
+        if (kind.empty()) {
+            execl(generator.c_str(), generator.c_str(), path.c_str(), count.c_str(),
+                  static_cast<char*>(nullptr));
+        } else {
+            execl(generator.c_str(), generator.c_str(), kind.c_str(), path.c_str(), count.c_str(),
+                  static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     int status = 0;

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The import of one instrument spectrum of 1,000,000 points, as delimited text and as JCAMP-DX in DIF and
-// DUP form, beside the program's own open of a 1,000,000-line spectrum file (the steps of open_bench) in the
-// same run. After the figures, each import's wall time is given as a multiple of the open's.
+// DUP form, and the whole import command (absinhib-batch import BEFORE AFTER -o OUT, as a process: reading
+// both files, combining them, writing the spectrum file) on a pair of 1,000,000-point delimited files,
+// beside the program's own open of a 1,000,000-line spectrum file (the steps of open_bench) in the same
+// run. After the figures, each import's wall time is given as a multiple of the open's.
 //   import_bench [benchmark options]
-// The input files are made in /tmp when missing: absinhib_bench_1000000.txt by gen_spectrum,
+// The input files are made in /tmp when missing: absinhib_bench_1000000.txt, absinhib_import_before.csv
+// and absinhib_import_after.csv by gen_spectrum (the after spectrum measured 0.0004 nm above the before
+// spectrum's wavelengths, so that every one of its absorbances is interpolated, as in real pairs),
 // absinhib_import_bench.csv and absinhib_import_bench.jdx here (';' with a decimal comma, like a European
-// spectrometer's export; the JCAMP-DX file by the writer the import tests use).
+// spectrometer's export; the JCAMP-DX file by the writer the import tests use). The command's output goes
+// to /tmp/absinhib_import_bench_out.txt.
 #include "analysis/FloatEnv.h"
 #include "analysis/ResultsFill.h"
 #include "bench/GeneratedSpectrum.h"
+#include "files/FilePath.h"
 #include "import/SpectrumImport.h"
 #include "tests/import/JcampTestWriter.h"
 
@@ -18,7 +24,10 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,6 +36,9 @@ constexpr long long Points = 1000000;
 const std::string OpenFile = "/tmp/absinhib_bench_1000000.txt";
 const std::string DelimitedFile = "/tmp/absinhib_import_bench.csv";
 const std::string JcampFile = "/tmp/absinhib_import_bench.jdx";
+const std::string BeforeFile = "/tmp/absinhib_import_before.csv";
+const std::string AfterFile = "/tmp/absinhib_import_after.csv";
+const std::string PairOutput = "/tmp/absinhib_import_bench_out.txt";
 std::string self;
 
 bool Exists(const std::string& path) {
@@ -55,7 +67,9 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 bool MakeInputs() {
-    if (!EnsureGeneratedSpectrum(self, OpenFile, Points)) {
+    if (!EnsureGeneratedSpectrum(self, OpenFile, Points) ||
+        !EnsureGeneratedSpectrum(self, BeforeFile, Points, "--before") ||
+        !EnsureGeneratedSpectrum(self, AfterFile, Points, "--after")) {
         return false;
     }
     const std::vector<std::int64_t> y = Ordinates();
@@ -112,6 +126,41 @@ void BM_ImportJcampDifDup(benchmark::State& state) {
     Import(state, JcampFile);
 }
 
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The whole command as a user runs it, in a process of its own: start, reading, combining, writing the
+// file (safely replaced, flushed to the disk) and exit. Its notes on standard error are dropped.
+void BM_ImportPairCommand(benchmark::State& state) {
+    const std::string batch = FolderToOpen(self) + "/../batch/absinhib-batch";
+    const double cpuBefore = ChildrenCpuSeconds();
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (std::freopen("/dev/null", "w", stderr) == nullptr) {
+                _exit(126);
+            }
+            execl(batch.c_str(), batch.c_str(), "import", BeforeFile.c_str(), AfterFile.c_str(), "-o",
+                  PairOutput.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            state.SkipWithError(("absinhib-batch import failed: " + batch).c_str());
+            break;
+        }
+    }
+    // The command's processor time (user and system, all its threads) per run: steadier than the wall
+    // time on a busy machine.
+    state.counters["cpu_s"] = (ChildrenCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * Points);
+}
+
 // The console output, and each benchmark's wall time per iteration kept by name: the median when the runs
 // are repeated, else the one run's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -133,6 +182,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(BM_OpenSpectrumFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportDelimited)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportJcampDifDup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportPairCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     self = argv[0];

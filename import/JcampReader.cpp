@@ -34,10 +34,18 @@ enum class TableKind { None, XyData, XyPoints };
 struct Block {
     std::size_t parent = 0; // index + 1 of the block around it, 0 for none
     bool holdsBlocks = false;
-    Record title, version, xUnits, yUnits, xFactor, yFactor, firstX, lastX, deltaX, nPoints;
+    Record title, version, dataType, xUnits, yUnits, xFactor, yFactor, firstX, lastX, deltaX, nPoints;
     TableKind table = TableKind::None;
     Record tableRecord;
     std::size_t tableOffset = 0; // where the table's lines begin
+    std::size_t tableEnd = 0;    // and where they end: at the next record, or at the end of the text
+    // The first ##PEAK TABLE or ##PEAK ASSIGNMENTS, and whether ##DATA TYPE says the block holds peaks:
+    // a list of peaks is no spectrum, whatever table holds it.
+    Record peakTable;
+    bool peaksByType = false;
+
+    bool HoldsSpectrum() const { return table != TableKind::None && !peaksByType; }
+    bool HoldsPeaks() const { return peakTable.Present() || peaksByType; }
 };
 
 // A label compared as the format wants it: upper case, without blanks, "-", "/" and "_".
@@ -55,12 +63,19 @@ std::string LabelKey(std::string_view label) {
 std::vector<Block> ReadBlocks(std::string_view text) {
     std::vector<Block> blocks;
     std::vector<std::size_t> open; // indices of the blocks not yet ended, innermost last
+    // The block whose table runs up to the next record. Each table is decoded from its own lines only, so
+    // that reading every table of a file of many blocks takes time linear in the file.
+    std::size_t tableBlock = 0; // index + 1, 0 for none
     LineCursor cursor(text);
     std::string_view line;
     while (cursor.Next(line)) {
         const std::string_view trimmed = TrimBlanks(line);
         if (trimmed.substr(0, 2) != "##") {
             continue;
+        }
+        if (tableBlock != 0) {
+            blocks[tableBlock - 1].tableEnd = cursor.LineOffset();
+            tableBlock = 0;
         }
         const std::size_t equals = trimmed.find('=');
         const std::string_view label =
@@ -96,6 +111,13 @@ std::vector<Block> ReadBlocks(std::string_view text) {
             keep(block.title);
         } else if (key == "JCAMPDX") {
             keep(block.version);
+        } else if (key == "DATATYPE") {
+            if (!block.dataType.Present()) {
+                block.dataType = record;
+                const std::string type = LabelKey(value);
+                block.peaksByType = type.find("PEAKTABLE") != std::string::npos ||
+                                    type.find("PEAKASSIGNMENTS") != std::string::npos;
+            }
         } else if (key == "XUNITS") {
             keep(block.xUnits);
         } else if (key == "YUNITS") {
@@ -116,7 +138,13 @@ std::vector<Block> ReadBlocks(std::string_view text) {
             block.table = key == "XYDATA" ? TableKind::XyData : TableKind::XyPoints;
             block.tableRecord = record;
             block.tableOffset = cursor.NextOffset();
+            tableBlock = open.back() + 1;
+        } else if (key == "PEAKTABLE" || key == "PEAKASSIGNMENTS") {
+            keep(block.peakTable);
         }
+    }
+    if (tableBlock != 0) {
+        blocks[tableBlock - 1].tableEnd = text.size();
     }
     return blocks;
 }
@@ -278,95 +306,169 @@ StatedPoints StatedPointsOf(const Block& block, std::size_t most) {
     return {count, block.nPoints.Text(), most};
 }
 
+// "a", "a and b", "a, b and c".
+std::string AndList(const std::vector<std::string>& items) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == items.size() ? " and " : ", ";
+        list += items[i];
+    }
+    return list;
+}
+
 std::string FormList(const XyDataTable& table) {
-    std::vector<const char*> forms;
+    std::vector<std::string> forms;
     for (const auto& [seen, name] :
          {std::pair{table.affn, "AFFN"}, std::pair{table.pac, "PAC"}, std::pair{table.sqz, "SQZ"},
           std::pair{table.dif, "DIF"}, std::pair{table.dup, "DUP"}}) {
         if (seen) {
-            forms.push_back(name);
+            forms.emplace_back(name);
         }
     }
-    std::string list;
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-        list += i == 0 ? "" : i + 1 == forms.size() ? " and " : ", ";
-        list += forms[i];
-    }
-    return list.empty() ? "AFFN" : list;
+    return forms.empty() ? "AFFN" : AndList(forms);
 }
 
-} // namespace
+// The block structure of a file, read once: every block, and those that can be chosen, which hold no other
+// block (a LINK block holds the others), in the file's order.
+struct BlockList {
+    std::vector<Block> all;
+    std::vector<std::size_t> leaves; // indices in `all`
+    std::vector<std::string> titles; // of the leaves
+    std::size_t spectra = 0;         // leaves that hold a spectrum
+    // Of every block, its version: a block of a LINK file may leave it to the block around it.
+    std::vector<std::string_view> versions;
 
-RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, const ImportOptions& options) {
-    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        throw ImportError(fileName, 0, "the file is too large to import (4 GiB or more)");
-    }
-    const std::string_view text = WithoutByteOrderMark(bytes);
-    const std::vector<Block> all = ReadBlocks(text);
+    const Block& Leaf(std::size_t index) const { return all[leaves[index]]; }
+};
 
-    // The blocks that can be chosen: those that hold no other block (a LINK block holds the others).
-    std::vector<const Block*> blocks;
-    for (const Block& block : all) {
+BlockList ReadBlockList(std::string_view text) {
+    BlockList list;
+    list.all = ReadBlocks(text);
+    list.versions.reserve(list.all.size());
+    for (std::size_t i = 0; i < list.all.size(); ++i) {
+        const Block& block = list.all[i];
+        // A block comes after the block around it.
+        list.versions.push_back(block.version.value.empty() && block.parent != 0
+                                    ? list.versions[block.parent - 1]
+                                    : block.version.value);
         if (!block.holdsBlocks) {
-            blocks.push_back(&block);
+            list.leaves.push_back(i);
+            list.titles.emplace_back(block.title.value);
+            list.spectra += block.HoldsSpectrum() ? 1 : 0;
         }
     }
-    std::size_t withTable = 0;
-    for (const Block* block : blocks) {
-        withTable += block->table != TableKind::None ? 1 : 0;
+    return list;
+}
+
+std::string BlockName(std::size_t index, const Block& block) {
+    return "block " + std::to_string(index + 1) +
+           (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value));
+}
+
+// Why a block that holds no spectrum cannot be read.
+[[noreturn]] void ThrowNoSpectrum(std::size_t index, const Block& block, std::string_view fileName) {
+    if (block.peakTable.Present() && block.table == TableKind::None) {
+        throw ImportError(fileName, block.peakTable.line,
+                          block.peakTable.Text() + " holds peaks, not a spectrum");
     }
-    std::size_t chosen = blocks.size();
-    const Choice& choice = options.spectrum;
-    if (choice.IsSet() && choice.name.empty()) {
-        if (choice.number > blocks.size()) {
+    if (block.peaksByType) {
+        throw ImportError(fileName, block.dataType.line,
+                          block.dataType.Text() + ": the block holds peaks, not a spectrum");
+    }
+    throw ImportError(fileName, block.title.line,
+                      BlockName(index, block) + " holds no ##XYDATA or ##XYPOINTS");
+}
+
+// The first block that holds a spectrum; without one, the error says why: a list of peaks where a spectrum
+// was looked for, or no table at all.
+std::size_t FirstSpectrum(const BlockList& list, std::string_view fileName) {
+    for (std::size_t i = 0; i < list.leaves.size(); ++i) {
+        if (list.Leaf(i).HoldsSpectrum()) {
+            return i;
+        }
+    }
+    for (std::size_t i = 0; i < list.leaves.size(); ++i) {
+        if (list.Leaf(i).HoldsPeaks()) {
+            ThrowNoSpectrum(i, list.Leaf(i), fileName);
+        }
+    }
+    throw ImportError(fileName, 0, "no block holds ##XYDATA or ##XYPOINTS");
+}
+
+// The index among the leaves of the block the options choose.
+std::size_t ChosenBlock(const BlockList& list, const Choice& choice, std::string_view fileName) {
+    const std::size_t count = list.leaves.size();
+    if (!choice.IsSet()) {
+        return FirstSpectrum(list, fileName);
+    }
+    if (choice.name.empty()) {
+        if (choice.number > count) {
             throw ImportError(fileName, 0,
                               "there is no block " + std::to_string(choice.number) + ": the file holds " +
-                                  std::to_string(blocks.size()));
+                                  std::to_string(count));
         }
-        chosen = choice.number - 1;
-    } else if (choice.IsSet()) {
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            if (blocks[i]->title.value == choice.name) {
-                if (chosen != blocks.size()) {
-                    throw ImportError(fileName, 0,
-                                      "more than one block is titled " + Quoted(choice.name) +
-                                          ": choose it by number");
-                }
-                chosen = i;
-            }
-        }
-        if (chosen == blocks.size()) {
-            throw ImportError(fileName, 0, "no block is titled " + Quoted(choice.name));
-        }
-    } else {
-        for (std::size_t i = 0; i < blocks.size() && chosen == blocks.size(); ++i) {
-            if (blocks[i]->table != TableKind::None) {
-                chosen = i;
-            }
-        }
-        if (chosen == blocks.size()) {
-            throw ImportError(fileName, 0, "no block holds ##XYDATA or ##XYPOINTS");
+        return choice.number - 1;
+    }
+    std::vector<std::size_t> matches;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (list.titles[i] == choice.name) {
+            matches.push_back(i);
         }
     }
-    const Block& block = *blocks[chosen];
-    const std::string blockName =
-        "block " + std::to_string(chosen + 1) +
-        (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value));
-    if (block.table == TableKind::None) {
-        throw ImportError(fileName, block.title.line, blockName + " holds no ##XYDATA or ##XYPOINTS");
+    if (matches.empty()) {
+        throw ImportError(fileName, 0, "no block is titled " + Quoted(choice.name));
+    }
+    if (matches.size() > 1) {
+        std::vector<std::string> numbers;
+        for (const std::size_t i : matches) {
+            numbers.push_back(std::to_string(i + 1));
+        }
+        throw ImportError(fileName, 0,
+                          "more than one block is titled " + Quoted(choice.name) + " (blocks " +
+                              AndList(numbers) + "): choose it by number");
+    }
+    return matches.front();
+}
+
+// The pairs of an (XY..XY) table with the block's factors and the checks of what it states about them.
+void ReadPairs(std::string_view text, const Block& block, std::string_view fileName,
+               const ImportOptions& options, RawSpectrum& raw) {
+    XyPointsTable table =
+        DecodeXyPoints(text.substr(0, block.tableEnd), block.tableOffset, block.tableRecord.line + 1,
+                       fileName, StatedPointsOf(block, options.maxTablePoints));
+    CheckPointCount(block, table.x.size(), fileName);
+    raw.x = std::move(table.x);
+    raw.y = std::move(table.y);
+    raw.line = std::move(table.line);
+    Scale(raw.x, raw.line, NumberOr(block.xFactor, 1, fileName), fileName);
+    CheckXyPointsEnds(block, raw.x, fileName);
+}
+
+// The points of leaf `index`, as ReadJcampPoints gives them when it is chosen.
+RawSpectrum ReadBlockPoints(std::string_view text, std::string_view fileName, const ImportOptions& options,
+                            const BlockList& list, std::size_t index) {
+    const Block& block = list.Leaf(index);
+    if (!block.HoldsSpectrum()) {
+        ThrowNoSpectrum(index, block, fileName);
     }
 
     RawSpectrum raw;
     const std::string variables = WithoutBlanks(block.tableRecord.value);
     const Real yFactor = NumberOr(block.yFactor, 1, fileName);
     std::string tableText;
-    if (block.table == TableKind::XyData) {
+    if (block.table == TableKind::XyData && variables == "(XY..XY)") {
+        // Some instrument programs write their pairs under ##XYDATA.
+        ReadPairs(text, block, fileName, options, raw);
+        raw.notes.push_back(block.tableRecord.Text() + " read as x, y pairs");
+        tableText = "XYDATA as x, y pairs";
+    } else if (block.table == TableKind::XyData) {
         if (variables != "(X++(Y..Y))") {
             throw ImportError(fileName, block.tableRecord.line,
-                              block.tableRecord.Text() + " is not read: only (X++(Y..Y)) is");
+                              block.tableRecord.Text() + " is not read: only (X++(Y..Y)) and (XY..XY) are");
         }
-        XyDataTable table = DecodeXyData(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                         StatedPointsOf(block, options.maxTablePoints));
+        XyDataTable table =
+            DecodeXyData(text.substr(0, block.tableEnd), block.tableOffset, block.tableRecord.line + 1,
+                         fileName, StatedPointsOf(block, options.maxTablePoints));
         raw.x = XyDataAbscissas(block, table, fileName);
         raw.y = std::move(table.y);
         raw.line = std::move(table.line);
@@ -376,47 +478,68 @@ RawSpectrum ReadJcampPoints(std::string_view bytes, std::string_view fileName, c
             throw ImportError(fileName, block.tableRecord.line,
                               block.tableRecord.Text() + " is not read: only (XY..XY) is");
         }
-        XyPointsTable table = DecodeXyPoints(text, block.tableOffset, block.tableRecord.line + 1, fileName,
-                                             StatedPointsOf(block, options.maxTablePoints));
-        CheckPointCount(block, table.x.size(), fileName);
-        raw.x = std::move(table.x);
-        raw.y = std::move(table.y);
-        raw.line = std::move(table.line);
-        Scale(raw.x, raw.line, NumberOr(block.xFactor, 1, fileName), fileName);
-        CheckXyPointsEnds(block, raw.x, fileName);
+        ReadPairs(text, block, fileName, options, raw);
         tableText = "XYPOINTS";
     }
     Scale(raw.y, raw.line, yFactor, fileName);
 
     if (block.xUnits.Present()) {
         raw.xUnit = XUnitFromLabel(block.xUnits.value);
+        raw.xUnit.line = block.xUnits.line;
     }
     if (block.yUnits.Present()) {
         raw.yUnit = YUnitFromLabel(block.yUnits.value);
-    }
-    if (withTable > 1 && !choice.IsSet()) {
-        raw.notes.push_back("the file holds " + std::to_string(withTable) + " spectra; " + blockName +
-                            " was read");
+        raw.yUnit.line = block.yUnits.line;
     }
     ImportedSpectrum& detected = raw.detected;
     detected.format = SpectrumFormat::Jcamp;
-    for (const Block* each : blocks) {
-        detected.spectrumTitles.emplace_back(each->title.value);
-    }
-    detected.spectrum = chosen + 1;
-    // A block of a LINK file may leave its version to the block around it.
-    std::string_view version = block.version.value;
-    for (std::size_t parent = block.parent; version.empty() && parent != 0; parent = all[parent - 1].parent) {
-        version = all[parent - 1].version.value;
-    }
+    detected.spectrumTitles = list.titles;
+    detected.spectrum = index + 1;
+    const std::string_view version = list.versions[list.leaves[index]];
     detected.layout = "JCAMP-DX" + (version.empty() ? std::string() : " " + std::string(version)) +
-                      ", block " + std::to_string(chosen + 1) + " of " + std::to_string(blocks.size()) +
+                      ", block " + std::to_string(index + 1) + " of " + std::to_string(list.leaves.size()) +
                       (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value)) + ", " +
                       tableText;
     return raw;
 }
 
-ImportedSpectrum ReadJcampSpectrum(std::string_view bytes, std::string_view fileName,
+std::string_view CheckedText(std::string_view bytes, std::string_view fileName) {
+    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw ImportError(fileName, 0, "the file is too large to import (4 GiB or more)");
+    }
+    return WithoutByteOrderMark(bytes);
+}
+
+} // namespace
+
+RawSpectrum ReadJcampPoints(std::string_view text, std::string_view fileName, const ImportOptions& options) {
+    text = CheckedText(text, fileName);
+    const BlockList list = ReadBlockList(text);
+    const std::size_t chosen = ChosenBlock(list, options.spectrum, fileName);
+    RawSpectrum raw = ReadBlockPoints(text, fileName, options, list, chosen);
+    if (list.spectra > 1 && !options.spectrum.IsSet()) {
+        raw.notes.push_back("the file holds " + std::to_string(list.spectra) + " spectra; " +
+                            BlockName(chosen, list.Leaf(chosen)) + " was read");
+    }
+    return raw;
+}
+
+std::vector<RawSpectrum> ReadAllJcampPoints(std::string_view text, std::string_view fileName,
+                                            const ImportOptions& options) {
+    text = CheckedText(text, fileName);
+    const BlockList list = ReadBlockList(text);
+    FirstSpectrum(list, fileName);
+    std::vector<RawSpectrum> spectra;
+    spectra.reserve(list.spectra);
+    for (std::size_t i = 0; i < list.leaves.size(); ++i) {
+        if (list.Leaf(i).HoldsSpectrum()) {
+            spectra.push_back(ReadBlockPoints(text, fileName, options, list, i));
+        }
+    }
+    return spectra;
+}
+
+ImportedSpectrum ReadJcampSpectrum(std::string_view text, std::string_view fileName,
                                    const ImportOptions& options) {
-    return FinishSpectrum(ReadJcampPoints(bytes, fileName, options), fileName, options);
+    return FinishSpectrum(ReadJcampPoints(text, fileName, options), fileName, options);
 }

@@ -65,10 +65,10 @@ struct XyPointsTable {
     std::vector<std::uint32_t> line; // the line of each point's x
 };
 
-// Decodes the lines of an ##XYPOINTS=(XY..XY) table, bounded as above: numbers written out (AFFN), read in
-// pairs x, y; blanks, tabs, commas and semicolons separate them. Throws ImportError naming `fileName` and
-// the line for anything that is not such a number, for an x without its y at the end, and for more points
-// than `stated` or `stated.most`.
+// Decodes the lines of an (XY..XY) table (##XYPOINTS, or ##XYDATA as some programs write it), bounded as
+// above: numbers written out (AFFN), read in pairs x, y; blanks, tabs, commas and semicolons separate them.
+// Throws ImportError naming `fileName` and the line for anything that is not such a number, for an x
+// without its y at the end, and for more points than `stated` or `stated.most`.
 //   "400, 0.5; 410, 0.25\n420,0.1\n" -> x {400, 410, 420}, y {0.5, 0.25, 0.1}
 XyPointsTable DecodeXyPoints(std::string_view text, std::size_t offset, std::uint32_t firstLine,
                              std::string_view fileName, const StatedPoints& stated = {});

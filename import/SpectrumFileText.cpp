@@ -5,7 +5,9 @@
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"
+#include "analysis/PowersOfTen.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +15,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 
 static_assert(MaxNumberTextLength <= MaxSpectrumNumberLength);
 
@@ -38,9 +42,10 @@ struct Expansion {
     int exponent;
 };
 
-Expansion ExpansionOf(Real magnitude) {
-    // The C library rounds correctly. Its decimal point follows the process's locale (which the window
-    // toolkit sets), so only the digits and the exponent are taken from its text.
+// The expansion by the C library, which rounds correctly (ties to even). Its decimal point follows the
+// process's locale (which the window toolkit sets), so only the digits and the exponent are taken from its
+// text.
+Expansion PrintedExpansion(Real magnitude) {
     char text[ExpansionDigits + 16];
     std::snprintf(text, sizeof text, "%.*Le", ExpansionDigits - 1, magnitude);
     Expansion x{};
@@ -53,6 +58,101 @@ Expansion ExpansionOf(Real magnitude) {
     }
     x.exponent = *p == 'e' ? std::atoi(p + 1) : 0;
     return x;
+}
+
+// 10^k as integers, k = 0 .. 38.
+constexpr auto WidePowersOfTen = [] {
+    std::array<Wide, 39> powers{};
+    powers[0] = 1;
+    for (std::size_t k = 1; k < powers.size(); ++k) {
+        powers[k] = powers[k - 1] * 10;
+    }
+    return powers;
+}();
+
+// The significand and binary exponent of a finite extended number: magnitude = significand x 2^exponent.
+void Decompose(Real magnitude, std::uint64_t& significand, int& exponent) {
+    std::uint16_t signExponent = 0;
+    std::memcpy(&significand, &magnitude, 8);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&magnitude) + 8, 2);
+    exponent = (signExponent & 0x7fff) - 16383 - 63;
+}
+
+// The digits PrintedExpansion gives, computed in integers: round(magnitude x 10^(31 - x)) with ties to
+// even, x the decimal exponent of the first digit, for magnitudes from 10^-7 up to 10^31, where that
+// takes a product of 192 bits and a shift. False outside that range. Much faster than formatting.
+bool ComputedExpansion(Real magnitude, Expansion& out) {
+    if (!(magnitude >= 1e-7L && magnitude < 1e31L)) {
+        return false;
+    }
+    std::uint64_t significand = 0;
+    int binary = 0;
+    Decompose(magnitude, significand, binary);
+    // log10(2) x the exponent of the leading bit: x or one less.
+    int x = static_cast<int>(std::floor((binary + 63) * 0.30102999566398119521));
+    Wide n = 0;
+    for (;;) {
+        const int s = ExpansionDigits - 1 - x;
+        if (s < 0 || s >= static_cast<int>(WidePowersOfTen.size())) {
+            return false;
+        }
+        // significand x 10^s in three 64-bit limbs.
+        const Wide power = WidePowersOfTen[static_cast<std::size_t>(s)];
+        const Wide low = Wide{significand} * static_cast<std::uint64_t>(power);
+        const Wide high = Wide{significand} * static_cast<std::uint64_t>(power >> 64);
+        const Wide middle = (low >> 64) + static_cast<std::uint64_t>(high);
+        const auto limb0 = static_cast<std::uint64_t>(low);
+        const auto limb1 = static_cast<std::uint64_t>(middle);
+        const auto limb2 = static_cast<std::uint64_t>((high >> 64) + (middle >> 64));
+        const Wide upper = (Wide{limb2} << 64) | limb1;
+        bool roundUp = false;
+        if (binary >= 0) {
+            // The magnitude is below 10^31 and at least 2^63: s is at most 13 and the product below 2^108.
+            n = ((Wide{limb1} << 64) | limb0) << binary;
+        } else {
+            const int k = -binary; // at most 87 over this range
+            Wide rest = 0;
+            Wide half = 0;
+            if (k < 64) {
+                n = (upper << (64 - k)) | (limb0 >> k);
+                rest = limb0 & ((std::uint64_t{1} << k) - 1);
+                half = std::uint64_t{1} << (k - 1);
+            } else if (k == 64) {
+                n = upper;
+                rest = limb0;
+                half = std::uint64_t{1} << 63;
+            } else {
+                n = upper >> (k - 64);
+                rest = ((upper & ((Wide{1} << (k - 64)) - 1)) << 64) | limb0;
+                half = Wide{1} << (k - 1);
+            }
+            roundUp = rest > half || (rest == half && (n & 1) != 0);
+        }
+        if (n < WidePowersOfTen[ExpansionDigits - 1]) {
+            --x;
+        } else if (n >= WidePowersOfTen[ExpansionDigits]) {
+            ++x;
+        } else {
+            n += roundUp ? 1 : 0;
+            break;
+        }
+    }
+    if (n == WidePowersOfTen[ExpansionDigits]) {
+        n = WidePowersOfTen[ExpansionDigits - 1];
+        ++x;
+    }
+    // 32 digits as two halves of 16.
+    constexpr std::uint64_t Pow10_16 = 10000000000000000ULL;
+    auto high = static_cast<std::uint64_t>(n / Pow10_16);
+    auto low = static_cast<std::uint64_t>(n % Pow10_16);
+    for (int i = 15; i >= 0; --i) {
+        out.digits[16 + i] = static_cast<char>('0' + low % 10);
+        low /= 10;
+        out.digits[i] = static_cast<char>('0' + high % 10);
+        high /= 10;
+    }
+    out.exponent = x;
+    return true;
 }
 
 // The decimal digits of v, at least `width` of them (leading zeros), into the end of the buffer before
@@ -140,11 +240,94 @@ bool ReadsBackTo(std::string_view text, Real value) {
     return scan.status == ScanStatus::Number && std::memcmp(&scan.value, &value, 10) == 0;
 }
 
-// The search for the text of one magnitude: every text tried is laid out and read back by the spectrum
-// reader's own scanner, and the best so far is kept.
-class TextSearch {
+// What the spectrum reader makes of the text Layout gives for m x 10^e: 0 for m = 0, an infinity for a
+// text beyond its range. Laid out and read by the reader's own scanner.
+Real ScannedReadBack(Wide m, int e) {
+    if (m == 0) {
+        return 0;
+    }
+    char text[64];
+    const int length = Layout(m, e, text);
+    const ScanResult scan =
+        ScanDecimal(std::string_view(text, static_cast<std::size_t>(length)), {'.', NumberSyntax::FileToken});
+    return scan.status == ScanStatus::Number ? scan.value : std::numeric_limits<Real>::infinity();
+}
+
+// The mantissa the reader accumulates from the digits of m: exact while it stays below 2^64 (the first 19
+// digits always, the 20th when the 19 before it are at most 1844674407370955160), then each further digit
+// as x 10 + digit in extended precision, rounded at each step.
+Real MantissaOf(Wide m) {
+    constexpr std::uint64_t ExactLimit = 1844674407370955160ULL;
+    constexpr std::uint64_t Pow10_19 = 10000000000000000000ULL;
+    if (m >> 64 == 0) {
+        const auto v = static_cast<std::uint64_t>(m);
+        if (v < Pow10_19 || v / 10 <= ExactLimit) {
+            return static_cast<Real>(v);
+        }
+        Real wide = static_cast<Real>(v / 10);
+        wide = wide * 10;
+        return wide + static_cast<Real>(v % 10);
+    }
+    // 20 digits or more, the first 19 of which are beyond the exact limit when there are only 20 (2^64
+    // has 20 digits): the first 19, then the rest.
+    int restDigits = 1;
+    while (m >= WidePowersOfTen[static_cast<std::size_t>(19 + restDigits)]) {
+        ++restDigits;
+    }
+    const Wide split = WidePowersOfTen[static_cast<std::size_t>(restDigits)];
+    const auto first = static_cast<std::uint64_t>(m / split);
+    auto rest = static_cast<std::uint64_t>(m % split);
+    auto unit = static_cast<std::uint64_t>(split / 10);
+    Real wide = 0;
+    if (first <= ExactLimit) {
+        wide = static_cast<Real>(first * 10 + rest / unit);
+        rest %= unit;
+        unit /= 10;
+    } else {
+        wide = static_cast<Real>(first);
+    }
+    for (; unit != 0; unit /= 10) {
+        wide = wide * 10;
+        wide = wide + static_cast<Real>(rest / unit);
+        rest %= unit;
+    }
+    return wide;
+}
+
+// The same as ScannedReadBack without the text: Layout's texts all give the reader the digits of m as its
+// mantissa and e as its scale (the zeros an integer's fixed notation adds make a product below 10^15,
+// which scaling gives exactly too).
+Real ComputedReadBack(Wide m, int e) {
+    if (m == 0 || e <= -PowerOfTenScaleLimit) {
+        return 0;
+    }
+    if (e >= PowerOfTenScaleLimit) {
+        return std::numeric_limits<Real>::infinity();
+    }
+    const Real mantissa = MantissaOf(m);
+    return e == 0 ? mantissa : ScaleByPowerOfTen(mantissa, e);
+}
+
+// The two ways of the search: with the C library's digits and the reader's scanner, the plainest to
+// check, and with both computed, which gives the same texts several times faster.
+struct ScannedSteps {
+    static Expansion ExpansionOf(Real magnitude) { return PrintedExpansion(magnitude); }
+    static Real ReadBack(Wide m, int e) { return ScannedReadBack(m, e); }
+};
+
+struct ComputedSteps {
+    static Expansion ExpansionOf(Real magnitude) {
+        Expansion x{};
+        return ComputedExpansion(magnitude, x) ? x : PrintedExpansion(magnitude);
+    }
+    static Real ReadBack(Wide m, int e) { return ComputedReadBack(m, e); }
+};
+
+// The search for the text of one magnitude: every text tried is read back as the spectrum reader reads
+// it, and the best so far is kept.
+template <class Steps> class TextSearch {
   public:
-    explicit TextSearch(Real magnitude) : target(magnitude), expansion(ExpansionOf(magnitude)) {}
+    explicit TextSearch(Real magnitude) : target(magnitude), expansion(Steps::ExpansionOf(magnitude)) {}
 
     // Tries the texts of p significant digits; true once a text reads back exactly.
     bool TryLength(int p) {
@@ -196,6 +379,16 @@ class TextSearch {
         return exact;
     }
 
+    // Takes m x 10^e, which reads back exactly, as the text found.
+    void Take(Wide m, int e) {
+        bestM = m;
+        bestE = e;
+        bestValue = target;
+        bestDistance = 0;
+    }
+
+    const Expansion& Digits() const { return expansion; }
+
     // The best text: drops the zeros at the end of its digits as long as the text still reads back to
     // the same value.
     int Write(char* out) {
@@ -213,6 +406,7 @@ class TextSearch {
     // least 10^(x-16) from it, x being its decimal exponent, which is more than 90 units in the last
     // place of a normal number: then no text of p digits can read back to it. A denormal's unit is
     // larger than its digits suggest: all its lengths are tried.
+  public:
     bool CanReadBack(int p) const {
         if (p >= CloseDigits || target < std::numeric_limits<Real>::min()) {
             return true;
@@ -229,17 +423,8 @@ class TextSearch {
         return true;
     }
 
-    // What the reader makes of the text of m x 10^e: 0 for m = 0, an infinity for a text beyond its range.
-    static Real ReadBack(Wide m, int e) {
-        if (m == 0) {
-            return 0;
-        }
-        char text[64];
-        const int length = Layout(m, e, text);
-        const ScanResult scan = ScanDecimal(std::string_view(text, static_cast<std::size_t>(length)),
-                                            {'.', NumberSyntax::FileToken});
-        return scan.status == ScanStatus::Number ? scan.value : std::numeric_limits<Real>::infinity();
-    }
+  private:
+    static Real ReadBack(Wide m, int e) { return Steps::ReadBack(m, e); }
 
     // Keeps m x 10^e when it reads back nearer than the best so far (ties keep the earlier, shorter
     // text); true when it reads back exactly. Two finite values this close differ exactly.
@@ -265,9 +450,154 @@ class TextSearch {
     Real bestDistance = 0;
 };
 
-} // namespace
+// A number of up to 192 bits in three 64-bit limbs, least significant first.
+struct Limbs {
+    std::uint64_t limb[3];
+};
 
-int SpectrumNumberText(Real value, char* out) {
+// a x b for b below 2^128.
+Limbs Multiply(std::uint64_t a, Wide b) {
+    const Wide low = Wide{a} * static_cast<std::uint64_t>(b);
+    const Wide high = Wide{a} * static_cast<std::uint64_t>(b >> 64);
+    const Wide middle = (low >> 64) + static_cast<std::uint64_t>(high);
+    return {{static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(middle),
+             static_cast<std::uint64_t>((high >> 64) + (middle >> 64))}};
+}
+
+// x x 2^s + b or - b (b below 2^128, s at most 2, no overflow or borrow beyond the top limb).
+Limbs ScaledPlus(const Limbs& x, int s, Wide b, bool subtract) {
+    const std::uint64_t l0 = x.limb[0] << s;
+    const std::uint64_t l1 = (x.limb[1] << s) | (x.limb[0] >> (64 - s));
+    const std::uint64_t l2 = (x.limb[2] << s) | (x.limb[1] >> (64 - s));
+    const Wide low = (Wide{l1} << 64) | l0;
+    if (subtract) {
+        return {{static_cast<std::uint64_t>(low - b), static_cast<std::uint64_t>((low - b) >> 64),
+                 l2 - (low < b ? 1 : 0)}};
+    }
+    const Wide sum = low + b;
+    return {
+        {static_cast<std::uint64_t>(sum), static_cast<std::uint64_t>(sum >> 64), l2 + (sum < low ? 1 : 0)}};
+}
+
+// floor(x / 2^k) for 0 < k < 128 when it is below 2^64, and whether the division is exact; false when
+// the quotient does not fit.
+bool ShiftDown(const Limbs& x, int k, std::uint64_t& quotient, bool& exact) {
+    const std::uint64_t l0 = x.limb[0];
+    const std::uint64_t l1 = x.limb[1];
+    const std::uint64_t l2 = x.limb[2];
+    if (k < 64) {
+        if (l2 != 0 || (l1 >> k) != 0) {
+            return false;
+        }
+        quotient = (l0 >> k) | (l1 << (64 - k));
+        exact = (l0 & ((std::uint64_t{1} << k) - 1)) == 0;
+    } else if (k == 64) {
+        if (l2 != 0) {
+            return false;
+        }
+        quotient = l1;
+        exact = l0 == 0;
+    } else {
+        if ((l2 >> (k - 64)) != 0) {
+            return false;
+        }
+        quotient = (l1 >> (k - 64)) | (l2 << (128 - k));
+        exact = l0 == 0 && (l1 & ((std::uint64_t{1} << (k - 64)) - 1)) == 0;
+    }
+    return true;
+}
+
+// The mantissas m of p digits whose texts m x 10^-t read back exactly to `magnitude` (significand x
+// 2^binary, binary below 0, t at most 27, m below 2^64): the reader takes m exactly and divides it by the
+// exact 10^t once, so m / 10^t must round to the magnitude, ties to even: it must lie between the
+// midpoints to the neighbouring numbers, on them only for an even significand. Nothing when no m does.
+struct MantissaRange {
+    std::uint64_t least;
+    std::uint64_t most;
+};
+std::optional<MantissaRange> ExactMantissas(std::uint64_t significand, int binary, int t) {
+    const Wide power = WidePowersOfTen[static_cast<std::size_t>(t)];
+    const Limbs scaled = Multiply(significand, power); // significand x 10^t
+    const bool even = (significand & 1) == 0;
+    const int k = 1 - binary;
+    // The upper midpoint: (2 significand + 1) x 2^(binary - 1) x 10^t.
+    std::uint64_t most = 0;
+    bool mostExact = false;
+    if (!ShiftDown(ScaledPlus(scaled, 1, power, false), k, most, mostExact)) {
+        return std::nullopt;
+    }
+    if (mostExact && !even) {
+        --most;
+    }
+    // The lower midpoint; below a power of two the number beneath lies half as far.
+    const bool powerOfTwo = significand == std::uint64_t{1} << 63;
+    std::uint64_t least = 0;
+    bool leastExact = false;
+    if (!ShiftDown(ScaledPlus(scaled, powerOfTwo ? 2 : 1, power, true), powerOfTwo ? k + 1 : k, least,
+                   leastExact)) {
+        return std::nullopt;
+    }
+    if (!(leastExact && even)) {
+        ++least;
+    }
+    if (least > most) {
+        return std::nullopt;
+    }
+    return MantissaRange{least, most};
+}
+
+// The text the search finds, found with less work for the values most spectra hold, from 10^-7 up to
+// 10^17 with an exact text of up to 27 digits. For the lengths up to 19 digits that the search tries
+// (and 20 digits below the first mantissa the reader rounds)
+// with its scale not above 1 (10^-t, t from 0 to 27), the reader's read-back is one correctly rounded
+// division of an exact mantissa, so the texts that read back exactly form a range of mantissas
+// (ExactMantissas) and the search's choice is known: the correctly rounded digits when they are in it,
+// else the least. Longer texts are searched as the search does. Returns the
+// length written, or 0 when the value lies outside these cases.
+int QuickText(Real magnitude, char* out) {
+    if (!(magnitude >= 1e-7L && magnitude < 1e17L)) {
+        return 0;
+    }
+    TextSearch<ComputedSteps> search(magnitude);
+    const Expansion& digits = search.Digits();
+    std::uint64_t significand = 0;
+    int binary = 0;
+    Decompose(magnitude, significand, binary);
+    // Up to 19 digits every mantissa is taken exactly; with 20 digits, those up to this one.
+    constexpr std::uint64_t Exact20 = 18446744073709551609ULL;
+    std::uint64_t low = 0;
+    int p = 1;
+    for (; p <= 20; ++p) {
+        const auto digit = static_cast<unsigned>(digits.digits[p - 1] - '0');
+        if (p == 20 && (low > (Exact20 - 2 - digit) / 10)) {
+            break; // the texts of 20 digits near the value are not all taken exactly
+        }
+        low = low * 10 + digit;
+        if (!search.CanReadBack(p)) {
+            continue;
+        }
+        const int t = p - 1 - digits.exponent;
+        if (t < 0 || t > 27) {
+            return 0;
+        }
+        if (const auto range = ExactMantissas(significand, binary, t)) {
+            if (range->most > Exact20) {
+                return 0;
+            }
+            const std::uint64_t nearest = low + (digits.digits[p] >= '5' ? 1 : 0);
+            search.Take(nearest >= range->least && nearest <= range->most ? nearest : range->least, -t);
+            return search.Write(out);
+        }
+    }
+    for (; p <= MaxDigits; ++p) {
+        if (search.TryLength(p)) {
+            return search.Write(out);
+        }
+    }
+    return 0;
+}
+
+template <class Steps> int NumberText(Real value, char* out) {
     if (std::isnan(value)) {
         throw InvalidOperationError();
     }
@@ -293,10 +623,25 @@ int SpectrumNumberText(Real value, char* out) {
         std::memcpy(out, fifteen, static_cast<std::size_t>(length));
         return length;
     }
-    TextSearch search(std::fabs(value));
+    if constexpr (std::is_same_v<Steps, ComputedSteps>) {
+        if (const int length = QuickText(std::fabs(value), p)) {
+            return static_cast<int>(p - out) + length;
+        }
+    }
+    TextSearch<Steps> search(std::fabs(value));
     for (int digits = 1; digits <= MaxDigits && !search.TryLength(digits); ++digits) {
     }
     return static_cast<int>(p - out) + search.Write(p);
+}
+
+} // namespace
+
+int SpectrumNumberText(Real value, char* out) {
+    return NumberText<ComputedSteps>(value, out);
+}
+
+int SpectrumNumberTextByScanning(Real value, char* out) {
+    return NumberText<ScannedSteps>(value, out);
 }
 
 std::string SpectrumNumberText(Real value) {

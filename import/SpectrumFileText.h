@@ -29,6 +29,11 @@ std::string SpectrumNumberText(Real value);
 // The same into `out` (room for MaxSpectrumNumberLength bytes, no terminator); returns its length.
 int SpectrumNumberText(Real value, char* out);
 
+// The same text found the plain way, for the tests to check SpectrumNumberText against: every text tried
+// is laid out and read by the spectrum reader's scanner, and the digits come from the C library. Several
+// times slower.
+int SpectrumNumberTextByScanning(Real value, char* out);
+
 // The bytes of a spectrum file holding `rows` in their order: per row the wavelength, the absorbance
 // before and the absorbance at saturation, TAB between them, CR LF after each line. No rows give no
 // bytes. Throws InvalidOperationError for a NaN, OutOfMemoryError when the text does not fit in memory.

@@ -144,6 +144,12 @@ TEST(InstrumentAscii, FinishedSpectrum) {
     EXPECT_EQ(ir.xUnit, XUnit::Wavenumber);
     EXPECT_EQ(ir.yUnit, YUnit::PercentTransmittance);
 
+    // "A" on the y unit line is absorbance, and the import (not only this reader) takes the form by itself.
+    const ImportedSpectrum absorbance = ReadInstrumentSpectrum(Fixture("ascii_uv_absorbance.sp"), "a.sp", {});
+    ExpectPoints(absorbance, {{400, 0.125L}, {401, 0.25L}, {402, 0.5L}, {403, 0.375L}, {404, 0.0625L}});
+    EXPECT_EQ(absorbance.yUnit, YUnit::Absorbance);
+    EXPECT_TRUE(absorbance.notes.empty());
+
     // Units the user states win over the file's, as in every format.
     ImportOptions asFraction;
     asFraction.yUnit = YUnit::Transmittance;

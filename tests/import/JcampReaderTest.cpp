@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportTestHelpers.h"
 
+#include "import/InstrumentText.h"
 #include "import/JcampReader.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,27 @@ ImportOptions Block(std::size_t number, const char* title = "") {
 std::string JcampText(const std::string& records, const std::string& table) {
     return "##TITLE=t\n##JCAMP-DX=4.24\n##XUNITS=NANOMETERS\n##YUNITS=ABSORBANCE\n" + records + table +
            "##END=\n";
+}
+
+// The same reading, field for field.
+void ExpectSameRaw(const RawSpectrum& a, const RawSpectrum& b) {
+    ASSERT_EQ(a.x.size(), b.x.size());
+    ASSERT_EQ(a.y.size(), b.y.size());
+    for (std::size_t i = 0; i < a.x.size(); ++i) {
+        EXPECT_TRUE(SameBits(a.x[i], b.x[i]) && SameBits(a.y[i], b.y[i])) << "point " << i;
+    }
+    EXPECT_EQ(a.line, b.line);
+    EXPECT_EQ(a.gapBefore, b.gapBefore);
+    EXPECT_EQ(a.xUnit.text, b.xUnit.text);
+    EXPECT_EQ(a.xUnit.unit, b.xUnit.unit);
+    EXPECT_EQ(a.xUnit.line, b.xUnit.line);
+    EXPECT_EQ(a.yUnit.text, b.yUnit.text);
+    EXPECT_EQ(a.yUnit.unit, b.yUnit.unit);
+    EXPECT_EQ(a.yUnit.line, b.yUnit.line);
+    EXPECT_EQ(a.notes, b.notes);
+    EXPECT_EQ(a.detected.layout, b.detected.layout);
+    EXPECT_EQ(a.detected.spectrumTitles, b.detected.spectrumTitles);
+    EXPECT_EQ(a.detected.spectrum, b.detected.spectrum);
 }
 
 } // namespace
@@ -151,8 +173,10 @@ TEST(JcampReader, ChecksOfTheTable) {
         {JcampText(grid, xy + "J 1 2 3 4\n"), "t.jdx: line 9: the line does not start with an X value"},
         {JcampText(grid, xy + "400 1 2 3 4#\n"), "t.jdx: line 9: \"#\" is no part of a number"},
         {JcampText(grid, xy + "400 1 2 3 4\n##XYDATA=(X++(Y..Y))\n"), ""},
+        // A table that runs to the end of the text, without ##END or a last line end.
+        {"##TITLE=t\n##XYPOINTS=(XY..XY)\n400,1 401,2", ""},
         {JcampText(grid, "##XYDATA=(X++(R..R))\n400 1 2 3 4\n"),
-         "t.jdx: line 8: ##XYDATA=(X++(R..R)) is not read: only (X++(Y..Y)) is"},
+         "t.jdx: line 8: ##XYDATA=(X++(R..R)) is not read: only (X++(Y..Y)) and (XY..XY) are"},
         {JcampText("##FIRSTX=399\n##LASTX=402\n", "##XYPOINTS=(XY..XY)\n400,1 401,2 402,3\n"),
          "t.jdx: line 5: ##FIRSTX=399 but the first point lies at 400"},
         {JcampText("", "##XYPOINTS=(XY..XY)\n400,1 401,2 402\n"),
@@ -166,7 +190,21 @@ TEST(JcampReader, ChecksOfTheTable) {
          "t.jdx: the x unit \"HZ\" (##XUNITS) is not one the program reads: say which it is (nm, um or "
          "1/cm)"},
         {"##TITLE=t\n##JCAMP-DX=5.01\n##PEAK TABLE=(XY..XY)\n1,2\n##END=\n",
-         "t.jdx: no block holds ##XYDATA or ##XYPOINTS"},
+         "t.jdx: line 3: ##PEAK TABLE=(XY..XY) holds peaks, not a spectrum"},
+        {"##TITLE=t\n##PEAK ASSIGNMENTS=(XYA)\n(1,2,<a>)\n##END=\n",
+         "t.jdx: line 2: ##PEAK ASSIGNMENTS=(XYA) holds peaks, not a spectrum"},
+        // Peaks under a spectrum's table are peaks all the same.
+        {"##TITLE=t\n##DATA TYPE=INFRARED PEAK TABLE\n##XYPOINTS=(XY..XY)\n1,2\n##END=\n",
+         "t.jdx: line 2: ##DATA TYPE=INFRARED PEAK TABLE: the block holds peaks, not a spectrum"},
+        // Pairs under ##XYDATA meet the checks of ##XYPOINTS.
+        {JcampText("##FIRSTX=400\n##LASTX=405\n", "##XYDATA=(XY..XY)\n400,1 401,2 402,3\n"),
+         "t.jdx: line 6: ##LASTX=405 but the last point lies at 402"},
+        {JcampText("##NPOINTS=2\n", "##XYDATA=(XY..XY)\n400,1 401,2\n402,3\n"),
+         "t.jdx: line 8: the table holds more points than ##NPOINTS=2 states"},
+        {JcampText("##NPOINTS=4\n", "##XYDATA=(XY..XY)\n400,1 401,2\n402,3\n"),
+         "t.jdx: line 5: ##NPOINTS=4 but the table holds 3 points"},
+        {JcampText("##XFACTOR=1E4930\n", "##XYDATA=(XY..XY)\n400,1\n"),
+         "t.jdx: line 7: 400 times the factor: floating-point overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -197,4 +235,271 @@ TEST(JcampReader, UserUnitsOverrideTheFile) {
                                   "no x unit stated: read as nm",
                                   "the y values are read in absorbance as asked; the file states \"ARBITRARY "
                                   "UNITS\" (##YUNITS)"}));
+}
+
+// Files as instrument programs write them, read to the file's own units and order.
+TEST(JcampReader, InstrumentLayouts) {
+    const struct {
+        const char* file;
+        std::vector<Real> x;
+        std::vector<Real> y;
+        std::vector<std::uint32_t> line;
+        std::vector<std::string> notes;
+        const char* layout;
+        const char* xUnit;
+        std::uint32_t xUnitLine;
+        const char* yUnit;
+        std::uint32_t yUnitLine;
+    } cases[] = {
+        // Pairs under ##XYDATA, with a factor on each axis and lines ended by CR LF.
+        {"xydata_pairs.jdx",
+         {400, 401, 402, 403},
+         {500 * 0.001L, 250 * 0.001L, 125 * 0.001L, 1000 * 0.001L},
+         {12, 12, 13, 13},
+         {"##XYDATA=(XY..XY) read as x, y pairs"},
+         "JCAMP-DX 4.24, block 1 of 1 \"pairs under XYDATA\", XYDATA as x, y pairs",
+         "Wavelength (nm)",
+         4,
+         "A",
+         5},
+        // Every label spelled another way.
+        {"log_epsilon_spelled_labels.jdx",
+         {400, 401, 402},
+         {2, 3, 4},
+         {10, 10, 10},
+         {},
+         "JCAMP-DX 5.01, block 1 of 1 \"spelled labels\", XYDATA in AFFN form",
+         "Wavelength (nm)",
+         4,
+         "Logarithm epsilon",
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RawSpectrum raw = ReadJcampPoints(Fixture(c.file), c.file, {});
+        ASSERT_EQ(raw.x.size(), c.x.size());
+        ASSERT_EQ(raw.y.size(), c.y.size());
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            EXPECT_TRUE(SameBits(raw.x[i], c.x[i]) && SameBits(raw.y[i], c.y[i])) << "point " << i;
+        }
+        EXPECT_EQ(raw.line, c.line);
+        EXPECT_EQ(raw.notes, c.notes);
+        EXPECT_EQ(raw.detected.layout, c.layout);
+        EXPECT_EQ(raw.xUnit.text, c.xUnit);
+        EXPECT_EQ(raw.xUnit.where, "##XUNITS");
+        EXPECT_EQ(raw.xUnit.line, c.xUnitLine);
+        EXPECT_EQ(raw.yUnit.text, c.yUnit);
+        EXPECT_EQ(raw.yUnit.where, "##YUNITS");
+        EXPECT_EQ(raw.yUnit.line, c.yUnitLine);
+    }
+}
+
+// The unit values of the files above as instrument programs spell them. Disabled until XUnitFromLabel and
+// YUnitFromLabel know these spellings; then it runs as it stands.
+TEST(JcampReader, DISABLED_UnitsAsInstrumentProgramsSpellThem) {
+    const struct {
+        const char* file;
+        XUnit xUnit;
+        YUnit yUnit;
+    } cases[] = {
+        {"xydata_pairs.jdx", XUnit::Nanometre, YUnit::Absorbance},
+        {"log_epsilon_spelled_labels.jdx", XUnit::Nanometre, YUnit::LogEpsilon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RawSpectrum raw = ReadJcampPoints(Fixture(c.file), c.file, {});
+        EXPECT_EQ(raw.xUnit.unit, c.xUnit);
+        EXPECT_EQ(raw.yUnit.unit, c.yUnit);
+    }
+}
+
+// A block may hold a peak table beside its spectrum; a block of peaks alone is never read as a spectrum,
+// whether its table or its ##DATA TYPE says so.
+TEST(JcampReader, PeakTables) {
+    const std::string text = Fixture("peak_tables.jdx");
+    const RawSpectrum raw = ReadJcampPoints(text, "p.jdx", {});
+    EXPECT_EQ(raw.x, (std::vector<Real>{401, 402, 403, 404, 405}));
+    EXPECT_EQ(raw.line, (std::vector<std::uint32_t>{23, 23, 23, 23, 23}));
+    EXPECT_TRUE(raw.notes.empty());
+    EXPECT_EQ(raw.detected.spectrum, 2u);
+    EXPECT_EQ(raw.detected.layout,
+              "JCAMP-DX 5.01, block 2 of 3 \"spectrum and its peaks\", XYDATA in AFFN form");
+
+    const struct {
+        ImportOptions options;
+        const char* error;
+    } refused[] = {
+        {Block(1), "p.jdx: line 6: ##DATA TYPE=UV/VIS PEAK TABLE: the block holds peaks, not a spectrum"},
+        {Block(0, "peaks"),
+         "p.jdx: line 6: ##DATA TYPE=UV/VIS PEAK TABLE: the block holds peaks, not a spectrum"},
+        {Block(3), "p.jdx: line 26: ##PEAK ASSIGNMENTS=(XYA) holds peaks, not a spectrum"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ImportErrorText([&] { ReadJcampPoints(text, "p.jdx", c.options); }), c.error);
+    }
+}
+
+// Blocks chosen by title, some titles shared, one of them not ASCII.
+TEST(JcampReader, ChoosingABlockByTitle) {
+    const std::string text = Fixture("titles_repeated.jdx");
+    const RawSpectrum first = ReadJcampPoints(text, "r.jdx", {});
+    EXPECT_EQ(first.y, (std::vector<Real>{0.5L, 0.25L}));
+    EXPECT_EQ(first.notes,
+              (std::vector<std::string>{"the file holds 3 spectra; block 1 \"sample\" was read"}));
+    EXPECT_EQ(first.detected.spectrumTitles,
+              (std::vector<std::string>{"sample", "r\u00e9f\u00e9rence", "sample", "sample"}));
+
+    const RawSpectrum reference = ReadJcampPoints(text, "r.jdx", Block(0, "r\u00e9f\u00e9rence"));
+    EXPECT_EQ(reference.y, (std::vector<Real>{0.125L, 0.0625L}));
+    EXPECT_EQ(reference.detected.spectrum, 2u);
+    EXPECT_TRUE(reference.notes.empty());
+    EXPECT_EQ(ReadJcampPoints(text, "r.jdx", Block(4)).y, (std::vector<Real>{0.75L, 0.375L}));
+
+    const std::string twoAlike = "##TITLE=a\n##XYPOINTS=(XY..XY)\n1,2\n##END=\n##TITLE=b\n##END=\n"
+                                 "##TITLE=a\n##XYPOINTS=(XY..XY)\n1,3\n##END=\n";
+    const struct {
+        std::string text;
+        ImportOptions options;
+        const char* error;
+    } errors[] = {
+        {text, Block(0, "sample"),
+         "r.jdx: more than one block is titled \"sample\" (blocks 1, 3 and 4): choose it by number"},
+        {twoAlike, Block(0, "a"),
+         "r.jdx: more than one block is titled \"a\" (blocks 1 and 3): choose it by number"},
+        {text, Block(0, "Sample"), "r.jdx: no block is titled \"Sample\""},
+        {text, Block(3), "r.jdx: line 17: block 3 \"sample\" holds no ##XYDATA or ##XYPOINTS"},
+        {text, Block(5), "r.jdx: there is no block 5: the file holds 4"},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ImportErrorText([&] { ReadJcampPoints(c.text, "r.jdx", c.options); }), c.error);
+    }
+}
+
+// Every spectrum of a file, each as it is read when its block is chosen by number.
+TEST(JcampReader, ReadAllJcampPoints) {
+    const struct {
+        std::string text;
+        std::vector<std::size_t> blocks;
+    } cases[] = {
+        {Fixture("titles_repeated.jdx"), {1, 2, 4}},
+        {Fixture("link_blocks.jdx"), {2, 3}},
+        {Fixture("peak_tables.jdx"), {2}},
+        {Fixture("xydata_pairs.jdx"), {1}},
+        {"\xEF\xBB\xBF" + Fixture("form_difdup.jdx"), {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        // The choice of one block leaves the list as it is.
+        const std::vector<RawSpectrum> all = ReadAllJcampPoints(c.text, "a.jdx", Block(1));
+        ASSERT_EQ(all.size(), c.blocks.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE(c.blocks[i]);
+            EXPECT_EQ(all[i].detected.spectrum, c.blocks[i]);
+            ExpectSameRaw(all[i], ReadJcampPoints(c.text, "a.jdx", Block(c.blocks[i])));
+        }
+    }
+
+    const struct {
+        std::string text;
+        const char* error;
+    } errors[] = {
+        {"##TITLE=p\n##PEAK TABLE=(XY..XY)\n1,2\n##END=\n",
+         "a.jdx: line 2: ##PEAK TABLE=(XY..XY) holds peaks, not a spectrum"},
+        {"##TITLE=i\n##DATA TYPE=INFO\n##END=\n", "a.jdx: no block holds ##XYDATA or ##XYPOINTS"},
+        // The second spectrum's table is at fault.
+        {"##TITLE=a\n##XYPOINTS=(XY..XY)\n1,2\n##END=\n##TITLE=b\n##XYPOINTS=(XY..XY)\n1,2 3\n##END=\n",
+         "a.jdx: line 7: the last x value, 3, has no y value"},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ImportErrorText([&] { ReadAllJcampPoints(c.text, "a.jdx", {}); }), c.error);
+    }
+}
+
+namespace {
+
+// What reading each block of a file gives (and the default reading): its points, units, notes and
+// layout, or the line of its error; for comparing two spellings of one file.
+std::string Outcome(const std::string& text) {
+    std::string outcome;
+    for (std::size_t number = 0; number <= 4; ++number) {
+        try {
+            const RawSpectrum raw = ReadJcampPoints(text, "s.jdx", Block(number));
+            outcome += raw.detected.layout + "|";
+            for (std::size_t i = 0; i < raw.x.size(); ++i) {
+                outcome += ValueText(raw.x[i]) + "," + ValueText(raw.y[i]) + " ";
+            }
+            outcome += "|" + raw.xUnit.text + "@" + std::to_string(raw.xUnit.line) + "|" + raw.yUnit.text +
+                       "@" + std::to_string(raw.yUnit.line);
+            for (const std::string& note : raw.notes) {
+                outcome += "|" + note;
+            }
+        } catch (const ImportError& error) {
+            outcome += "error on line " + std::to_string(error.Line());
+        }
+        outcome += "\n";
+    }
+    return outcome;
+}
+
+} // namespace
+
+// Each label the reader uses, spelled as files write it: the reading is that of the usual spelling, and
+// the file is one where the label matters (the reading changes when it is not recognised at all).
+TEST(JcampReader, LabelsInAnySpelling) {
+    const std::string grid = "##TITLE=s\n##JCAMP-DX=5.01\n##XUNITS=NANOMETERS\n##YUNITS=ABSORBANCE\n"
+                             "##XFACTOR=0.5\n##YFACTOR=0.25\n##FIRSTX=400\n##LASTX=402\n"
+                             "##XYDATA=(X++(Y..Y))\n800 4 8 12\n##END=\n";
+    const std::string step = "##TITLE=s\n##FIRSTX=400\n##DELTAX=1\n##XYDATA=(X++(Y..Y))\n400 1 2 3\n##END=\n";
+    const std::string count =
+        "##TITLE=s\n##FIRSTX=400\n##LASTX=402\n##NPOINTS=2\n##XYDATA=(X++(Y..Y))\n400 1 2 3\n##END=\n";
+    const std::string pairs = "##TITLE=s\n##XYPOINTS=(XY..XY)\n400,1\n##END=\n";
+    const std::string peaks = "##TITLE=link\n##TITLE=typed\n##DATA TYPE=PEAK TABLE\n##XYPOINTS=(XY..XY)\n"
+                              "400,1\n##END=\n##TITLE=table\n##PEAK TABLE=(XY..XY)\n400,1\n##END=\n"
+                              "##TITLE=assigned\n##PEAK ASSIGNMENTS=(XYA)\n(400,1,<a>)\n##END=\n##END=\n";
+    const struct {
+        const std::string& file;
+        const char* usual;
+        const char* written;
+    } cases[] = {
+        {grid, "##TITLE=", "##title="},
+        {grid, "##TITLE=", "## Title ="},
+        {grid, "##JCAMP-DX=", "##JCAMPDX="},
+        {grid, "##JCAMP-DX=", "##jcamp_dx="},
+        {grid, "##JCAMP-DX=", "## JCAMP DX ="},
+        {grid, "##XUNITS=", "##X_UNITS="},
+        {grid, "##XUNITS=", "##x units="},
+        {grid, "##XUNITS=", "##X/UNITS="},
+        {grid, "##YUNITS=", "##Y-UNITS="},
+        {grid, "##YUNITS=", "##\tY UNITS\t="},
+        {grid, "##XFACTOR=", "##X_FACTOR="},
+        {grid, "##YFACTOR=", "##y factor="},
+        {grid, "##FIRSTX=", "##FIRST_X="},
+        {grid, "##LASTX=", "##Last-X="},
+        {grid, "##XYDATA=", "##XY_DATA="},
+        {grid, "##XYDATA=", "##xy data="},
+        {step, "##DELTAX=", "##DELTA_X="},
+        {count, "##NPOINTS=", "##N POINTS="},
+        {count, "##NPOINTS=", "##npoints="},
+        {pairs, "##XYPOINTS=", "##XY-POINTS="},
+        {peaks, "##DATA TYPE=", "##DATATYPE="},
+        {peaks, "##DATA TYPE=", "## DATA TYPE ="},
+        {peaks, "##DATA TYPE=", "##data_type="},
+        {peaks, "##PEAK TABLE=", "##PEAKTABLE="},
+        {peaks, "##PEAK TABLE=", "##Peak_Table="},
+        {peaks, "##PEAK ASSIGNMENTS=", "##PEAKASSIGNMENTS="},
+        {peaks, "##END=", "##end="},
+        {peaks, "##END=", "## END ="},
+    };
+    const auto spelled = [](std::string text, const std::string& usual, const std::string& written) {
+        return text.replace(text.find(usual), usual.size(), written);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string usual = Outcome(c.file);
+        EXPECT_EQ(Outcome(spelled(c.file, c.usual, c.written)), usual);
+        EXPECT_NE(Outcome(spelled(c.file, c.usual, "##UNKNOWN=")), usual);
+    }
 }

@@ -6,11 +6,13 @@
 #include "ImportTestHelpers.h"
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/PowersOfTen.h"
 #include "analysis/TextReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -218,6 +220,58 @@ TEST_F(SpectrumNumberTextTest, EveryValueReadsBackNearestWithTheFewestDigits) {
     }
     // Most values have an exact text.
     EXPECT_LT(inexact, static_cast<int>(values.size()) / 5);
+}
+
+// The texts are found with computed digits and read-backs; the plain search, with the C library's digits
+// and the reader's scanner, must give the very same bytes. Interpolated values need 18 to 21 digits and
+// are the bulk of an import; the other values reach the ends of the computed range (10^-7, 10^31), the
+// mantissas beyond 2^64, exact ties of the 32-digit rounding and the values without an exact text.
+TEST_F(SpectrumNumberTextTest, ComputedSearchGivesTheScannedTexts) {
+    std::mt19937_64 random(29);
+    std::vector<Real> values;
+    // Between two measured points, on a grid shifted against theirs, at every decade of a spectrum.
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 150000; ++i) {
+        const int decade = static_cast<int>(random() % 16) - 6;
+        const Real scale = decade >= 0 ? PowersOfTen[decade] : 1 / PowersOfTen[-decade];
+        const Real y0 = static_cast<Real>(random() % 10000000) / 1000000 * scale;
+        const Real y1 = static_cast<Real>(random() % 10000000) / 1000000 * scale;
+        const Real x0 = 300 + static_cast<Real>(i) / 1000;
+        const Real x1 = x0 + Real{1} / 1000;
+        const Real x = x0 + static_cast<Real>(unit(random)) / 1000;
+        values.push_back(y0 + (y1 - y0) * ((x - x0) / (x1 - x0)));
+    }
+    // Any significand, at magnitudes from 10^-9 to 10^33.
+    for (int i = 0; i < 30000; ++i) {
+        values.push_back(std::ldexp(static_cast<Real>(random() | (std::uint64_t{1} << 63)),
+                                    -63 - 30 + static_cast<int>(random() % 140)));
+    }
+    // Few significant bits: exact decimal expansions, some ending in a 5 just past the 32nd digit.
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(
+            std::ldexp(static_cast<Real>(random() % 100000 + 1), -static_cast<int>(random() % 120)));
+    }
+    // Powers of two, whose lower neighbour lies half as far as the upper.
+    for (int k = -30; k <= 70; ++k) {
+        values.push_back(std::ldexp(Real{1}, k));
+    }
+    // Next to the ends of the computed range and of the 64-bit mantissa.
+    for (const Real edge :
+         {1e-7L, 0x1p-24L, 0x1p-23L, 1e31L, 0x1p63L, 0x1p64L, 1e19L, 1.8446744073709551616e19L}) {
+        Real below = edge;
+        Real above = edge;
+        for (int i = 0; i < 50; ++i) {
+            values.push_back(below = std::nextafter(below, Real{0}));
+            values.push_back(above = std::nextafter(above, Real{1e40L}));
+        }
+    }
+    for (const Real value : values) {
+        char computed[MaxSpectrumNumberLength];
+        char scanned[MaxSpectrumNumberLength];
+        const std::string a(computed, static_cast<std::size_t>(SpectrumNumberText(value, computed)));
+        const std::string b(scanned, static_cast<std::size_t>(SpectrumNumberTextByScanning(value, scanned)));
+        ASSERT_EQ(a, b) << std::hexfloat << value;
+    }
 }
 
 TEST(SpectrumFileText, RowsBecomeTabSeparatedLinesEndedByCrLf) {

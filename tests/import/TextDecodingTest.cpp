@@ -227,3 +227,17 @@ TEST(DecodeInstrumentText, Fixtures) {
         EXPECT_EQ(TextEncodingName(bytes), c.encoding);
     }
 }
+
+// Whatever the encoding of its text and the bytes of its header, a file gives its numbers to the import.
+TEST(DecodeInstrumentText, EveryEncodingReadsTheSameNumbers) {
+    for (const char* name : {"import-encoding-utf16le.txt", "import-encoding-utf16be.txt",
+                             "import-encoding-utf16le-no-mark.txt", "import-encoding-latin1-header.txt",
+                             "import-encoding-shift-jis-header.txt", "import-encoding-nul-in-header.txt"}) {
+        SCOPED_TRACE(name);
+        const ImportedSpectrum spectrum = ReadInstrumentSpectrum(Fixture(name), name, {});
+        ExpectPoints(spectrum, {{400, 0.5L}, {401, 0.25L}});
+    }
+    EXPECT_EQ(
+        ImportErrorText([] { ReadInstrumentSpectrum(Fixture("import-encoding-utf32.txt"), "w.txt", {}); }),
+        "w.txt: UTF-32 text is not read: save the file as UTF-8 or UTF-16");
+}
