@@ -97,6 +97,43 @@ bool ReadWavelengthField(std::string_view field, char decimalMark, WavelengthFie
     return out.unit.has_value();
 }
 
+std::vector<std::string> LowerWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (IsLetter(c) || IsDigit(c) || static_cast<unsigned char>(c) >= 0x80) {
+            word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// Whether a label header's words name the wavelengths: a word for them, or a unit of them alone ("(nm)",
+// "1/cm"). "Path (um)" names a unit and something else.
+bool NamesWavelengths(const std::vector<std::string>& words) {
+    bool onlyUnits = !words.empty();
+    for (const std::string& word : words) {
+        for (const std::string_view name :
+             {"wavelength", "wavelengths", "wavenumber", "wavenumbers", "lambda", "\xCE\xBB"}) {
+            if (word == name) {
+                return true;
+            }
+        }
+        bool unit = false;
+        for (const std::string_view name : {"nm", "um", "\xC2\xB5m", "\xCE\xBCm", "cm", "1"}) {
+            unit = unit || word == name;
+        }
+        onlyUnits = onlyUnits && unit;
+    }
+    return onlyUnits;
+}
+
 struct RowsHeader {
     Candidate candidate{};
     std::uint32_t line = 0;
@@ -189,11 +226,11 @@ bool ReadHeader(const std::vector<Field>& fields, const Candidate& candidate, st
     if (fieldUnit) {
         header.xUnit = {std::string(UnitName(*fieldUnit)), fieldUnit, where, line};
     } else {
-        // A label field that names the unit of the wavelengths beside it: "Wavelength (nm)->". A label
-        // that names another unit ("Conc. (ppm)") is about the labels, not the wavelengths.
+        // A label field that names the wavelengths and their unit: "Wavelength (nm)->", "nm". A label that
+        // names another unit ("Conc. (ppm)", "Path (um)") is about the labels, not the wavelengths.
         for (std::size_t k = first; k-- > 0;) {
             StatedUnit<XUnit> stated = XUnitFromHeader(header.labelHeaders[k]);
-            if (stated.unit) {
+            if (stated.unit && NamesWavelengths(LowerWords(header.labelHeaders[k]))) {
                 stated.where = "the header of column " + std::to_string(k + 1);
                 stated.line = line;
                 header.xUnit = std::move(stated);
@@ -260,23 +297,6 @@ RowKind ReadRow(const std::vector<Field>& fields, const RowsHeader& header, std:
     return RowKind::Row;
 }
 
-std::vector<std::string> LowerWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text) {
-        if (IsLetter(c) || IsDigit(c) || static_cast<unsigned char>(c) >= 0x80) {
-            word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        } else if (!word.empty()) {
-            words.push_back(std::move(word));
-            word.clear();
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
 // Rows whose label cells are all numbers could be a table in columns under y columns titled by numbers.
 // They are rows when the label header points across to the wavelengths, or names what the labels count
 // without naming a wavelength, or when the first cells of the rows could not be the x of columns.
@@ -291,15 +311,12 @@ bool NumberedRowsAreRows(const RowsHeader& header, const std::vector<Real>& firs
         }
     }
     const std::vector<std::string> words = LowerWords(labelHeader);
-    if (XUnitFromHeader(labelHeader).unit) {
+    if (XUnitFromHeader(labelHeader).unit || NamesWavelengths(words)) {
         return false;
     }
     for (const std::string& word : words) {
-        for (const std::string_view x :
-             {"wavelength", "wavelengths", "wavenumber", "wavenumbers", "lambda", "\xCE\xBB", "nm", "x"}) {
-            if (word == x) {
-                return false;
-            }
+        if (word == "x") {
+            return false;
         }
     }
     for (const std::string& word : words) {

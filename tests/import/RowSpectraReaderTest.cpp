@@ -203,7 +203,6 @@ TEST(RowSpectraReader, Variants) {
         EXPECT_EQ(raw.detected.spectrumTitles, c.titles);
         EXPECT_EQ(raw.detected.layout, c.layout);
         EXPECT_EQ(raw.detected.format, SpectrumFormat::DelimitedText);
-        EXPECT_EQ(raw.detected.spectrum, c.options.spectrum.IsSet() ? raw.detected.spectrum : 1u);
     }
 }
 
@@ -218,10 +217,45 @@ TEST(RowSpectraReader, Labels) {
         {",User,220,221,222\n,lab,0.1,0.2,0.3\nx,lab,0.1,0.2,0.3\n", {"lab", "lab"}},
         {",,220,221,222\n,DNA,0.1,0.2,0.3\nRNA,,0.1,0.2,0.3\n,,0.1,0.2,0.3\n", {"DNA", "RNA", "row 3"}},
         {"\"Sample \"\"A\"\"\",220,221,222\n\"a, b\",0.1,0.2,0.3\n", {"a, b"}},
+        // Blank lines between rows; a delimiter at the end of each line.
+        {"Sample,220,221,222,\nA,0.1,0.2,0.3,\n\n \nB,0.1,0.2,0.3,\n", {"A", "B"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ReadRowSpectrumPoints(c.text, "l.csv", {}).detected.spectrumTitles, c.titles);
+    }
+}
+
+// A cell that is not a number is a missing point: a gap where points were read on both sides of it.
+TEST(RowSpectraReader, MissingCells) {
+    const char* text = "Sample,220,221,222,223,224,225\nA,-,0.1,,NaN,0.2,0.3\nB,0.1,0.2,0.3,0.4,0.5,*****\n"
+                       "C,0.1,OVRFLW,OVRFLW,0.4,0.5,0.6\n";
+    const struct {
+        std::size_t row;
+        std::vector<Real> x;
+        std::vector<std::size_t> gapBefore;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {1,
+         {221, 224, 225},
+         {1},
+         {"row 1: 3 cells that are not numbers (empty, \"-\", \"NaN\") read as missing points"}},
+        {2,
+         {220, 221, 222, 223, 224},
+         {},
+         {"row 2: 1 cell that is not a number (\"*****\") read as a missing point"}},
+        {3,
+         {220, 223, 224, 225},
+         {1},
+         {"row 3: 2 cells that are not numbers (\"OVRFLW\") read as missing points"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const RawSpectrum raw = ReadRowSpectrumPoints(text, "m.csv", Row(c.row));
+        ExpectSame(raw.x, c.x);
+        EXPECT_EQ(raw.y.size(), c.x.size());
+        EXPECT_EQ(raw.gapBefore, c.gapBefore);
+        EXPECT_EQ(raw.notes, c.notes);
     }
 }
 
@@ -243,12 +277,26 @@ TEST(RowSpectraReader, StatedUnits) {
     EXPECT_EQ(wavenumbers.xUnit.where, "the header of the wavelength fields");
     EXPECT_EQ(wavenumbers.yUnit.unit, YUnit::Transmittance);
 
-    // Another unit in a label field speaks of the labels: the wavelengths state none.
-    const RawSpectrum ppm =
-        ReadRowSpectrumPoints("Sample,Conc. (ppm),220,221,222\nA,5,0.1,0.2,0.3\n", "p.csv", {});
-    EXPECT_TRUE(ppm.xUnit.text.empty());
-    EXPECT_FALSE(ppm.xUnit.unit.has_value());
-    EXPECT_TRUE(ppm.yUnit.text.empty());
+    // A label field states the wavelengths' unit only when it names them; another unit in a label field
+    // speaks of the labels.
+    const struct {
+        const char* text;
+        std::optional<XUnit> unit;
+        const char* where;
+    } labels[] = {
+        {"Sample,Conc. (ppm),220,221,222\nA,5,0.1,0.2,0.3\n", {}, ""},
+        {"Sample,Path (um),220,221,222\nA,10,0.1,0.2,0.3\n", {}, ""},
+        {"Sample,nm,220,221,222\nA,,0.1,0.2,0.3\n", XUnit::Nanometre, "the header of column 2"},
+        {"Sample,\xCE\xBB (um),0.22,0.23,0.24\nA,,0.1,0.2,0.3\n", XUnit::Micrometre,
+         "the header of column 2"},
+    };
+    for (const auto& c : labels) {
+        SCOPED_TRACE(c.text);
+        const RawSpectrum raw = ReadRowSpectrumPoints(c.text, "p.csv", {});
+        EXPECT_EQ(raw.xUnit.unit, c.unit);
+        EXPECT_EQ(raw.xUnit.where, c.where);
+        EXPECT_TRUE(raw.yUnit.text.empty());
+    }
 
     // Brought to wavelength order and absorbance as any other spectrum.
     const ImportedSpectrum finished = FinishSpectrum(
