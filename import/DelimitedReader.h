@@ -6,6 +6,7 @@
 #include "import/RawSpectrum.h"
 
 #include <string_view>
+#include <vector>
 
 // Reads one spectrum from delimited text (CSV and its kin) as spectrometers write it:
 //   - fields between TAB, ";", "," or runs of blanks, whichever the data lines use; with any of them but ","
@@ -27,3 +28,10 @@ ImportedSpectrum ReadDelimitedSpectrum(std::string_view bytes, std::string_view 
 // The first step of ReadDelimitedSpectrum: the points in the file's units and order, before FinishSpectrum.
 RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileName,
                                 const ImportOptions& options);
+
+// Every spectrum of the file, in order, each as ReadDelimitedPoints gives it when chosen by number: the
+// pairs of columns, or the y columns under one x. The file is read once, however many spectra it holds.
+// Throws as ReadDelimitedPoints does.
+//   "nm,S1,S2\n400,0.5,0.2\n" -> {x {400}, y {0.5}, columns 1 and 2; x {400}, y {0.2}, columns 1 and 3}
+std::vector<RawSpectrum> ReadAllDelimitedPoints(std::string_view text, std::string_view fileName,
+                                                const ImportOptions& options);
