@@ -300,18 +300,22 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
         for (std::size_t c = 2; c < columns && xRepeated; c += 2) {
             xRepeated = names[c] == names[0];
         }
-        const bool titledAbove =
-            !titleLine.empty() && TitlesOverPairs(titleLine, columns, 1) && !titleLine[0].empty();
-        // With no header the line above the data may be the titles themselves.
-        const bool namesAreTitles = !names.empty() && TitlesOverPairs(names, columns, 2) && !names[0].empty();
-        if (xRepeated || titledAbove || namesAreTitles || OddColumnsHoldX(file)) {
+        // The titles of the pairs: the line above the header, or the line that stands where the header would.
+        const std::vector<std::string>* titles = nullptr;
+        if (TitlesOverPairs(titleLine, columns, 2) && !titleLine[0].empty()) {
+            titles = &titleLine;
+        } else if (TitlesOverPairs(names, columns, 2) && !names[0].empty()) {
+            titles = &names;
+        }
+        // Titles alone tell pairs when their line spans every column, as "Sample A,,Sample B," does; a
+        // shorter line such as "Operator,,Jones" may be a setting above the columns.
+        const bool titlesSpan = titles != nullptr && titles->size() >= columns;
+        if (xRepeated || titlesSpan || OddColumnsHoldX(file)) {
             file.pairs = true;
             for (std::size_t c = 0; c + 1 < columns; c += 2) {
                 std::string title;
-                if (titledAbove) {
-                    title = c < titleLine.size() ? titleLine[c] : "";
-                } else if (namesAreTitles) {
-                    title = names[c];
+                if (titles != nullptr) {
+                    title = c < titles->size() ? (*titles)[c] : "";
                 } else if (!names.empty()) {
                     title = names[c + 1];
                 }
@@ -367,7 +371,8 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     const DataRun& run = file.run;
 
     // The header: the last line before the data that is not blank, when it has as many fields (empty fields
-    // at its end aside, as on the data's lines). The line above it may hold the titles of pairs of columns.
+    // at its end aside, as on the data's lines). The line above it, or the line itself when it is no header,
+    // may hold the titles of pairs of columns.
     std::vector<Field> fields;
     std::vector<std::string> titleLine;
     for (std::size_t i = run.first; i-- > 0;) {
@@ -383,19 +388,23 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         while (named > 0 && !fields[named - 1].quoted && fields[named - 1].text.empty()) {
             --named;
         }
-        if (named <= run.fields && run.fields <= fields.size()) {
-            for (std::size_t k = 0; k < run.fields; ++k) {
-                file.names.push_back(FieldText(fields[k]));
+        if (!(named <= run.fields && run.fields <= fields.size())) {
+            for (const Field& field : fields) {
+                titleLine.push_back(FieldText(field));
             }
-            file.headerLine = sample[i].number;
-            for (std::size_t j = i; j-- > 0;) {
-                SplitFields(sample[j].text, file.chosen.delimiter, fields);
-                if (!fields.empty()) {
-                    for (const Field& field : fields) {
-                        titleLine.push_back(FieldText(field));
-                    }
-                    break;
+            break;
+        }
+        for (std::size_t k = 0; k < run.fields; ++k) {
+            file.names.push_back(FieldText(fields[k]));
+        }
+        file.headerLine = sample[i].number;
+        for (std::size_t j = i; j-- > 0;) {
+            SplitFields(sample[j].text, file.chosen.delimiter, fields);
+            if (!fields.empty()) {
+                for (const Field& field : fields) {
+                    titleLine.push_back(FieldText(field));
                 }
+                break;
             }
         }
         break;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace importtest;
@@ -412,4 +413,54 @@ TEST(DelimitedReader, WhereUnitsAreStated) {
     const RawSpectrum other = ReadDelimitedPoints("##YUNITS=ARBITRARY UNITS\n400 1\n401 2\n", "o.txt", {});
     EXPECT_EQ(other.yUnit.text, "ARBITRARY UNITS");
     EXPECT_FALSE(other.yUnit.unit.has_value());
+}
+
+// Which columns make the spectra: pairs only where the file shows them, y columns but for those that hold
+// a temperature, a time or a standard deviation.
+TEST(DelimitedReader, SpectraOfTheColumns) {
+    const struct {
+        const char* label;
+        const char* text;
+        std::vector<std::string> titles;
+        std::vector<std::pair<std::size_t, std::size_t>> columns;
+    } cases[] = {
+        {"a line of settings above the header is no title line",
+         "Operator,,Jones\nnm,S1,S2,S3\n400,0.1,0.2,0.3\n401,0.2,0.3,0.4\n",
+         {"S1", "S2", "S3"},
+         {{1, 2}, {1, 3}, {1, 4}}},
+        {"the x header over every odd column",
+         "Report\nnm,Abs,nm,Abs\n400,0.1,400,0.2\n401,0.2,401,0.3\n",
+         {"Abs", "Abs"},
+         {{1, 2}, {3, 4}}},
+        {"titles over pairs without a header",
+         "Before;;After\n400;0,1;500;0,2\n401;0,2;501;0,3\n",
+         {"Before", "After"},
+         {{1, 2}, {3, 4}}},
+        {"absorbances under one x",
+         "400 0.1 0.2 0.3\n401 0.2 0.3 0.4\n402 0.3 0.4 0.5\n",
+         {"", "", ""},
+         {{1, 2}, {1, 3}, {1, 4}}},
+        {"a standard deviation and a time are no spectra",
+         "nm\tTime [s]\tA\tStd Dev\n400\t0\t0.1\t0.01\n401\t1\t0.2\t0.01\n",
+         {"A"},
+         {{1, 3}}},
+        {"a time in a title is a spectrum's",
+         "nm,Time 10 s,Time 20 s\n400,0.1,0.2\n401,0.2,0.3\n",
+         {"Time 10 s", "Time 20 s"},
+         {{1, 2}, {1, 3}}},
+        {"nothing but a temperature is read as before",
+         "nm,Temp (C)\n400,25\n401,26\n",
+         {"Temp (C)"},
+         {{1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<RawSpectrum> all = ReadAllDelimitedPoints(c.text, "c.csv", {});
+        ASSERT_EQ(all.size(), c.columns.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].detected.spectrumTitles, c.titles);
+            EXPECT_EQ(all[i].detected.xColumnRead, c.columns[i].first);
+            EXPECT_EQ(all[i].detected.yColumnRead, c.columns[i].second);
+        }
+    }
 }
