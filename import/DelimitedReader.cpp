@@ -227,8 +227,8 @@ bool TitlesOverPairs(const std::vector<std::string>& titles, std::size_t columns
 }
 
 // Whether the odd columns (counted from 1) hold wavelengths like the first, in the data's first lines: each
-// rises or falls as the first does, within the first's range give or take a factor of 2; while the second
-// column does not (else every column could be x).
+// rises or falls all the way, within the first's range give or take a factor of 2; while the second column
+// does not (else every column could be x).
 bool OddColumnsHoldX(const FileLayout& file) {
     const std::size_t columns = file.run.fields;
     std::vector<std::vector<Real>> values(columns);
@@ -258,8 +258,7 @@ bool OddColumnsHoldX(const FileLayout& file) {
         }
         return sign;
     };
-    const int xDirection = direction(values[0]);
-    if (xDirection == 0) {
+    if (direction(values[0]) == 0) {
         return false;
     }
     const auto [low, high] = std::minmax_element(values[0].begin(), values[0].end());
@@ -267,7 +266,7 @@ bool OddColumnsHoldX(const FileLayout& file) {
         return false;
     }
     const auto likeX = [&](const std::vector<Real>& column) {
-        if (direction(column) != xDirection) {
+        if (direction(column) == 0) {
             return false;
         }
         for (const Real v : column) {
