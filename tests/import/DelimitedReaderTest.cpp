@@ -270,12 +270,14 @@ TEST(DelimitedReader, Errors) {
         {"nm,Abs\n400,0.5\n401,1e4933\n", {}, "t.csv: line 3: \"1e4933\" lies beyond the range of numbers"},
         {"Frequency (Hz),Abs\n1,0.5\n2,0.6\n",
          {},
-         "t.csv: the x unit \"Hz\" (the header of column 1) is not one the program reads: say which it is "
+         "t.csv: line 1: the x unit \"Hz\" (the header of column 1) is not one the program reads: say which "
+         "it is "
          "(nm, um "
          "or 1/cm)"},
         {"nm,Intensity (a.u.)\n400,1\n401,2\n",
          {},
-         "t.csv: the y unit \"a.u.\" (the header of column 2) is not one the program reads: say which it is "
+         "t.csv: line 1: the y unit \"a.u.\" (the header of column 2) is not one the program reads: say "
+         "which it is "
          "(absorbance, transmittance, percent-transmittance, epsilon or log-epsilon)"},
         {"just a title\nno numbers here\n", {}, "t.csv: no lines of numbers found"},
         {"", {}, "t.csv: no lines of numbers found"},
