@@ -105,6 +105,36 @@ std::size_t DataFieldCount(const std::vector<Field>& fields, char decimalMark,
     return anyNumber ? fields.size() : 0;
 }
 
+std::size_t DataCellCount(const std::vector<Field>& fields, char decimalMark, std::vector<FieldNumber>& kinds,
+                          std::vector<Real>& values) {
+    if (fields.size() < 2) {
+        return 0;
+    }
+    kinds.resize(fields.size());
+    values.resize(fields.size());
+    bool anyNumber = false;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        kinds[i] = ReadFieldNumber(fields[i].text, decimalMark, values[i]);
+        switch (kinds[i]) {
+        case FieldNumber::Number:
+        case FieldNumber::OutOfRange:
+            anyNumber = true;
+            count = i + 1;
+            break;
+        case FieldNumber::Empty:
+            break;
+        case FieldNumber::NotANumber:
+            if (!IsMissingValue(fields[i].text)) {
+                return 0;
+            }
+            count = i + 1;
+            break;
+        }
+    }
+    return anyNumber ? count : 0;
+}
+
 std::string DelimiterName(Delimiter delimiter) {
     switch (delimiter) {
     case Delimiter::Tab:

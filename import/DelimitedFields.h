@@ -34,6 +34,15 @@ std::string FieldText(const Field& field);
 std::size_t DataFieldCount(const std::vector<Field>& fields, char decimalMark,
                            std::vector<FieldNumber>& kinds, std::vector<Real>& values);
 
+// The number of columns of a line of data, or 0 for a line that is not data. A line of data has at least
+// two fields, each a number, empty or a missing value (IsMissingValue), one a number at least; empty fields
+// at its end are no columns ("400,0.5," has two, "401," one). The kind of each field goes to `kinds`, a
+// missing value as NotANumber, and the value of each number to `values`.
+//   {"400", "0.5", ""} -> 2   {"400", "OVRFLW"} -> 2   {"401", ""} -> 1   {"-", "-"} -> 0   {"nm", "Abs"} ->
+//   0
+std::size_t DataCellCount(const std::vector<Field>& fields, char decimalMark, std::vector<FieldNumber>& kinds,
+                          std::vector<Real>& values);
+
 // A delimiter and a decimal mark that a file may use.
 struct Candidate {
     Delimiter delimiter;

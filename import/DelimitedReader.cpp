@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,11 +27,12 @@ struct SampleLine {
 struct DataRun {
     std::size_t first = 0;  // index in the sample
     std::size_t length = 0; // 0: no data
-    std::size_t fields = 0; // the most fields of its lines
+    std::size_t fields = 0; // the most columns of its lines
 };
 
 // The longest run, the first of equally long ones: a line or two of numbers among the settings above the
-// data, or a short table below them, is not the data.
+// data, or a short table below them, is not the data. A run of lines of one column each ("400," alone) is
+// no data either.
 DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& candidate) {
     std::vector<Field> fields;
     std::vector<FieldNumber> kinds;
@@ -41,10 +43,10 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
         std::size_t count = 0;
         if (i < sample.size()) {
             SplitFields(sample[i].text, candidate.delimiter, fields);
-            count = DataFieldCount(fields, candidate.decimalMark, kinds, values);
+            count = DataCellCount(fields, candidate.decimalMark, kinds, values);
         }
         if (count == 0) {
-            if (current.length > longest.length) {
+            if (current.fields >= 2 && current.length > longest.length) {
                 longest = current;
             }
             current = {};
@@ -57,6 +59,371 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
         current.fields = std::max(current.fields, count);
     }
     return longest;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower;
+}
+
+// A text for a message, cut after 40 characters.
+std::string ShortQuoted(std::string_view text) {
+    text = TrimBlanks(text);
+    return text.size() <= 40 ? Quoted(text) : Quoted(std::string(text.substr(0, 40)) + "...");
+}
+
+// The value of a line above the columns that states a unit the way a JCAMP-DX header does, "XUNITS,1/CM",
+// "YUNITS<TAB>ABSORBANCE" or "##XUNITS= NANOMETERS", for `key` in capitals; nothing for any other line.
+std::optional<std::string> KeyValue(std::string_view line, std::string_view key) {
+    line = TrimBlanks(line);
+    if (line.substr(0, 2) == "##") {
+        line = TrimBlanks(line.substr(2));
+    }
+    if (line.size() <= key.size() || LowerCase(line.substr(0, key.size())) != LowerCase(key)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(key.size());
+    constexpr std::string_view separators = "=,;:\t ";
+    if (separators.find(line.front()) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t start = line.find_first_not_of(separators);
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    line = line.substr(start, line.find_last_not_of(",;\t ") + 1 - start);
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
+        line = line.substr(1, line.size() - 2);
+    }
+    return std::string(line);
+}
+
+// Whether a line is a label of a JCAMP-DX-like header: "##" first, or a unit line such as "XUNITS,1/CM".
+bool IsHeaderLabel(std::string_view line) {
+    return TrimBlanks(line).substr(0, 2) == "##" || KeyValue(line, "XUNITS") || KeyValue(line, "YUNITS");
+}
+
+// A y column's header that names a value beside the spectra rather than a spectrum: a temperature, a time
+// or a standard deviation, as plate readers and kinetics programs write them ("Temperature(°C)",
+// "Temp (C)", "Time [s]", "Std Dev"). Only a header that is one of these words, with a unit or nothing
+// after it, is such a header; "Time 10 s" is the title of a spectrum.
+bool NamesNoSpectrum(std::string_view header) {
+    std::string word = LowerCase(TrimBlanks(header));
+    // The unit after the word: "(...)" or "[...]" at the end, or all after a "/".
+    const char close = word.empty() ? '\0' : word.back();
+    const std::size_t unit = close == ')' ? word.rfind('(') : close == ']' ? word.rfind('[') : word.find('/');
+    if (unit != std::string::npos) {
+        word.erase(unit);
+    }
+    word = std::string(TrimBlanks(word));
+    for (const std::string_view excluded :
+         {"temperature", "temp", "temp.", "time", "sd", "s.d.", "std", "std.", "stdev", "std dev",
+          "std. dev.", "st dev", "standard deviation"}) {
+        if (word == excluded) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A spectrum of the file's columns: its x and y columns, from 0, and its title.
+struct ColumnSpectrum {
+    std::size_t x;
+    std::size_t y;
+    std::string title;
+};
+
+// What the lines above the data and the first lines of data show: the delimiter and the decimal mark,
+// where the data are, the columns' names, the units stated above the columns, and the spectra the columns
+// hold.
+struct FileLayout {
+    std::string_view text;
+    std::vector<SampleLine> sample;
+    Candidate chosen = Candidates[0];
+    DataRun run;
+    std::vector<std::string> names; // the header's, or none
+    std::uint32_t headerLine = 0;
+    StatedUnit<XUnit> xUnitLine;
+    StatedUnit<YUnit> yUnitLine;
+    bool pairs = false;
+    std::vector<ColumnSpectrum> spectra;
+};
+
+// Throws the error of a file without data, saying what it holds instead: a table of peaks, one number on
+// every line, or lines of text.
+[[noreturn]] void RefuseFile(const std::vector<SampleLine>& sample, std::string_view fileName) {
+    std::vector<Field> fields;
+    Real value = 0;
+    const auto isNumber = [&](std::string_view text) {
+        return ReadFieldNumber(text, '.', value) == FieldNumber::Number ||
+               ReadFieldNumber(text, ',', value) == FieldNumber::Number;
+    };
+    for (const SampleLine& line : sample) {
+        for (const Delimiter delimiter :
+             {Delimiter::Tab, Delimiter::Semicolon, Delimiter::Comma, Delimiter::Blanks}) {
+            SplitFields(line.text, delimiter, fields);
+            std::size_t mark = fields.size();
+            bool anyNumber = false;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const std::string name = LowerCase(FieldText(fields[i]));
+                if (mark == fields.size() && (name == "peak" || name == "valley")) {
+                    mark = i;
+                }
+                anyNumber = anyNumber || isNumber(fields[i].text);
+            }
+            if (mark != fields.size() && anyNumber) {
+                throw ImportError(fileName, line.number,
+                                  "column " + std::to_string(mark + 1) + " holds " +
+                                      Quoted(FieldText(fields[mark])) + ": a peak table, not a spectrum");
+            }
+        }
+    }
+    std::size_t nonBlank = 0;
+    std::size_t oneNumber = 0;
+    const SampleLine* firstWithDigit = nullptr;
+    for (const SampleLine& line : sample) {
+        std::string_view text = TrimBlanks(line.text);
+        if (text.empty()) {
+            continue;
+        }
+        ++nonBlank;
+        if (firstWithDigit == nullptr && text.find_first_of("0123456789") != std::string_view::npos) {
+            firstWithDigit = &line;
+        }
+        if (text.back() == ',' || text.back() == ';') {
+            text.remove_suffix(1);
+        }
+        oneNumber += isNumber(text) ? 1 : 0;
+    }
+    if (oneNumber >= 2 && 2 * oneNumber >= nonBlank) {
+        throw ImportError(fileName, 0, "every line holds one number (x and y on alternate lines?)");
+    }
+    if (firstWithDigit != nullptr) {
+        throw ImportError(fileName, 0,
+                          "no lines of numbers found (" + CountText(nonBlank, "line", "lines") + "; line " +
+                              std::to_string(firstWithDigit->number) + " reads " +
+                              ShortQuoted(firstWithDigit->text) + ")");
+    }
+    throw ImportError(fileName, 0, "no lines of numbers found");
+}
+
+// Whether the non-empty fields of a line stand over the first column of pairs only: at least `least` of
+// them, and none beyond the data's columns.
+bool TitlesOverPairs(const std::vector<std::string>& titles, std::size_t columns, std::size_t least) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        if (titles[i].empty()) {
+            continue;
+        }
+        if (i % 2 != 0 || i >= columns) {
+            return false;
+        }
+        ++count;
+    }
+    return count >= least;
+}
+
+// Whether the odd columns (counted from 1) hold wavelengths like the first, in the data's first lines: each
+// rises or falls all the way, within the first's range give or take a factor of 2; while the second column
+// does not (else every column could be x).
+bool OddColumnsHoldX(const FileLayout& file) {
+    const std::size_t columns = file.run.fields;
+    std::vector<std::vector<Real>> values(columns);
+    std::vector<Field> fields;
+    std::vector<FieldNumber> kinds;
+    std::vector<Real> numbers;
+    const std::size_t end =
+        std::min(file.sample.size(), file.run.first + std::min<std::size_t>(file.run.length, 64));
+    for (std::size_t i = file.run.first; i < end; ++i) {
+        SplitFields(file.sample[i].text, file.chosen.delimiter, fields);
+        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, numbers);
+        for (std::size_t c = 0; c < count && c < columns; ++c) {
+            if (kinds[c] == FieldNumber::Number) {
+                values[c].push_back(numbers[c]);
+            }
+        }
+    }
+    const auto direction = [](const std::vector<Real>& column) {
+        if (column.size() < 2) {
+            return 0;
+        }
+        const int sign = column[1] > column[0] ? 1 : column[1] < column[0] ? -1 : 0;
+        for (std::size_t i = 1; i < column.size(); ++i) {
+            if ((sign > 0 && !(column[i] > column[i - 1])) || (sign < 0 && !(column[i] < column[i - 1]))) {
+                return 0;
+            }
+        }
+        return sign;
+    };
+    if (direction(values[0]) == 0) {
+        return false;
+    }
+    const auto [low, high] = std::minmax_element(values[0].begin(), values[0].end());
+    if (!(*low > 0)) {
+        return false;
+    }
+    const auto likeX = [&](const std::vector<Real>& column) {
+        if (direction(column) == 0) {
+            return false;
+        }
+        for (const Real v : column) {
+            if (!(v >= *low / 2 && v <= *high * 2)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (likeX(values[1])) {
+        return false;
+    }
+    for (std::size_t c = 2; c < columns; c += 2) {
+        if (!likeX(values[c])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The spectra the columns hold. Pairs of columns side by side when the file shows them: the x header over
+// every odd column, a title line whose titles stand over odd columns only, or the odd columns' values being
+// wavelengths like the first's. Otherwise every y column under the x of column 1, but for a column whose
+// header names no spectrum (NamesNoSpectrum).
+void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
+    const std::size_t columns = file.run.fields;
+    const std::vector<std::string>& names = file.names;
+    if (columns >= 4 && columns % 2 == 0) {
+        bool xRepeated = !names.empty() && !names[0].empty();
+        for (std::size_t c = 2; c < columns && xRepeated; c += 2) {
+            xRepeated = names[c] == names[0];
+        }
+        // The titles of the pairs: the line above the header, or the line that stands where the header would.
+        const std::vector<std::string>* titles = nullptr;
+        if (TitlesOverPairs(titleLine, columns, 2) && !titleLine[0].empty()) {
+            titles = &titleLine;
+        } else if (TitlesOverPairs(names, columns, 2) && !names[0].empty()) {
+            titles = &names;
+        }
+        // Titles alone tell pairs when their line spans every column, as "Sample A,,Sample B," does; a
+        // shorter line such as "Operator,,Jones" may be a setting above the columns.
+        const bool titlesSpan = titles != nullptr && titles->size() >= columns;
+        if (xRepeated || titlesSpan || OddColumnsHoldX(file)) {
+            file.pairs = true;
+            for (std::size_t c = 0; c + 1 < columns; c += 2) {
+                std::string title;
+                if (titles != nullptr) {
+                    title = c < titles->size() ? (*titles)[c] : "";
+                } else if (!names.empty()) {
+                    title = names[c + 1];
+                }
+                file.spectra.push_back({c, c + 1, std::move(title)});
+            }
+            return;
+        }
+    }
+    for (std::size_t c = 1; c < columns; ++c) {
+        if (names.empty() || !NamesNoSpectrum(names[c])) {
+            file.spectra.push_back({0, c, names.empty() ? "" : names[c]});
+        }
+    }
+    // A file of nothing but such columns is read as it always was: column 2 is the y.
+    if (file.spectra.empty()) {
+        for (std::size_t c = 1; c < columns; ++c) {
+            file.spectra.push_back({0, c, names[c]});
+        }
+    }
+}
+
+FileLayout ScanFile(std::string_view text, std::string_view fileName) {
+    FileLayout file;
+    file.text = text;
+    std::vector<SampleLine>& sample = file.sample;
+    // The delimiter, the decimal mark and the first data line are found in the first lines. The sample grows
+    // until its longest run of data reaches its end, or it holds the whole file: a run that ends inside the
+    // sample may be a table of settings above the data.
+    LineCursor sampler(text);
+    std::size_t sampleSize = 1000;
+    while (true) {
+        std::string_view line;
+        while (sample.size() < sampleSize && sampler.Next(line)) {
+            sample.push_back({line, sampler.Number(), sampler.LineOffset()});
+        }
+        const bool wholeFile = sample.size() < sampleSize;
+        file.run = {};
+        for (const Candidate& candidate : Candidates) {
+            const DataRun found = FindDataRun(sample, candidate);
+            if (found.length > file.run.length) {
+                file.run = found;
+                file.chosen = candidate;
+            }
+        }
+        if (wholeFile || (file.run.length != 0 && file.run.first + file.run.length == sample.size())) {
+            break;
+        }
+        sampleSize *= 4;
+    }
+    if (file.run.length == 0) {
+        RefuseFile(sample, fileName);
+    }
+    const DataRun& run = file.run;
+
+    // The header: the last line before the data that is not blank, when it has as many fields (empty fields
+    // at its end aside, as on the data's lines). The line above it, or the line itself when it is no header,
+    // may hold the titles of pairs of columns.
+    std::vector<Field> fields;
+    std::vector<std::string> titleLine;
+    for (std::size_t i = run.first; i-- > 0;) {
+        SplitFields(sample[i].text, file.chosen.delimiter, fields);
+        if (fields.empty()) {
+            continue;
+        }
+        // A header line in the way of JCAMP-DX ("##NPOINTS= 3", "XUNITS,1/CM") names no columns.
+        if (IsHeaderLabel(sample[i].text)) {
+            break;
+        }
+        std::size_t named = fields.size();
+        while (named > 0 && !fields[named - 1].quoted && fields[named - 1].text.empty()) {
+            --named;
+        }
+        if (!(named <= run.fields && run.fields <= fields.size())) {
+            for (const Field& field : fields) {
+                titleLine.push_back(FieldText(field));
+            }
+            break;
+        }
+        for (std::size_t k = 0; k < run.fields; ++k) {
+            file.names.push_back(FieldText(fields[k]));
+        }
+        file.headerLine = sample[i].number;
+        for (std::size_t j = i; j-- > 0;) {
+            SplitFields(sample[j].text, file.chosen.delimiter, fields);
+            if (!fields.empty()) {
+                for (const Field& field : fields) {
+                    titleLine.push_back(FieldText(field));
+                }
+                break;
+            }
+        }
+        break;
+    }
+
+    // Units stated above the columns in the way of a JCAMP-DX header; the nearest the data wins.
+    for (std::size_t i = 0; i < run.first; ++i) {
+        if (const std::optional<std::string> value = KeyValue(sample[i].text, "XUNITS")) {
+            file.xUnitLine = XUnitFromLabel(*value);
+            file.xUnitLine.where = "the XUNITS line";
+            file.xUnitLine.line = sample[i].number;
+        } else if (const std::optional<std::string> yValue = KeyValue(sample[i].text, "YUNITS")) {
+            file.yUnitLine = YUnitFromLabel(*yValue);
+            file.yUnitLine.where = "the YUNITS line";
+            file.yUnitLine.line = sample[i].number;
+        }
+    }
+
+    FindSpectra(file, titleLine);
+    return file;
 }
 
 // The index of a column chosen by number or by the header's name.
@@ -97,100 +464,110 @@ std::size_t ColumnIndex(const Choice& choice, const std::vector<std::string>& na
     return found;
 }
 
-} // namespace
+// How a message names spectrum `index` (from 0) of the file: "pair 2" or "column 3".
+std::string SpectrumName(const FileLayout& file, std::size_t index) {
+    return file.pairs ? "pair " + std::to_string(index + 1)
+                      : "column " + std::to_string(file.spectra[index].y + 1);
+}
 
-RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileName,
-                                const ImportOptions& options) {
-    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        throw ImportError(fileName, 0, "the file is too large to import (4 GiB or more)");
-    }
-    const std::string_view text = WithoutByteOrderMark(bytes);
-
-    // The delimiter, the decimal mark and the first data line are found in the first lines. The sample grows
-    // until its longest run of data reaches its end, or it holds the whole file: a run that ends inside the
-    // sample may be a table of settings above the data.
-    std::vector<SampleLine> sample;
-    LineCursor sampler(text);
-    std::size_t sampleSize = 1000;
-    bool wholeFile = false;
-    Candidate chosen = Candidates[0];
-    DataRun run;
-    while (true) {
-        std::string_view line;
-        while (sample.size() < sampleSize && sampler.Next(line)) {
-            sample.push_back({line, sampler.Number(), sampler.LineOffset()});
+// The spectrum `choice` names, from 0.
+std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::string_view fileName) {
+    const std::size_t count = file.spectra.size();
+    if (choice.name.empty()) {
+        if (choice.number <= count) {
+            return choice.number - 1;
         }
-        wholeFile = sample.size() < sampleSize;
-        run = {};
-        for (const Candidate& candidate : Candidates) {
-            const DataRun found = FindDataRun(sample, candidate);
-            if (found.length > run.length) {
-                run = found;
-                chosen = candidate;
-            }
-        }
-        if (wholeFile || (run.length != 0 && run.first + run.length == sample.size())) {
-            break;
-        }
-        sampleSize *= 4;
-    }
-    if (run.length == 0) {
-        throw ImportError(fileName, 0, "no lines of numbers found");
-    }
-
-    // The header: the last line before the data that is not blank, when it has as many fields.
-    std::vector<Field> fields;
-    std::vector<std::string> names;
-    for (std::size_t i = run.first; i-- > 0;) {
-        SplitFields(sample[i].text, chosen.delimiter, fields);
-        if (fields.empty()) {
-            continue;
-        }
-        if (fields.size() == run.fields) {
-            for (const Field& field : fields) {
-                names.push_back(FieldText(field));
-            }
-        }
-        break;
-    }
-
-    std::size_t xIndex = 0;
-    std::size_t yIndex = 1;
-    if (options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet()) {
-        if (options.spectrum.name.empty()) {
-            xIndex = 2 * options.spectrum.number - 2;
-        } else {
-            // A title above the pair's first column, on any line before the data, the nearest first.
-            bool found = false;
-            for (std::size_t i = run.first; i-- > 0 && !found;) {
-                SplitFields(sample[i].text, chosen.delimiter, fields);
-                for (std::size_t k = 0; k < fields.size() && !found; ++k) {
-                    if (FieldText(fields[k]) == options.spectrum.name) {
-                        xIndex = k;
-                        found = true;
-                    }
-                }
-            }
-            if (!found) {
-                throw ImportError(fileName, 0,
-                                  "no title " + Quoted(options.spectrum.name) + " above the data");
-            }
-        }
-        yIndex = xIndex + 1;
-        if (yIndex >= run.fields) {
+        if (file.pairs || count == 0) {
             throw ImportError(fileName, 0,
-                              "there is no pair of columns " + std::to_string(xIndex + 1) + " and " +
-                                  std::to_string(yIndex + 1) + ": the data have " +
-                                  std::to_string(run.fields) + " columns");
+                              "there is no pair of columns " + std::to_string(2 * choice.number - 1) +
+                                  " and " + std::to_string(2 * choice.number) + ": the data have " +
+                                  std::to_string(file.run.fields) + " columns");
         }
-    } else {
-        xIndex = ColumnIndex(options.xColumn.IsSet() ? options.xColumn : Choice{1, {}}, names, run.fields,
-                             fileName);
-        yIndex = ColumnIndex(options.yColumn.IsSet() ? options.yColumn : Choice{2, {}}, names, run.fields,
-                             fileName);
+        throw ImportError(fileName, 0,
+                          "there is no spectrum " + std::to_string(choice.number) + ": the file holds " +
+                              CountText(count, "spectrum", "spectra"));
+    }
+    std::vector<std::size_t> found;
+    std::string titles;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (file.spectra[i].title == choice.name) {
+            found.push_back(i);
+        }
+        if (!file.spectra[i].title.empty()) {
+            titles += (titles.empty() ? "" : ", ") + Quoted(file.spectra[i].title);
+        }
+    }
+    if (found.size() == 1) {
+        return found[0];
+    }
+    if (found.empty()) {
+        throw ImportError(fileName, 0,
+                          "no title " + Quoted(choice.name) + " above the data" +
+                              (count >= 2 && !titles.empty() ? " (the titles: " + titles + ")" : ""));
+    }
+    std::string list = file.pairs ? "pairs " : "columns ";
+    for (const std::size_t i : found) {
+        list += (i == found[0] ? "" : ", ") + std::to_string(file.pairs ? i + 1 : file.spectra[i].y + 1);
+    }
+    throw ImportError(fileName, 0,
+                      std::to_string(found.size()) + " spectra are titled " + Quoted(choice.name) + " (" +
+                          list + "): choose one by number");
+}
+
+// The x and y columns of one spectrum to read, from 0, and its number in the layout (from 1; 0 for columns
+// that are no spectrum of it).
+struct Target {
+    std::size_t x;
+    std::size_t y;
+    std::size_t spectrum;
+};
+
+// The cells of one column that were read as missing points, for its note.
+struct MissingCells {
+    std::size_t count = 0;
+    std::vector<std::string> texts; // the first few different ones, "" for an empty cell
+    bool moreTexts = false;
+
+    void Add(std::string_view text) {
+        ++count;
+        if (std::find(texts.begin(), texts.end(), text) != texts.end()) {
+            return;
+        }
+        if (texts.size() < 3) {
+            texts.emplace_back(text);
+        } else {
+            moreTexts = true;
+        }
     }
 
-    RawSpectrum raw;
+    // "column 3: 2 cells that are not numbers ("OVRFLW", empty) read as missing points"
+    // "column 2: 1 empty cell read as a missing point"
+    std::string Note(std::size_t column) const {
+        const std::string points = count == 1 ? " read as a missing point" : " read as missing points";
+        if (texts.size() == 1 && texts[0].empty()) {
+            return "column " + std::to_string(column + 1) + ": " +
+                   CountText(count, "empty cell", "empty cells") + points;
+        }
+        std::string list;
+        for (const std::string& text : texts) {
+            list += (list.empty() ? "" : ", ") + (text.empty() ? std::string("empty") : Quoted(text));
+        }
+        if (moreTexts) {
+            list += ", ...";
+        }
+        return "column " + std::to_string(column + 1) + ": " + CountText(count, "cell", "cells") +
+               (count == 1 ? " that is not a number (" : " that are not numbers (") + list + ")" + points;
+    }
+};
+
+// Reads the points of every target in one pass over the data, with the notes, units and what was detected
+// for each.
+std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<Target>& targets,
+                                     std::string_view fileName) {
+    const std::vector<SampleLine>& sample = file.sample;
+    const DataRun& run = file.run;
+    const std::string_view text = file.text;
+    std::vector<RawSpectrum> raws(targets.size());
     const SampleLine& start = sample[run.first];
     // As many points as lines of the sample's length fit in the rest of the text, and a little more; a guess
     // only, so bounded: the rest may be a long text below a few lines of data.
@@ -201,46 +578,71 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
     }
     std::size_t expected = (text.size() - start.offset) / (sampleBytes / (sampleEnd - run.first)) + 1;
     expected = std::min(expected + expected / 16, std::size_t{1} << 22);
-    ReservePoints(raw.x, expected);
-    ReservePoints(raw.y, expected);
-    ReservePoints(raw.line, expected);
+    for (RawSpectrum& raw : raws) {
+        ReservePoints(raw.x, expected);
+        ReservePoints(raw.y, expected);
+        ReservePoints(raw.line, expected);
+    }
+    std::vector<MissingCells> missing(2 * targets.size());
+    // Whether a spectrum has a missing point since the last point it read.
+    std::vector<char> gap(targets.size(), 0);
+
     LineCursor cursor(text, start.offset, start.number);
     std::string_view line;
     std::uint32_t lastDataLine = start.number;
     std::size_t columns = 0;
     bool more = false;
+    std::vector<Field> fields;
     std::vector<FieldNumber> kinds;
     std::vector<Real> values;
+    const auto cellText = [&](std::size_t column, std::size_t count) {
+        return column < count ? TrimBlanks(fields[column].text) : std::string_view();
+    };
     while ((more = cursor.Next(line))) {
-        SplitFields(line, chosen.delimiter, fields);
-        const std::size_t count = DataFieldCount(fields, chosen.decimalMark, kinds, values);
+        SplitFields(line, file.chosen.delimiter, fields);
+        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, values);
         if (count == 0) {
             break;
         }
         columns = std::max(columns, count);
         lastDataLine = cursor.Number();
-        // A field beyond the end of a shorter line is empty.
-        const FieldNumber xKind = xIndex < count ? kinds[xIndex] : FieldNumber::Empty;
-        const FieldNumber yKind = yIndex < count ? kinds[yIndex] : FieldNumber::Empty;
-        if (xKind == FieldNumber::Empty && yKind == FieldNumber::Empty) {
-            continue;
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            const std::size_t xIndex = targets[t].x;
+            const std::size_t yIndex = targets[t].y;
+            // A field beyond the end of a shorter line is empty.
+            const FieldNumber xKind = xIndex < count ? kinds[xIndex] : FieldNumber::Empty;
+            const FieldNumber yKind = yIndex < count ? kinds[yIndex] : FieldNumber::Empty;
+            if (xKind == FieldNumber::Number && yKind == FieldNumber::Number) {
+                RawSpectrum& raw = raws[t];
+                if (gap[t] != 0 && !raw.x.empty()) {
+                    raw.gapBefore.push_back(raw.x.size());
+                }
+                gap[t] = 0;
+                raw.x.push_back(values[xIndex]);
+                raw.y.push_back(values[yIndex]);
+                raw.line.push_back(cursor.Number());
+                continue;
+            }
+            // Below the end of a shorter pair of columns.
+            if (xKind == FieldNumber::Empty && yKind == FieldNumber::Empty) {
+                continue;
+            }
+            if (xKind == FieldNumber::OutOfRange || yKind == FieldNumber::OutOfRange) {
+                throw ImportError(
+                    fileName, cursor.Number(),
+                    Quoted(TrimBlanks(fields[xKind == FieldNumber::OutOfRange ? xIndex : yIndex].text)) +
+                        " lies beyond the range of numbers");
+            }
+            if (xKind != FieldNumber::Number) {
+                missing[2 * t].Add(cellText(xIndex, count));
+            }
+            if (yKind != FieldNumber::Number && yIndex != xIndex) {
+                missing[2 * t + 1].Add(cellText(yIndex, count));
+            }
+            gap[t] = 1;
         }
-        if (xKind == FieldNumber::Empty || yKind == FieldNumber::Empty) {
-            const bool noX = xKind == FieldNumber::Empty;
-            throw ImportError(fileName, cursor.Number(),
-                              std::string(noX ? "no x value" : "no y value") + " (column " +
-                                  std::to_string((noX ? xIndex : yIndex) + 1) + " is empty)");
-        }
-        if (xKind == FieldNumber::OutOfRange || yKind == FieldNumber::OutOfRange) {
-            throw ImportError(
-                fileName, cursor.Number(),
-                Quoted(TrimBlanks(fields[xKind == FieldNumber::OutOfRange ? xIndex : yIndex].text)) +
-                    " lies beyond the range of numbers");
-        }
-        raw.x.push_back(values[xIndex]);
-        raw.y.push_back(values[yIndex]);
-        raw.line.push_back(cursor.Number());
     }
+    std::string ignoredNote;
     if (more) {
         // The line that ended the data and every line after it, blank lines not counted.
         std::size_t ignored = 0;
@@ -252,30 +654,106 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
             }
         } while (cursor.Next(line));
         if (ignored != 0) {
-            raw.notes.push_back(CountText(ignored, "line", "lines") + " after the data ignored, from line " +
-                                std::to_string(firstIgnored));
+            ignoredNote = CountText(ignored, "line", "lines") + " after the data ignored, from line " +
+                          std::to_string(firstIgnored);
         }
     }
 
-    if (!names.empty()) {
-        raw.xUnit = XUnitFromHeader(names[xIndex]);
-        raw.xUnit.where = "the header of column " + std::to_string(xIndex + 1);
-        raw.yUnit = YUnitFromHeader(names[yIndex]);
-        raw.yUnit.where = "the header of column " + std::to_string(yIndex + 1);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        RawSpectrum& raw = raws[t];
+        const std::size_t xIndex = targets[t].x;
+        const std::size_t yIndex = targets[t].y;
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (missing[2 * t + k].count != 0) {
+                raw.notes.push_back(missing[2 * t + k].Note(k == 0 ? xIndex : yIndex));
+            }
+        }
+        if (!ignoredNote.empty()) {
+            raw.notes.push_back(ignoredNote);
+        }
+        // The column's own header wins over a unit line above the columns: it speaks of the very values
+        // read, where a unit line may be a template's, left unchanged when the columns were written.
+        if (!file.names.empty()) {
+            raw.xUnit = XUnitFromHeader(file.names[xIndex]);
+            raw.xUnit.where = "the header of column " + std::to_string(xIndex + 1);
+            raw.xUnit.line = file.headerLine;
+            raw.yUnit = YUnitFromHeader(file.names[yIndex]);
+            raw.yUnit.where = "the header of column " + std::to_string(yIndex + 1);
+            raw.yUnit.line = file.headerLine;
+        }
+        if (raw.xUnit.text.empty()) {
+            raw.xUnit = file.xUnitLine;
+        }
+        if (raw.yUnit.text.empty()) {
+            raw.yUnit = file.yUnitLine;
+        }
+        ImportedSpectrum& detected = raw.detected;
+        detected.format = SpectrumFormat::DelimitedText;
+        detected.columnCount = columns;
+        detected.columnNames = file.names;
+        detected.columnNames.resize(detected.columnNames.empty() ? 0 : columns);
+        detected.xColumnRead = xIndex + 1;
+        detected.yColumnRead = yIndex + 1;
+        for (const ColumnSpectrum& spectrum : file.spectra) {
+            detected.spectrumTitles.push_back(spectrum.title);
+        }
+        detected.spectrum = targets[t].spectrum;
+        detected.layout = "delimited text, " + DelimiterName(file.chosen.delimiter) +
+                          " between fields, decimal " + (file.chosen.decimalMark == ',' ? "comma" : "point") +
+                          ", x in column " + std::to_string(xIndex + 1) + ", y in column " +
+                          std::to_string(yIndex + 1) + ", data on lines " + std::to_string(start.number) +
+                          " to " + std::to_string(lastDataLine);
     }
-    ImportedSpectrum& detected = raw.detected;
-    detected.format = SpectrumFormat::DelimitedText;
-    detected.columnCount = columns;
-    detected.columnNames = std::move(names);
-    detected.columnNames.resize(detected.columnNames.empty() ? 0 : columns);
-    detected.xColumnRead = xIndex + 1;
-    detected.yColumnRead = yIndex + 1;
-    detected.layout = "delimited text, " + DelimiterName(chosen.delimiter) + " between fields, decimal " +
-                      (chosen.decimalMark == ',' ? "comma" : "point") + ", x in column " +
-                      std::to_string(xIndex + 1) + ", y in column " + std::to_string(yIndex + 1) +
-                      ", data on lines " + std::to_string(start.number) + " to " +
-                      std::to_string(lastDataLine);
+    return raws;
+}
+
+std::string_view CheckedText(std::string_view bytes, std::string_view fileName) {
+    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw ImportError(fileName, 0, "the file is too large to import (4 GiB or more)");
+    }
+    return WithoutByteOrderMark(bytes);
+}
+
+} // namespace
+
+RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileName,
+                                const ImportOptions& options) {
+    const FileLayout file = ScanFile(CheckedText(bytes, fileName), fileName);
+    Target target{};
+    if (options.xColumn.IsSet() || options.yColumn.IsSet()) {
+        target.x = ColumnIndex(options.xColumn.IsSet() ? options.xColumn : Choice{1, {}}, file.names,
+                               file.run.fields, fileName);
+        target.y = ColumnIndex(options.yColumn.IsSet() ? options.yColumn : Choice{2, {}}, file.names,
+                               file.run.fields, fileName);
+        for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+            if (file.spectra[i].x == target.x && file.spectra[i].y == target.y) {
+                target.spectrum = i + 1;
+            }
+        }
+    } else {
+        const std::size_t index =
+            options.spectrum.IsSet() ? ChosenSpectrum(file, options.spectrum, fileName) : 0;
+        target = {file.spectra[index].x, file.spectra[index].y, index + 1};
+    }
+    RawSpectrum raw = std::move(ReadColumns(file, {target}, fileName)[0]);
+    if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet() &&
+        file.spectra.size() > 1) {
+        const std::string& title = file.spectra[0].title;
+        raw.notes.insert(raw.notes.begin(), "the file holds " + std::to_string(file.spectra.size()) +
+                                                " spectra; " + SpectrumName(file, 0) +
+                                                (title.empty() ? "" : " " + Quoted(title)) + " was read");
+    }
     return raw;
+}
+
+std::vector<RawSpectrum> ReadAllDelimitedPoints(std::string_view text, std::string_view fileName,
+                                                const ImportOptions&) {
+    const FileLayout file = ScanFile(CheckedText(text, fileName), fileName);
+    std::vector<Target> targets;
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+        targets.push_back({file.spectra[i].x, file.spectra[i].y, i + 1});
+    }
+    return ReadColumns(file, targets, fileName);
 }
 
 ImportedSpectrum ReadDelimitedSpectrum(std::string_view bytes, std::string_view fileName,

@@ -97,15 +97,27 @@ bool IsMissingValue(std::string_view field) {
         (field.front() == '-' || field.front() == '*' || field.front() == '#' || field.front() == '?')) {
         return true;
     }
-    std::string lower;
-    for (const char c : field) {
-        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    // Every word is lower case; the longest has 9 characters, so a longer field is no such word.
+    if (field.size() > 9) {
+        return false;
     }
-    for (const std::string_view word :
-         {"nan",       "-nan",      "+nan",    "inf",      "-inf",      "+inf", "infinity",
-          "-infinity", "+infinity", "ovrflw",  "overflow", "underflow", "n/a",  "#n/a",
-          "na",        "#value!",   "#div/0!", "#num!",    "invalid",   "sat",  "saturated"}) {
-        if (lower == word) {
+    char lower[9];
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::string_view word(lower, field.size());
+    // The C libraries' texts of a NaN or an infinity ("1.#INF" and "-nan(ind)" from older and newer
+    // Windows programs), the instruments' own words for a value beyond the detector, and a spreadsheet's
+    // error values.
+    for (const std::string_view missing :
+         {"nan",      "-nan",      "+nan",      "inf",          "-inf",          "+inf",
+          "infinity", "-infinity", "+infinity", "\xE2\x88\x9E", "-\xE2\x88\x9E", "+\xE2\x88\x9E",
+          "1.#inf",   "-1.#inf",   "1.#qnan",   "-1.#qnan",     "1.#ind",        "-1.#ind",
+          "nan(ind)", "-nan(ind)", "ovrflw",    "overflow",     "underflow",     "n/a",
+          "#n/a",     "na",        "#value!",   "#div/0!",      "#num!",         "invalid",
+          "sat",      "saturated"}) {
+        if (word == missing) {
             return true;
         }
     }

@@ -62,9 +62,10 @@ enum class FieldNumber {
 FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& value);
 
 // Whether a field of a table stands for a value the instrument did not give: "OVRFLW", "NaN", "Inf",
-// "-", "---", "*****" and their kin, in any case, with blanks around them. Such a field is a missing point,
-// not text, so a line that holds one is still a line of data.
-//   "OVRFLW" -> true   " nan " -> true   "-" -> true   "" -> false   "Abs" -> false   "-1" -> false
+// "-", "---", "*****", "#N/A", "1.#INF" and their kin, in any case, with blanks around them. Such a field
+// is a missing point, not text, so a line that holds one is still a line of data.
+//   "OVRFLW" -> true   " nan " -> true   "-" -> true   "1.#QNAN" -> true   "" -> false   "Abs" -> false
+//   "-1" -> false
 bool IsMissingValue(std::string_view field);
 
 // A number for a message: 15 significant digits, "." as mark.   1240 -> "1240"   -0.00001 -> "-1E-5"

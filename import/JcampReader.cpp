@@ -334,6 +334,7 @@ struct BlockList {
     std::vector<Block> all;
     std::vector<std::size_t> leaves; // indices in `all`
     std::vector<std::string> titles; // of the leaves
+    std::vector<bool> hasData;       // of the leaves: whether each holds a spectrum
     std::size_t spectra = 0;         // leaves that hold a spectrum
     // Of every block, its version: a block of a LINK file may leave it to the block around it.
     std::vector<std::string_view> versions;
@@ -354,6 +355,7 @@ BlockList ReadBlockList(std::string_view text) {
         if (!block.holdsBlocks) {
             list.leaves.push_back(i);
             list.titles.emplace_back(block.title.value);
+            list.hasData.push_back(block.HoldsSpectrum());
             list.spectra += block.HoldsSpectrum() ? 1 : 0;
         }
     }
@@ -494,6 +496,7 @@ RawSpectrum ReadBlockPoints(std::string_view text, std::string_view fileName, co
     ImportedSpectrum& detected = raw.detected;
     detected.format = SpectrumFormat::Jcamp;
     detected.spectrumTitles = list.titles;
+    detected.spectrumHasData = list.hasData;
     detected.spectrum = index + 1;
     const std::string_view version = list.versions[list.leaves[index]];
     detected.layout = "JCAMP-DX" + (version.empty() ? std::string() : " " + std::string(version)) +

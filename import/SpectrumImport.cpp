@@ -7,6 +7,7 @@
 #include "import/InstrumentAsciiReader.h"
 #include "import/InstrumentText.h"
 #include "import/JcampReader.h"
+#include "import/RowSpectraReader.h"
 #include "import/SpectrumUnits.h"
 #include "import/TextDecoding.h"
 
@@ -54,7 +55,8 @@ RawSpectrum ReadTextPoints(std::string_view text, std::string_view fileName, con
     case SpectrumFormat::DelimitedText:
         break;
     }
-    return ReadDelimitedPoints(text, fileName, options);
+    return HoldsSpectraInRows(text) ? ReadRowSpectrumPoints(text, fileName, options)
+                                    : ReadDelimitedPoints(text, fileName, options);
 }
 
 } // namespace
@@ -86,29 +88,16 @@ std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::st
     return WithOutOfMemoryError([&] {
         std::string decoded;
         const std::string_view text = DecodeInstrumentText(bytes, decoded, fileName);
-        ImportOptions each = options;
-        each.spectrum = {};
-        RawSpectrum first = ReadTextPoints(text, fileName, each);
-        const ImportedSpectrum& found = first.detected;
-        std::vector<RawSpectrum> all;
-        const std::size_t count = found.spectrumTitles.empty() ? 1 : found.spectrumTitles.size();
-        for (std::size_t number = 1; number <= count; ++number) {
-            if (!found.spectrumHasData.empty() && !found.spectrumHasData[number - 1]) {
-                continue;
-            }
-            if (number == found.spectrum || found.spectrumTitles.empty()) {
-                first.notes.erase(std::remove_if(first.notes.begin(), first.notes.end(),
-                                                 [](const std::string& note) {
-                                                     return note.starts_with("the file holds ");
-                                                 }),
-                                  first.notes.end());
-                all.push_back(std::move(first));
-                continue;
-            }
-            each.spectrum = {number, {}};
-            all.push_back(ReadTextPoints(text, fileName, each));
+        switch (DetectSpectrumFormat(text)) {
+        case SpectrumFormat::Jcamp:
+            return ReadAllJcampPoints(text, fileName, options);
+        case SpectrumFormat::InstrumentAscii:
+            return std::vector<RawSpectrum>{ReadInstrumentAsciiPoints(text, fileName, options)};
+        case SpectrumFormat::DelimitedText:
+            break;
         }
-        return all;
+        return HoldsSpectraInRows(text) ? ReadAllRowSpectrumPoints(text, fileName, options)
+                                        : ReadAllDelimitedPoints(text, fileName, options);
     });
 }
 
@@ -135,10 +124,13 @@ std::vector<SpectrumListing> ListInstrumentSpectra(std::string_view bytes, std::
     if (!each.concPath) {
         each.concPath = 1;
     }
-    for (RawSpectrum& raw : ReadAllInstrumentPoints(bytes, fileName, options)) {
+    std::vector<RawSpectrum> all = ReadAllInstrumentPoints(bytes, fileName, options);
+    // The titles are the same for every spectrum of a file; a reader may give them with the first only.
+    const std::vector<std::string> titles =
+        all.empty() ? std::vector<std::string>() : all.front().detected.spectrumTitles;
+    for (RawSpectrum& raw : all) {
         SpectrumListing entry;
         entry.number = raw.detected.spectrum == 0 ? 1 : raw.detected.spectrum;
-        const std::vector<std::string>& titles = raw.detected.spectrumTitles;
         entry.title = entry.number <= titles.size() ? titles[entry.number - 1] : std::string();
         entry.xUnit = ListedUnit(raw.xUnit, options.xUnit);
         entry.yUnit = ListedUnit(raw.yUnit, options.yUnit);

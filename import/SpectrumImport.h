@@ -58,7 +58,8 @@ ImportedSpectrum ReadInstrumentSpectrum(std::string_view bytes, std::string_view
                                         const ImportOptions& options);
 
 // Every spectrum that `bytes` hold with points, in their order, each as ReadInstrumentPoints gives it when
-// that spectrum is chosen by its number (detected.spectrum), without the note that counts the others.
+// that spectrum is chosen by its number (detected.spectrum), without the note that counts the others; the
+// list of titles (detected.spectrumTitles) may come with the first only. The text is read once.
 // Throws as ReadInstrumentPoints.
 std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::string_view fileName,
                                                  const ImportOptions& options);

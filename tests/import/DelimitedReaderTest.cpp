@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace importtest;
@@ -86,7 +87,7 @@ TEST(DelimitedReader, Variants) {
         {"pairs_side_by_side.csv",
          {},
          {{400, 0.5L}, {401, 0.4L}, {402, 0.3L}},
-         {},
+         {"the file holds 2 spectra; pair 1 \"Before\" was read"},
          "delimited text, \",\" between fields, decimal point, x in column 1, y in column 2, data on lines 3 "
          "to 5"},
         {"pairs_side_by_side.csv",
@@ -100,6 +101,91 @@ TEST(DelimitedReader, Variants) {
          {{400, 0.25L}, {401, 0.2L}},
          {},
          "delimited text, \",\" between fields, decimal point, x in column 3, y in column 4, data on lines 3 "
+         "to 5"},
+        // Cells that are not numbers are missing points of their column only.
+        {"missing_cells_ovrflw.csv",
+         {},
+         {{400, 0.5L}, {403, 0.25L}, {405, 0.125L}},
+         {"column 2: 3 cells that are not numbers (\"OVRFLW\", empty) read as missing points"},
+         "delimited text, \",\" between fields, decimal point, x in column 1, y in column 2, data on lines 2 "
+         "to 7"},
+        // A TAB after every field, the header's too; a missing x and a missing y.
+        {"tab_trailing_missing_x_and_y.txt",
+         {},
+         {{400, 0.5L}, {403, 0.25L}},
+         {"column 1: 1 cell that is not a number (\"---\") read as a missing point",
+          "column 2: 1 cell that is not a number (\"NaN\") read as a missing point"},
+         "delimited text, TAB between fields, decimal point, x in column 1, y in column 2, data on lines 2 "
+         "to "
+         "5"},
+        {"semicolon_comma_exponent.csv",
+         {},
+         {{400, 0.125L}, {401, 0.5L}, {402, 2.5L}},
+         {},
+         "delimited text, \";\" between fields, decimal comma, x in column 1, y in column 2, data on lines 2 "
+         "to 4"},
+        // Titles over pairs of columns, a delimiter after every line, the second pair shorter.
+        {"pairs_titles_trailing_comma.csv",
+         {},
+         {{800, 0.1L}, {801, 0.11L}, {802, 0.12L}},
+         {"the file holds 2 spectra; pair 1 \"Sample A\" was read"},
+         "delimited text, \",\" between fields, decimal point, x in column 1, y in column 2, data on lines 3 "
+         "to 5"},
+        {"pairs_titles_trailing_comma.csv",
+         Pair(2),
+         {{800, 0.2L}, {801, 0.22L}},
+         {},
+         "delimited text, \",\" between fields, decimal point, x in column 3, y in column 4, data on lines 3 "
+         "to 5"},
+        {"pairs_titles_trailing_comma.csv",
+         Pair(0, "Sample B"),
+         {{800, 0.2L}, {801, 0.22L}},
+         {},
+         "delimited text, \",\" between fields, decimal point, x in column 3, y in column 4, data on lines 3 "
+         "to 5"},
+        // Pairs known by their values alone: every odd column holds wavelengths.
+        {"pairs_no_header.txt",
+         Pair(2),
+         {{400.5L, 0.3L}, {401.5L, 0.2L}, {402.5L, 0.1L}},
+         {"no unit stated: read as nm and absorbance"},
+         "delimited text, TAB between fields, decimal point, x in column 3, y in column 4, data on lines 1 "
+         "to "
+         "3"},
+        // Several y columns under one x; the temperature column is no spectrum.
+        {"y_columns_temperature.txt",
+         {},
+         {{400, 0.5L}, {401, 0.4L}, {402, 0.3L}},
+         {"the file holds 3 spectra; column 3 \"A1\" was read", "no y unit stated: read as absorbance"},
+         "delimited text, TAB between fields, decimal point, x in column 1, y in column 3, data on lines 2 "
+         "to "
+         "4"},
+        {"y_columns_temperature.txt",
+         Pair(3),
+         {{400, 0.7L}, {401, 0.6L}, {402, 0.5L}},
+         {"no y unit stated: read as absorbance"},
+         "delimited text, TAB between fields, decimal point, x in column 1, y in column 5, data on lines 2 "
+         "to "
+         "4"},
+        {"y_columns_temperature.txt",
+         Pair(0, "A2"),
+         {{400, 0.6L}, {401, 0.5L}, {402, 0.4L}},
+         {"no y unit stated: read as absorbance"},
+         "delimited text, TAB between fields, decimal point, x in column 1, y in column 4, data on lines 2 "
+         "to "
+         "4"},
+        // Units stated above the columns as a JCAMP-DX header states them.
+        {"unit_lines_above_columns.csv",
+         {},
+         {{400, 0.5L}, {500, 0.25L}},
+         {},
+         "delimited text, \",\" between fields, decimal point, x in column 1, y in column 2, data on lines 4 "
+         "to 5"},
+        {"jcamp_like_header_columns.txt",
+         {},
+         {{400, AbsorbanceOfPercent(50)}, {401, AbsorbanceOfPercent(25)}},
+         {"transmittance read as percent"},
+         "delimited text, blanks between fields, decimal point, x in column 1, y in column 2, data on lines "
+         "4 "
          "to 5"},
     };
     for (const auto& c : cases) {
@@ -181,16 +267,17 @@ TEST(DelimitedReader, Errors) {
         {"cm-1,Abs\n1000,0.6\n0,0.5\n",
          {},
          "t.csv: line 3: wavenumber 0 is not above 0: it has no wavelength"},
-        {"nm,Abs\n400,0.5\n401,\n402,0.1\n", {}, "t.csv: line 3: no y value (column 2 is empty)"},
         {"nm,Abs\n400,0.5\n401,1e4933\n", {}, "t.csv: line 3: \"1e4933\" lies beyond the range of numbers"},
         {"Frequency (Hz),Abs\n1,0.5\n2,0.6\n",
          {},
-         "t.csv: the x unit \"Hz\" (the header of column 1) is not one the program reads: say which it is "
+         "t.csv: line 1: the x unit \"Hz\" (the header of column 1) is not one the program reads: say which "
+         "it is "
          "(nm, um "
          "or 1/cm)"},
         {"nm,Intensity (a.u.)\n400,1\n401,2\n",
          {},
-         "t.csv: the y unit \"a.u.\" (the header of column 2) is not one the program reads: say which it is "
+         "t.csv: line 1: the y unit \"a.u.\" (the header of column 2) is not one the program reads: say "
+         "which it is "
          "(absorbance, transmittance, percent-transmittance, epsilon or log-epsilon)"},
         {"just a title\nno numbers here\n", {}, "t.csv: no lines of numbers found"},
         {"", {}, "t.csv: no lines of numbers found"},
@@ -209,9 +296,175 @@ TEST(DelimitedReader, Errors) {
         {"nm,Abs,nm,Abs\n400,0.5,400,0.5\n", thirdPair,
          "t.csv: there is no pair of columns 5 and 6: the data have 4 columns"},
         {"nm,Abs\n400,0.5\n", Pair(0, "After"), "t.csv: no title \"After\" above the data"},
+        {"nm,A1,A2\n400,0.5,0.6\n", Pair(0, "A3"),
+         "t.csv: no title \"A3\" above the data (the titles: \"A1\", \"A2\")"},
+        {"nm,Abs,Abs\n400,0.5,0.6\n", Pair(0, "Abs"),
+         "t.csv: 2 spectra are titled \"Abs\" (columns 2, 3): choose one by number"},
+        {"nm,A1,A2\n400,0.5,0.6\n", Pair(3), "t.csv: there is no spectrum 3: the file holds 2 spectra"},
+        {"nm,Abs\n400,OVRFLW\n401,NaN\n", {}, "t.csv: the file holds no points"},
+        {"400\n0.5\n401\n0.25\n", {}, "t.csv: every line holds one number (x and y on alternate lines?)"},
+        {"400,\n401,\n402,\n", {}, "t.csv: every line holds one number (x and y on alternate lines?)"},
+        {"Scan from 400 to 800 nm\nno data\n",
+         {},
+         "t.csv: no lines of numbers found (2 lines; line 1 reads \"Scan from 400 to 800 nm\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ImportErrorText([&] { ReadDelimitedSpectrum(c.text, "t.csv", c.options); }), c.error);
+    }
+}
+
+// What a file holds instead of a spectrum, said with the line that shows it.
+TEST(DelimitedReader, FilesThatHoldNoSpectrum) {
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"peak_table.csv", "peak_table.csv: line 3: column 2 holds \"Peak\": a peak table, not a spectrum"},
+        {"one_number_per_line.txt",
+         "one_number_per_line.txt: every line holds one number (x and y on alternate lines?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(ImportErrorText([&] { ReadDelimitedSpectrum(Fixture(c.file), c.file, {}); }), c.error);
+    }
+}
+
+// A missing point leaves a gap where it stood, in its own spectrum only; none before the first point.
+TEST(DelimitedReader, MissingPointsLeaveGaps) {
+    const RawSpectrum ovrflw = ReadDelimitedPoints(Fixture("missing_cells_ovrflw.csv"), "m.csv", {});
+    EXPECT_EQ(ovrflw.x, (std::vector<Real>{400, 403, 405}));
+    EXPECT_EQ(ovrflw.gapBefore, (std::vector<std::size_t>{1, 2}));
+
+    const RawSpectrum leading =
+        ReadDelimitedPoints("nm,A1,A2\n400,-,0.1\n401,0.5,\n402,0.4,0.3\n", "l.csv", {});
+    EXPECT_EQ(leading.x, (std::vector<Real>{401, 402}));
+    EXPECT_TRUE(leading.gapBefore.empty());
+    EXPECT_EQ(leading.notes, (std::vector<std::string>{
+                                 "the file holds 2 spectra; column 2 \"A1\" was read",
+                                 "column 2: 1 cell that is not a number (\"-\") read as a missing point"}));
+
+    // The shorter pair of columns ends without a gap or a note; an x without its y is a missing point.
+    const std::vector<RawSpectrum> all =
+        ReadAllDelimitedPoints("nm,Abs,nm,Abs\n400,0.5,400,0.1\n401,,401,0.2\n402,0.3,,\n", "p.csv", {});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].x, (std::vector<Real>{400, 402}));
+    EXPECT_EQ(all[0].gapBefore, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(all[0].notes, (std::vector<std::string>{"column 2: 1 empty cell read as a missing point"}));
+    EXPECT_EQ(all[1].x, (std::vector<Real>{400, 401}));
+    EXPECT_TRUE(all[1].gapBefore.empty());
+    EXPECT_TRUE(all[1].notes.empty());
+}
+
+// Every spectrum of a file, read at once, as each is read when chosen by number.
+TEST(DelimitedReader, EverySpectrumOfTheFile) {
+    const struct {
+        const char* file;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"y_columns_temperature.txt", {"A1", "A2", "A3"}},
+        {"pairs_titles_trailing_comma.csv", {"Sample A", "Sample B"}},
+        {"pairs_side_by_side.csv", {"Before", "After"}},
+        {"pairs_no_header.txt", {"", ""}},
+        {"comma_crlf_header.csv", {"Abs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string text = Fixture(c.file);
+        const std::vector<RawSpectrum> all = ReadAllDelimitedPoints(text, c.file, {});
+        ASSERT_EQ(all.size(), c.titles.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const RawSpectrum one = ReadDelimitedPoints(text, c.file, Pair(i + 1));
+            EXPECT_EQ(all[i].x, one.x);
+            EXPECT_EQ(all[i].y, one.y);
+            EXPECT_EQ(all[i].line, one.line);
+            EXPECT_EQ(all[i].notes, one.notes);
+            EXPECT_EQ(all[i].yUnit.text, one.yUnit.text);
+            EXPECT_EQ(all[i].detected.layout, one.detected.layout);
+            EXPECT_EQ(all[i].detected.spectrumTitles, c.titles);
+            EXPECT_EQ(all[i].detected.spectrum, i + 1);
+            EXPECT_EQ(one.detected.spectrum, i + 1);
+        }
+    }
+    // Columns chosen by hand are the spectrum whose columns they are, or none.
+    ImportOptions columns;
+    columns.yColumn = {4, {}};
+    EXPECT_EQ(ReadDelimitedPoints(Fixture("y_columns_temperature.txt"), "y.txt", columns).detected.spectrum,
+              2u);
+    columns.yColumn = {2, {}};
+    const RawSpectrum temperature =
+        ReadDelimitedPoints(Fixture("y_columns_temperature.txt"), "y.txt", columns);
+    EXPECT_EQ(temperature.detected.spectrum, 0u);
+    EXPECT_EQ(temperature.detected.yColumnRead, 2u);
+}
+
+// Units stated by a column's header, or by a unit line above the columns; the header wins.
+TEST(DelimitedReader, WhereUnitsAreStated) {
+    const RawSpectrum lines = ReadDelimitedPoints(Fixture("unit_lines_above_columns.csv"), "u.csv", {});
+    EXPECT_EQ(lines.xUnit.unit, XUnit::Wavenumber);
+    EXPECT_EQ(lines.xUnit.where, "the XUNITS line");
+    EXPECT_EQ(lines.xUnit.line, 2u);
+    EXPECT_EQ(lines.yUnit.unit, YUnit::Absorbance);
+    EXPECT_EQ(lines.yUnit.line, 3u);
+    EXPECT_TRUE(lines.detected.columnNames.empty());
+
+    const RawSpectrum both = ReadDelimitedPoints("YUNITS\t%T\nTitle\nnm\tAbs\n400\t0.5\n", "b.txt", {});
+    EXPECT_EQ(both.yUnit.unit, YUnit::Absorbance);
+    EXPECT_EQ(both.yUnit.where, "the header of column 2");
+    EXPECT_EQ(both.yUnit.line, 3u);
+    EXPECT_EQ(both.xUnit.line, 3u);
+
+    const RawSpectrum other = ReadDelimitedPoints("##YUNITS=ARBITRARY UNITS\n400 1\n401 2\n", "o.txt", {});
+    EXPECT_EQ(other.yUnit.text, "ARBITRARY UNITS");
+    EXPECT_FALSE(other.yUnit.unit.has_value());
+}
+
+// Which columns make the spectra: pairs only where the file shows them, y columns but for those that hold
+// a temperature, a time or a standard deviation.
+TEST(DelimitedReader, SpectraOfTheColumns) {
+    const struct {
+        const char* label;
+        const char* text;
+        std::vector<std::string> titles;
+        std::vector<std::pair<std::size_t, std::size_t>> columns;
+    } cases[] = {
+        {"a line of settings above the header is no title line",
+         "Operator,,Jones\nnm,S1,S2,S3\n400,0.1,0.2,0.3\n401,0.2,0.3,0.4\n",
+         {"S1", "S2", "S3"},
+         {{1, 2}, {1, 3}, {1, 4}}},
+        {"the x header over every odd column",
+         "Report\nnm,Abs,nm,Abs\n400,0.1,400,0.2\n401,0.2,401,0.3\n",
+         {"Abs", "Abs"},
+         {{1, 2}, {3, 4}}},
+        {"titles over pairs without a header",
+         "Before;;After\n400;0,1;500;0,2\n401;0,2;501;0,3\n",
+         {"Before", "After"},
+         {{1, 2}, {3, 4}}},
+        {"absorbances under one x",
+         "400 0.1 0.2 0.3\n401 0.2 0.3 0.4\n402 0.3 0.4 0.5\n",
+         {"", "", ""},
+         {{1, 2}, {1, 3}, {1, 4}}},
+        {"a standard deviation and a time are no spectra",
+         "nm\tTime [s]\tA\tStd Dev\n400\t0\t0.1\t0.01\n401\t1\t0.2\t0.01\n",
+         {"A"},
+         {{1, 3}}},
+        {"a time in a title is a spectrum's",
+         "nm,Time 10 s,Time 20 s\n400,0.1,0.2\n401,0.2,0.3\n",
+         {"Time 10 s", "Time 20 s"},
+         {{1, 2}, {1, 3}}},
+        {"nothing but a temperature is read as before",
+         "nm,Temp (C)\n400,25\n401,26\n",
+         {"Temp (C)"},
+         {{1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<RawSpectrum> all = ReadAllDelimitedPoints(c.text, "c.csv", {});
+        ASSERT_EQ(all.size(), c.columns.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].detected.spectrumTitles, c.titles);
+            EXPECT_EQ(all[i].detected.xColumnRead, c.columns[i].first);
+            EXPECT_EQ(all[i].detected.yColumnRead, c.columns[i].second);
+        }
     }
 }

@@ -184,10 +184,12 @@ TEST(JcampReader, ChecksOfTheTable) {
         {JcampText("", "##XYPOINTS=(XY..XY)\n400,1 401,B\n"),
          "t.jdx: line 6: a compressed number in an (XY..XY) table"},
         {"##TITLE=t\n##YUNITS=ARBITRARY UNITS\n##FIRSTX=1\n##LASTX=2\n##XYDATA=(X++(Y..Y))\n1 5 6\n##END=\n",
-         "t.jdx: the y unit \"ARBITRARY UNITS\" (##YUNITS) is not one the program reads: say which it is "
+         "t.jdx: line 2: the y unit \"ARBITRARY UNITS\" (##YUNITS) is not one the program reads: say which "
+         "it is "
          "(absorbance, transmittance, percent-transmittance, epsilon or log-epsilon)"},
         {"##TITLE=t\n##XUNITS=HZ\n##FIRSTX=1\n##LASTX=2\n##XYDATA=(X++(Y..Y))\n1 5 6\n##END=\n",
-         "t.jdx: the x unit \"HZ\" (##XUNITS) is not one the program reads: say which it is (nm, um or "
+         "t.jdx: line 2: the x unit \"HZ\" (##XUNITS) is not one the program reads: say which it is (nm, um "
+         "or "
          "1/cm)"},
         {"##TITLE=t\n##JCAMP-DX=5.01\n##PEAK TABLE=(XY..XY)\n1,2\n##END=\n",
          "t.jdx: line 3: ##PEAK TABLE=(XY..XY) holds peaks, not a spectrum"},
@@ -296,7 +298,7 @@ TEST(JcampReader, InstrumentLayouts) {
 
 // The unit values of the files above as instrument programs spell them. Disabled until XUnitFromLabel and
 // YUnitFromLabel know these spellings; then it runs as it stands.
-TEST(JcampReader, DISABLED_UnitsAsInstrumentProgramsSpellThem) {
+TEST(JcampReader, UnitsAsInstrumentProgramsSpellThem) {
     const struct {
         const char* file;
         XUnit xUnit;

@@ -147,7 +147,8 @@ TEST(LightSource, Errors) {
         {"no points", "nm\ty\n", "lamp.txt: no lines of numbers found"},
         {"unknown x unit",
          "##TITLE=lamp\n##JCAMP-DX=4.24\n##XUNITS=HZ\n##YUNITS=W\n##XYPOINTS=(XY..XY)\n1, 1\n2, 3\n##END=\n",
-         "lamp.txt: the x unit \"HZ\" (##XUNITS) is not one the program reads: say which it is (nm, um or "
+         "lamp.txt: line 3: the x unit \"HZ\" (##XUNITS) is not one the program reads: say which it is (nm, "
+         "um or "
          "1/cm)"},
         {"same x, other y", "nm\ty\n400\t1\n400\t2\n",
          "lamp.txt: line 3: x 400 appears twice with different y values: 2 here "
