@@ -204,8 +204,9 @@ TEST(BatchWeighted, Errors) {
 
     const std::string far = Data("source_far.txt");
     std::string apart;
+    const LightSource farSource = ReadLightSourceFile(far, {});
     try {
-        Figures(table, ReadLightSourceFile(far, {}));
+        Figures(table, farSource);
     } catch (const WeightingError& error) {
         apart = error.Message();
     }
@@ -214,7 +215,7 @@ TEST(BatchWeighted, Errors) {
     EXPECT_EQ(noOverlap.status, 1);
     EXPECT_TRUE(noOverlap.out.starts_with(Header() + Examples + "/spectrum.txt\t500\t510\t"))
         << noOverlap.out;
-    EXPECT_EQ(noOverlap.err, table + ": " + apart + "\n");
+    EXPECT_EQ(noOverlap.err, Notes(far, farSource.notes) + table + ": " + apart + "\n");
 
     const Outcome full = RunBatch({"weighted", "--source", Data("source.txt"), table, "-o", "/dev/full"});
     EXPECT_EQ(full.status, 1);
