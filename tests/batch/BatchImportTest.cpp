@@ -342,6 +342,8 @@ TEST(BatchImport, SpectrumChoice) {
                         "400,0.75 401,0.375\n##END=\n##END=\n");
     const std::string columns = dir / "columns.csv"; // y columns under one x: "0", "30", "60"
     WriteFile(columns, "nm,0,30,60\n400,0.5,0.4,0.3\n401,0.25,0.2,0.1\n");
+    const std::string rows = dir / "rows.csv"; // spectra in rows labelled "0", "60", "120"
+    WriteFile(rows, "Time (s),400,401,402\n0,0.5,0.4,0.3\n60,0.25,0.2,0.1\n120,0.2,0.1,0.05\n");
     const auto number = [](std::size_t n) {
         ImportOptions options;
         options.spectrum = {n, {}};
@@ -456,6 +458,13 @@ TEST(BatchImport, SpectrumChoice) {
          columns,
          number(1),
          columns + ": note: no y unit stated: read as absorbance\n"},
+        {"rows by labels of digits",
+         {rows, "--spectrum", "before:label:120", "--spectrum", "after:label:60"},
+         rows,
+         number(3),
+         rows,
+         number(2),
+         rows + ": note: no unit stated: read as nm and absorbance\n"},
         {"two files, one spectrum each",
          {kinetics, pairs, "--spectrum", "before:label:60", "--spectrum", "after:2"},
          kinetics,
