@@ -261,8 +261,10 @@ bool OddColumnsHoldX(const FileLayout& file) {
     if (direction(values[0]) == 0) {
         return false;
     }
-    const auto [low, high] = std::minmax_element(values[0].begin(), values[0].end());
-    if (!(*low > 0)) {
+    const auto extremes = std::minmax_element(values[0].begin(), values[0].end());
+    const Real low = *extremes.first;
+    const Real high = *extremes.second;
+    if (!(low > 0)) {
         return false;
     }
     const auto likeX = [&](const std::vector<Real>& column) {
@@ -270,7 +272,7 @@ bool OddColumnsHoldX(const FileLayout& file) {
             return false;
         }
         for (const Real v : column) {
-            if (!(v >= *low / 2 && v <= *high * 2)) {
+            if (!(v >= low / 2 && v <= high * 2)) {
                 return false;
             }
         }
