@@ -36,20 +36,27 @@ Sides SidesOf(std::string_view value) {
     return {true, true, value};
 }
 
-// A column or block: a number from 1 when the text is all digits, else a name.   "3" -> 3   "Abs" -> "Abs"
-Choice ChoiceFromText(const std::string& option, std::string_view text) {
-    if (text.empty()) {
-        throw UsageError(option + ": an empty column or block name");
-    }
+// A number from 1 when the text is all digits, else a name; `what` says what counts from 1 in the message.
+//   "3" -> 3   "Abs" -> "Abs"   "0" -> UsageError
+Choice NumberOrName(const std::string& option, std::string_view text, std::string_view what) {
     if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         std::size_t number = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (error != std::errc() || end != text.data() + text.size() || number == 0) {
-            throw UsageError(option + ": columns and blocks count from 1, not '" + std::string(text) + "'");
+            throw UsageError(option + ": " + std::string(what) + " count from 1, not '" + std::string(text) +
+                             "'");
         }
         return {number, {}};
     }
     return {0, std::string(text)};
+}
+
+// A column: a number from 1 when the text is all digits, else the header's name.   "3" -> 3   "Abs" -> "Abs"
+Choice ChoiceFromText(const std::string& option, std::string_view text) {
+    if (text.empty()) {
+        throw UsageError(option + ": an empty column or block name");
+    }
+    return NumberOrName(option, text, "columns and blocks");
 }
 
 // A spectrum of a file: a number from 1 when the text is all digits, else its title (a pair's title, a
@@ -67,15 +74,7 @@ Choice SpectrumFromText(const std::string& option, std::string_view text) {
     if (text.empty()) {
         throw UsageError(option + " needs a spectrum's number or title, not an empty value");
     }
-    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        std::size_t number = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc() || end != text.data() + text.size() || number == 0) {
-            throw UsageError(option + ": spectra count from 1, not '" + std::string(text) + "'");
-        }
-        return {number, {}};
-    }
-    return {0, std::string(text)};
+    return NumberOrName(option, text, "spectra");
 }
 
 // The parts of a --columns value between its commas.   "1,2,3" -> {"1", "2", "3"}   "Abs" -> {"Abs"}

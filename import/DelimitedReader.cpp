@@ -226,10 +226,8 @@ bool TitlesOverPairs(const std::vector<std::string>& titles, std::size_t columns
     return count >= least;
 }
 
-// Whether the odd columns (counted from 1) hold wavelengths like the first, in the data's first lines: each
-// rises or falls all the way, within the first's range give or take a factor of 2; while the second column
-// does not (else every column could be x).
-bool OddColumnsHoldX(const FileLayout& file) {
+// The numbers of each column in the data's first lines (up to 64), in their order.
+std::vector<std::vector<Real>> SampleColumnValues(const FileLayout& file) {
     const std::size_t columns = file.run.fields;
     std::vector<std::vector<Real>> values(columns);
     std::vector<Field> fields;
@@ -246,6 +244,15 @@ bool OddColumnsHoldX(const FileLayout& file) {
             }
         }
     }
+    return values;
+}
+
+// Whether the odd columns (counted from 1) hold wavelengths like the first, in the data's first lines: each
+// rises or falls all the way, within the first's range give or take a factor of 2; while the second column
+// does not (else every column could be x).
+bool OddColumnsHoldX(const FileLayout& file) {
+    const std::size_t columns = file.run.fields;
+    const std::vector<std::vector<Real>> values = SampleColumnValues(file);
     const auto direction = [](const std::vector<Real>& column) {
         if (column.size() < 2) {
             return 0;
@@ -291,19 +298,9 @@ bool OddColumnsHoldX(const FileLayout& file) {
 
 // Whether each column holds a number in the data's first lines.
 std::vector<bool> ColumnsHoldingNumbers(const FileLayout& file) {
-    const std::size_t columns = file.run.fields;
-    std::vector<bool> holds(columns, false);
-    std::vector<Field> fields;
-    std::vector<FieldNumber> kinds;
-    std::vector<Real> numbers;
-    const std::size_t end =
-        std::min(file.sample.size(), file.run.first + std::min<std::size_t>(file.run.length, 64));
-    for (std::size_t i = file.run.first; i < end; ++i) {
-        SplitFields(file.sample[i].text, file.chosen.delimiter, fields);
-        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, numbers);
-        for (std::size_t c = 0; c < count && c < columns; ++c) {
-            holds[c] = holds[c] || kinds[c] == FieldNumber::Number;
-        }
+    std::vector<bool> holds;
+    for (const std::vector<Real>& column : SampleColumnValues(file)) {
+        holds.push_back(!column.empty());
     }
     return holds;
 }
@@ -673,17 +670,10 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
     std::string ignoredNote;
     if (more) {
         // The line that ended the data and every line after it, blank lines not counted.
-        std::size_t ignored = 0;
-        std::uint32_t firstIgnored = 0;
-        do {
-            if (!TrimBlanks(line).empty()) {
-                firstIgnored = ignored == 0 ? cursor.Number() : firstIgnored;
-                ++ignored;
-            }
-        } while (cursor.Next(line));
-        if (ignored != 0) {
-            ignoredNote = CountText(ignored, "line", "lines") + " after the data ignored, from line " +
-                          std::to_string(firstIgnored);
+        const LinesLeft left = CountLinesLeft(cursor, line);
+        if (left.count != 0) {
+            ignoredNote = CountText(left.count, "line", "lines") + " after the data ignored, from line " +
+                          std::to_string(left.first);
         }
     }
 

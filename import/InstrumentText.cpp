@@ -58,6 +58,17 @@ bool LineCursor::Next(std::string_view& line) {
     return true;
 }
 
+LinesLeft CountLinesLeft(LineCursor& cursor, std::string_view line) {
+    LinesLeft left;
+    do {
+        if (!TrimBlanks(line).empty()) {
+            left.first = left.count == 0 ? cursor.Number() : left.first;
+            ++left.count;
+        }
+    } while (cursor.Next(line));
+    return left;
+}
+
 FieldNumber ReadFieldNumber(std::string_view field, char decimalMark, Real& value) {
     field = TrimBlanks(field);
     if (field.empty()) {

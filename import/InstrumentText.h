@@ -48,6 +48,15 @@ class LineCursor {
     std::size_t nextLf;
 };
 
+// The lines a reader passes over at the end of a file: `line`, the one `cursor` gave last, and every line
+// after it, blank lines not counted; for the note that says so. `first` is the number of the first of them.
+//   cursor at "end" of "1,2\nend\n\nfoot\n" -> {2 lines, first 2}
+struct LinesLeft {
+    std::size_t count = 0;
+    std::uint32_t first = 0;
+};
+LinesLeft CountLinesLeft(LineCursor& cursor, std::string_view line);
+
 enum class FieldNumber {
     Number,     // value holds it
     Empty,      // nothing but blanks

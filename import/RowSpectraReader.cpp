@@ -456,17 +456,10 @@ template <class OnRow> RowTable ReadRows(std::string_view text, const RowsHeader
         onRow(table.rows.size() - 1, fields, kinds, values, cursor.Number());
     }
     if (more) {
-        std::size_t ignored = 0;
-        std::uint32_t firstIgnored = 0;
-        do {
-            if (!TrimBlanks(line).empty()) {
-                firstIgnored = ignored == 0 ? cursor.Number() : firstIgnored;
-                ++ignored;
-            }
-        } while (cursor.Next(line));
-        if (ignored != 0) {
-            table.footerNote = CountText(ignored, "line", "lines") + " after the rows ignored, from line " +
-                               std::to_string(firstIgnored);
+        const LinesLeft left = CountLinesLeft(cursor, line);
+        if (left.count != 0) {
+            table.footerNote = CountText(left.count, "line", "lines") +
+                               " after the rows ignored, from line " + std::to_string(left.first);
         }
     }
     table.header = header;
