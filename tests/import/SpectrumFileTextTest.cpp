@@ -274,6 +274,73 @@ TEST_F(SpectrumNumberTextTest, ComputedSearchGivesTheScannedTexts) {
     }
 }
 
+// The values whose texts take the longer ways, compared the same way: texts of 20 digits above
+// 18446744073709551609 (the reader rounds their mantissa), texts of 21 digits and more, and values that no
+// text reads back to exactly, whose text is the nearest of every length tried. Made like an interpolated
+// absorbance: a few digits, a run of 0 or 9 (so that the shorter lengths are tried too), the run ending at
+// each digit from the 15th to the 21st, then the error of the arithmetic (random digits and up to three
+// units in the last place), at decades from 10^-7 to 10^16.
+TEST_F(SpectrumNumberTextTest, ComputedSearchGivesTheScannedTextsOfLongValues) {
+    struct Kind {
+        const char* name;
+        int wanted;
+        int taken;
+    };
+    Kind kinds[] = {{"16 to 19 digits", 1000, 0},
+                    {"20 digits, rounded mantissa", 2000, 0},
+                    {"21 digits or more", 1000, 0},
+                    {"no exact text", 1000, 0}};
+    std::mt19937_64 random(41);
+    for (int i = 0; i < 1000000; ++i) {
+        std::string source = std::to_string(1 + random() % 9) + ".";
+        const int leading = static_cast<int>(random() % 19);
+        const int runEnd = 15 + static_cast<int>(random() % 10); // 24: a text of `leading` digits
+        const char run = random() % 2 == 0 ? '0' : '9';
+        for (int d = 1; d < 24; ++d) {
+            source += d < leading  ? static_cast<char>('0' + random() % 10)
+                      : d < runEnd ? run
+                                   : static_cast<char>('0' + random() % 10);
+        }
+        source += "e" + std::to_string(static_cast<int>(random() % 24) - 7);
+        Real value = 0;
+        ASSERT_TRUE(ParseRealToken(source.data(), source.size(), value));
+        // A value read from a text has a text; a few units away, some have none.
+        for (int step = static_cast<int>(random() % 7) - 3; step != 0; step += step < 0 ? 1 : -1) {
+            value = std::nextafter(value, step < 0 ? Real{0} : Real{1e30L});
+        }
+        const std::string text = SpectrumNumberText(value);
+        const bool exact = SameBits(ReadBack(text), value);
+        std::string digits;
+        for (const char c : text.substr(0, text.find_first_of("Ee"))) {
+            if ((c >= '1' && c <= '9') || (c == '0' && !digits.empty())) {
+                digits += c;
+            }
+        }
+        const std::size_t length = SignificantDigits(text);
+        Kind* kind = nullptr;
+        if (!exact) {
+            kind = &kinds[3];
+        } else if (length >= 21) {
+            kind = &kinds[2];
+        } else if (length == 20 && digits.compare(0, 20, "18446744073709551609") > 0) {
+            kind = &kinds[1];
+        } else if (length >= 16 && length <= 19) {
+            kind = &kinds[0];
+        }
+        if (kind == nullptr || kind->taken >= kind->wanted) {
+            continue;
+        }
+        ++kind->taken;
+        char scanned[MaxSpectrumNumberLength];
+        const std::string plain(scanned,
+                                static_cast<std::size_t>(SpectrumNumberTextByScanning(value, scanned)));
+        ASSERT_EQ(text, plain) << kind->name << ": " << source;
+    }
+    for (const Kind& kind : kinds) {
+        EXPECT_EQ(kind.taken, kind.wanted) << kind.name;
+    }
+}
+
 TEST(SpectrumFileText, RowsBecomeTabSeparatedLinesEndedByCrLf) {
     SetupArithmetic();
     EXPECT_EQ(SpectrumFileText({}), "");
