@@ -814,15 +814,14 @@ std::string SpectrumNumberText(Real value) {
     return {text, static_cast<std::size_t>(length)};
 }
 
-std::string SpectrumFileText(const std::vector<CombinedRow>& rows) {
+void WriteSpectrumFileText(const std::vector<CombinedRow>& rows,
+                           const std::function<void(std::string_view)>& write) {
     try {
         if (rows.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             throw OutOfMemoryError();
         }
-        std::string text;
-        text.reserve(rows.size() * 48);
-        // Finding a number's text takes a few microseconds: chunks of rows are written on the idle cores
-        // and joined in order here.
+        // Finding a number's text takes from a few tens of nanoseconds to microseconds: chunks of rows are
+        // written on the idle cores and handed over in order here.
         RunRowChunksInOrder<std::string>(
             0, static_cast<std::int32_t>(rows.size()),
             [&](std::int32_t first, std::int32_t stop) {
@@ -841,7 +840,19 @@ std::string SpectrumFileText(const std::vector<CombinedRow>& rows) {
                 }
                 return lines;
             },
-            [&](std::string&& lines, std::int32_t, std::int32_t) { text += lines; });
+            [&](std::string&& lines, std::int32_t, std::int32_t) { write(lines); });
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError();
+    }
+}
+
+std::string SpectrumFileText(const std::vector<CombinedRow>& rows) {
+    try {
+        std::string text;
+        text.reserve(rows.size() * 48);
+        WriteSpectrumFileText(rows, [&](std::string_view lines) { text += lines; });
         return text;
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();

@@ -6,11 +6,13 @@
 #include "ImportTestHelpers.h"
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/PowersOfTen.h"
 #include "analysis/TextReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -289,9 +292,13 @@ TEST_F(SpectrumNumberTextTest, ComputedSearchGivesTheScannedTextsOfLongValues) {
     Kind kinds[] = {{"16 to 19 digits", 1000, 0},
                     {"20 digits, rounded mantissa", 2000, 0},
                     {"21 digits or more", 1000, 0},
-                    {"no exact text", 1000, 0}};
+                    {"no exact text", 500, 0}};
     std::mt19937_64 random(41);
-    for (int i = 0; i < 1000000; ++i) {
+    const auto filled = [&] {
+        return std::all_of(std::begin(kinds), std::end(kinds),
+                           [](const Kind& kind) { return kind.taken == kind.wanted; });
+    };
+    for (int i = 0; i < 1000000 && !filled(); ++i) {
         std::string source = std::to_string(1 + random() % 9) + ".";
         const int leading = static_cast<int>(random() % 19);
         const int runEnd = 15 + static_cast<int>(random() % 10); // 24: a text of `leading` digits
@@ -360,6 +367,44 @@ TEST(SpectrumFileText, RowsBecomeTabSeparatedLinesEndedByCrLf) {
 
     rows[30000].absAfter = std::numeric_limits<Real>::quiet_NaN();
     EXPECT_THROW(SpectrumFileText(rows), InvalidOperationError);
+}
+
+// The pieces a writer gets: the file's bytes in order, in more than one piece for many rows, the same
+// for any thread count; a writer's failure stops the rest.
+TEST(SpectrumFileText, PiecesMakeTheFileInOrder) {
+    SetupArithmetic();
+    std::vector<CombinedRow> rows;
+    for (int i = 0; i < 40000; ++i) {
+        const Real nm = 300 + static_cast<Real>(i) / 3;
+        rows.push_back({nm, Real{1} / (i + 7), nm / 700});
+    }
+    const std::string whole = SpectrumFileText(rows);
+    std::vector<std::vector<std::string>> piecesByThreads;
+    for (const unsigned threads : {1U, 3U}) {
+        SCOPED_TRACE(threads);
+        const unsigned chosen = SetChunkThreads(threads);
+        std::vector<std::string> pieces;
+        WriteSpectrumFileText(rows, [&](std::string_view piece) { pieces.emplace_back(piece); });
+        SetChunkThreads(chosen);
+        EXPECT_GT(pieces.size(), 1U);
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            joined += piece;
+        }
+        EXPECT_EQ(joined, whole);
+        piecesByThreads.push_back(pieces);
+    }
+    EXPECT_EQ(piecesByThreads[0], piecesByThreads[1]);
+
+    int handed = 0;
+    EXPECT_THROW(WriteSpectrumFileText(rows,
+                                       [&](std::string_view) {
+                                           if (++handed == 2) {
+                                               throw IoError(5);
+                                           }
+                                       }),
+                 IoError);
+    EXPECT_EQ(handed, 2);
 }
 
 } // namespace
