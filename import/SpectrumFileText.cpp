@@ -287,25 +287,47 @@ Real MantissaOf(Wide m) {
     while (m >= WidePowersOfTen[static_cast<std::size_t>(19 + restDigits)]) {
         ++restDigits;
     }
+    // One division by 10^restDigits, a constant for each count, splits them.
     unsigned restDigit[20]; // the last first
-    std::uint64_t first = 0;
-    if (restDigits <= 9) {
-        // The last 9 digits split off at once; those before the rest join the first 19.
-        std::uint32_t lastNine = DivideBy<1000000000>(m);
-        for (int i = 0; i < 9; ++i) {
-            restDigit[i] = lastNine % 10;
-            lastNine /= 10;
-        }
-        first = static_cast<std::uint64_t>(m);
-        for (int i = 8; i >= restDigits; --i) {
-            first = first * 10 + restDigit[i];
-        }
-    } else {
+    std::uint32_t rest = 0;
+    switch (restDigits) {
+    case 1:
+        rest = DivideBy<10>(m);
+        break;
+    case 2:
+        rest = DivideBy<100>(m);
+        break;
+    case 3:
+        rest = DivideBy<1000>(m);
+        break;
+    case 4:
+        rest = DivideBy<10000>(m);
+        break;
+    case 5:
+        rest = DivideBy<100000>(m);
+        break;
+    case 6:
+        rest = DivideBy<1000000>(m);
+        break;
+    case 7:
+        rest = DivideBy<10000000>(m);
+        break;
+    case 8:
+        rest = DivideBy<100000000>(m);
+        break;
+    default:
         for (int i = 0; i < restDigits; ++i) {
             restDigit[i] = DivideBy<10>(m);
         }
-        first = static_cast<std::uint64_t>(m);
+        break;
     }
+    if (restDigits <= 8) {
+        for (int i = 0; i < restDigits; ++i) {
+            restDigit[i] = rest % 10;
+            rest /= 10;
+        }
+    }
+    auto first = static_cast<std::uint64_t>(m);
     int next = restDigits - 1;
     if (first <= ExactLimit) {
         first = first * 10 + restDigit[next--];
