@@ -3,7 +3,8 @@
 // DUP form, and the whole import command (absinhib-batch import BEFORE AFTER -o OUT, as a process: reading
 // both files, combining them, writing the spectrum file) on a pair of 1,000,000-point delimited files,
 // beside the program's own open of a 1,000,000-line spectrum file (the steps of open_bench) in the same
-// run. After the figures, each import's wall time is given as a multiple of the open's.
+// run. After the figures, each import's wall time is given as a multiple of the open's. Beside them, the
+// processor time per value of the number texts the pair's spectrum file is mostly made of.
 //   import_bench [benchmark options]
 // The input files are made in /tmp when missing: absinhib_bench_1000000.txt, absinhib_import_before.csv
 // and absinhib_import_after.csv by gen_spectrum (the after spectrum measured 0.0004 nm above the before
@@ -15,6 +16,8 @@
 #include "analysis/ResultsFill.h"
 #include "bench/GeneratedSpectrum.h"
 #include "files/FilePath.h"
+#include "import/SpectrumCombine.h"
+#include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
 #include "tests/import/JcampTestWriter.h"
 
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -161,6 +165,24 @@ void BM_ImportPairCommand(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Points);
 }
 
+// The text of each interpolated absorbance of the generated pair (the after spectrum on the before
+// spectrum's wavelengths), one after another on one thread: the cost per value of the texts that the
+// pair's spectrum file is mostly made of. Reading and combining the pair is not timed.
+void BM_InterpolatedNumberTexts(benchmark::State& state) {
+    const ImportedSpectrum before = ReadInstrumentSpectrumFile(BeforeFile, {});
+    const ImportedSpectrum after = ReadInstrumentSpectrumFile(AfterFile, {});
+    const CombinedSpectrum combined = CombineSpectra(before, after, std::nullopt, BeforeFile, AfterFile);
+    char text[MaxSpectrumNumberLength];
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const CombinedRow& row : combined.rows) {
+            bytes += static_cast<std::size_t>(SpectrumNumberText(row.absAfter, text));
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(combined.rows.size()));
+}
+
 // The console output, and each benchmark's wall time per iteration kept by name: the median when the runs
 // are repeated, else the one run's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -183,6 +205,7 @@ BENCHMARK(BM_OpenSpectrumFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportDelimited)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportJcampDifDup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportPairCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InterpolatedNumberTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     self = argv[0];
@@ -197,7 +220,7 @@ int main(int argc, char** argv) {
     const auto open = reporter.times.find("BM_OpenSpectrumFile/real_time");
     if (open != reporter.times.end()) {
         for (const auto& [name, time] : reporter.times) {
-            if (name != open->first) {
+            if (name.rfind("BM_Import", 0) == 0) {
                 std::printf("%-32s %.2f x the open (goal: 2 or less)\n", name.c_str(), time / open->second);
             }
         }

@@ -70,6 +70,23 @@ constexpr auto WidePowersOfTen = [] {
     return powers;
 }();
 
+// m / D into m, returning m % D, in 32-bit steps of 64-bit divisions by the constant D (below 2^32), which
+// the compiler makes multiplications: a 128-bit division is a library call several times slower.
+template <std::uint32_t D> std::uint32_t DivideBy(Wide& m) {
+    const auto high = static_cast<std::uint64_t>(m >> 64);
+    const auto low = static_cast<std::uint64_t>(m);
+    std::uint64_t quotient[4];
+    std::uint64_t rest = 0;
+    const std::uint64_t halves[4] = {high >> 32, high & 0xffffffffU, low >> 32, low & 0xffffffffU};
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t current = rest << 32 | halves[i];
+        quotient[i] = current / D;
+        rest = current % D;
+    }
+    m = (Wide{quotient[0] << 32 | quotient[1]} << 64) | (quotient[2] << 32 | quotient[3]);
+    return static_cast<std::uint32_t>(rest);
+}
+
 // The significand and binary exponent of a finite extended number: magnitude = significand x 2^exponent.
 void Decompose(Real magnitude, std::uint64_t& significand, int& exponent) {
     std::uint16_t signExponent = 0;
@@ -141,15 +158,13 @@ bool ComputedExpansion(Real magnitude, Expansion& out) {
         n = WidePowersOfTen[ExpansionDigits - 1];
         ++x;
     }
-    // 32 digits as two halves of 16.
-    constexpr std::uint64_t Pow10_16 = 10000000000000000ULL;
-    auto high = static_cast<std::uint64_t>(n / Pow10_16);
-    auto low = static_cast<std::uint64_t>(n % Pow10_16);
-    for (int i = 15; i >= 0; --i) {
-        out.digits[16 + i] = static_cast<char>('0' + low % 10);
-        low /= 10;
-        out.digits[i] = static_cast<char>('0' + high % 10);
-        high /= 10;
+    // 32 digits as four groups of 8, the last first.
+    for (int group = 3; group >= 0; --group) {
+        std::uint32_t digits = DivideBy<100000000>(n);
+        for (int i = 7; i >= 0; --i) {
+            out.digits[group * 8 + i] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
     }
     out.exponent = x;
     return true;
@@ -167,18 +182,16 @@ char* WriteDigits64(std::uint64_t v, int width, char* end) {
     return p;
 }
 
-// The decimal digits of m > 0; returns their number. One 128-bit division at most: the rest is done in
-// 64 bits, which is several times faster.
+// The decimal digits of m > 0, below 10^28; returns their number.
 int WriteDigits(Wide m, char* out) {
-    constexpr std::uint64_t Pow10_19 = 10000000000000000000ULL;
     char buffer[48];
     char* const end = buffer + sizeof buffer;
     char* first;
     if (m >> 64 == 0) {
         first = WriteDigits64(static_cast<std::uint64_t>(m), 1, end);
     } else {
-        first = WriteDigits64(static_cast<std::uint64_t>(m % Pow10_19), 19, end);
-        first = WriteDigits64(static_cast<std::uint64_t>(m / Pow10_19), 0, first);
+        first = WriteDigits64(DivideBy<1000000000>(m), 9, end);
+        first = WriteDigits64(static_cast<std::uint64_t>(m), 0, first);
     }
     const auto n = static_cast<int>(end - first);
     std::memcpy(out, first, static_cast<std::size_t>(n));
@@ -255,7 +268,7 @@ Real ScannedReadBack(Wide m, int e) {
 
 // The mantissa the reader accumulates from the digits of m: exact while it stays below 2^64 (the first 19
 // digits always, the 20th when the 19 before it are at most 1844674407370955160), then each further digit
-// as x 10 + digit in extended precision, rounded at each step.
+// as x 10 + digit in extended precision, rounded at each step. m has at most 28 digits.
 Real MantissaOf(Wide m) {
     constexpr std::uint64_t ExactLimit = 1844674407370955160ULL;
     constexpr std::uint64_t Pow10_19 = 10000000000000000000ULL;
@@ -274,22 +287,55 @@ Real MantissaOf(Wide m) {
     while (m >= WidePowersOfTen[static_cast<std::size_t>(19 + restDigits)]) {
         ++restDigits;
     }
-    const Wide split = WidePowersOfTen[static_cast<std::size_t>(restDigits)];
-    const auto first = static_cast<std::uint64_t>(m / split);
-    auto rest = static_cast<std::uint64_t>(m % split);
-    auto unit = static_cast<std::uint64_t>(split / 10);
-    Real wide = 0;
-    if (first <= ExactLimit) {
-        wide = static_cast<Real>(first * 10 + rest / unit);
-        rest %= unit;
-        unit /= 10;
-    } else {
-        wide = static_cast<Real>(first);
+    // One division by 10^restDigits, a constant for each count, splits them.
+    unsigned restDigit[20]; // the last first
+    std::uint32_t rest = 0;
+    switch (restDigits) {
+    case 1:
+        rest = DivideBy<10>(m);
+        break;
+    case 2:
+        rest = DivideBy<100>(m);
+        break;
+    case 3:
+        rest = DivideBy<1000>(m);
+        break;
+    case 4:
+        rest = DivideBy<10000>(m);
+        break;
+    case 5:
+        rest = DivideBy<100000>(m);
+        break;
+    case 6:
+        rest = DivideBy<1000000>(m);
+        break;
+    case 7:
+        rest = DivideBy<10000000>(m);
+        break;
+    case 8:
+        rest = DivideBy<100000000>(m);
+        break;
+    default:
+        for (int i = 0; i < restDigits; ++i) {
+            restDigit[i] = DivideBy<10>(m);
+        }
+        break;
     }
-    for (; unit != 0; unit /= 10) {
+    if (restDigits <= 8) {
+        for (int i = 0; i < restDigits; ++i) {
+            restDigit[i] = rest % 10;
+            rest /= 10;
+        }
+    }
+    auto first = static_cast<std::uint64_t>(m);
+    int next = restDigits - 1;
+    if (first <= ExactLimit) {
+        first = first * 10 + restDigit[next--];
+    }
+    Real wide = static_cast<Real>(first);
+    for (; next >= 0; --next) {
         wide = wide * 10;
-        wide = wide + static_cast<Real>(rest / unit);
-        rest %= unit;
+        wide = wide + static_cast<Real>(restDigit[next]);
     }
     return wide;
 }
@@ -307,148 +353,6 @@ Real ComputedReadBack(Wide m, int e) {
     const Real mantissa = MantissaOf(m);
     return e == 0 ? mantissa : ScaleByPowerOfTen(mantissa, e);
 }
-
-// The two ways of the search: with the C library's digits and the reader's scanner, the plainest to
-// check, and with both computed, which gives the same texts several times faster.
-struct ScannedSteps {
-    static Expansion ExpansionOf(Real magnitude) { return PrintedExpansion(magnitude); }
-    static Real ReadBack(Wide m, int e) { return ScannedReadBack(m, e); }
-};
-
-struct ComputedSteps {
-    static Expansion ExpansionOf(Real magnitude) {
-        Expansion x{};
-        return ComputedExpansion(magnitude, x) ? x : PrintedExpansion(magnitude);
-    }
-    static Real ReadBack(Wide m, int e) { return ComputedReadBack(m, e); }
-};
-
-// The search for the text of one magnitude: every text tried is read back as the spectrum reader reads
-// it, and the best so far is kept.
-template <class Steps> class TextSearch {
-  public:
-    explicit TextSearch(Real magnitude) : target(magnitude), expansion(Steps::ExpansionOf(magnitude)) {}
-
-    // Tries the texts of p significant digits; true once a text reads back exactly.
-    bool TryLength(int p) {
-        if (!CanReadBack(p)) {
-            return false;
-        }
-        const int e = expansion.exponent - p + 1;
-        Wide low = 0;
-        for (int i = 0; i < p; ++i) {
-            low = low * 10 + static_cast<unsigned>(expansion.digits[i] - '0');
-        }
-        // The correctly rounded digits first: when they read back exactly, theirs is the nearest text.
-        const Wide nearest = low + (expansion.digits[p] >= '5' ? 1 : 0);
-        if (Consider(nearest, e, ReadBack(nearest, e))) {
-            return true;
-        }
-        // Else the least mantissa whose text reads back to the value or above, found by halving a bracket
-        // that starts at the two neighbours of the value and widens until it holds it. Below 2^64 the
-        // read-back never falls as the mantissa grows (the mantissa is exact and each scaling keeps the
-        // order); beyond, the rounding of each further digit can break the order by a unit, which at
-        // worst hides an exact text from the search.
-        Wide lo = low;
-        Wide hi = low + 1;
-        Real loValue = ReadBack(lo, e);
-        Real hiValue = ReadBack(hi, e);
-        for (Wide step = 1; loValue >= target && lo > 0; step *= 2) {
-            lo = step >= lo ? 0 : lo - step;
-            loValue = ReadBack(lo, e);
-        }
-        for (Wide step = 1; hiValue < target; step *= 2) {
-            hi += step;
-            hiValue = ReadBack(hi, e);
-        }
-        while (hi - lo > 1) {
-            const Wide mid = lo + (hi - lo) / 2;
-            const Real midValue = ReadBack(mid, e);
-            if (midValue >= target) {
-                hi = mid;
-                hiValue = midValue;
-            } else {
-                lo = mid;
-                loValue = midValue;
-            }
-        }
-        const bool exact = Consider(hi, e, hiValue);
-        if (lo > 0) {
-            Consider(lo, e, loValue);
-        }
-        return exact;
-    }
-
-    // Takes m x 10^e, which reads back exactly, as the text found.
-    void Take(Wide m, int e) {
-        bestM = m;
-        bestE = e;
-        bestValue = target;
-        bestDistance = 0;
-    }
-
-    const Expansion& Digits() const { return expansion; }
-
-    // The best text: drops the zeros at the end of its digits as long as the text still reads back to
-    // the same value.
-    int Write(char* out) {
-        while (bestM % 10 == 0 && ReadBack(bestM / 10, bestE + 1) == bestValue) {
-            bestM /= 10;
-            ++bestE;
-        }
-        return Layout(bestM, bestE, out);
-    }
-
-  private:
-    // A text of p digits has its read-back within a few units in the last place of what it writes (the
-    // mantissa is exact below 2^64, each of at most three scalings and their powers of ten adds half a
-    // unit). Unless digits p + 1 .. 17 of the value are all 0 or all 9, the nearest p-digit text lies at
-    // least 10^(x-16) from it, x being its decimal exponent, which is more than 90 units in the last
-    // place of a normal number: then no text of p digits can read back to it. A denormal's unit is
-    // larger than its digits suggest: all its lengths are tried.
-  public:
-    bool CanReadBack(int p) const {
-        if (p >= CloseDigits || target < std::numeric_limits<Real>::min()) {
-            return true;
-        }
-        const char first = expansion.digits[p];
-        if (first != '0' && first != '9') {
-            return false;
-        }
-        for (int i = p + 1; i < CloseDigits; ++i) {
-            if (expansion.digits[i] != first) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-  private:
-    static Real ReadBack(Wide m, int e) { return Steps::ReadBack(m, e); }
-
-    // Keeps m x 10^e when it reads back nearer than the best so far (ties keep the earlier, shorter
-    // text); true when it reads back exactly. Two finite values this close differ exactly.
-    bool Consider(Wide m, int e, Real readBack) {
-        if (m == 0 || std::isinf(readBack)) {
-            return false;
-        }
-        const Real distance = std::fabs(readBack - target);
-        if (bestM == 0 || distance < bestDistance) {
-            bestM = m;
-            bestE = e;
-            bestValue = readBack;
-            bestDistance = distance;
-        }
-        return distance == 0;
-    }
-
-    Real target;
-    Expansion expansion;
-    Wide bestM = 0;
-    int bestE = 0;
-    Real bestValue = 0;
-    Real bestDistance = 0;
-};
 
 // A number of up to 192 bits in three 64-bit limbs, least significant first.
 struct Limbs {
@@ -510,12 +414,14 @@ bool ShiftDown(const Limbs& x, int k, std::uint64_t& quotient, bool& exact) {
 // The mantissas m of p digits whose texts m x 10^-t read back exactly to `magnitude` (significand x
 // 2^binary, binary below 0, t at most 27, m below 2^64): the reader takes m exactly and divides it by the
 // exact 10^t once, so m / 10^t must round to the magnitude, ties to even: it must lie between the
-// midpoints to the neighbouring numbers, on them only for an even significand. Nothing when no m does.
+// midpoints to the neighbouring numbers, on them only for an even significand. `least` is the least m
+// that reads back to the magnitude or above, `most` the greatest that reads back to it or below: when
+// no m reads back exactly, most is least - 1. Nothing when they do not fit in 64 bits.
 struct MantissaRange {
     std::uint64_t least;
     std::uint64_t most;
 };
-std::optional<MantissaRange> ExactMantissas(std::uint64_t significand, int binary, int t) {
+std::optional<MantissaRange> MantissaBounds(std::uint64_t significand, int binary, int t) {
     const Wide power = WidePowersOfTen[static_cast<std::size_t>(t)];
     const Limbs scaled = Multiply(significand, power); // significand x 10^t
     const bool even = (significand & 1) == 0;
@@ -538,22 +444,287 @@ std::optional<MantissaRange> ExactMantissas(std::uint64_t significand, int binar
         return std::nullopt;
     }
     if (!(leastExact && even)) {
+        if (least == std::numeric_limits<std::uint64_t>::max()) {
+            return std::nullopt;
+        }
         ++least;
-    }
-    if (least > most) {
-        return std::nullopt;
     }
     return MantissaRange{least, most};
 }
 
+// The two ways of the search: with the C library's digits and the reader's scanner, the plainest to
+// check, and with both computed, which gives the same texts several times faster.
+struct ScannedSteps {
+    static Expansion ExpansionOf(Real magnitude) { return PrintedExpansion(magnitude); }
+    static Real ReadBack(Wide m, int e) { return ScannedReadBack(m, e); }
+};
+
+struct ComputedSteps {
+    static Expansion ExpansionOf(Real magnitude) {
+        Expansion x{};
+        return ComputedExpansion(magnitude, x) ? x : PrintedExpansion(magnitude);
+    }
+    static Real ReadBack(Wide m, int e) { return ComputedReadBack(m, e); }
+};
+
+// The search for the text of one magnitude: every text tried is read back as the spectrum reader reads
+// it, and the best so far is kept.
+template <class Steps> class TextSearch {
+  public:
+    explicit TextSearch(Real magnitude) : target(magnitude), expansion(Steps::ExpansionOf(magnitude)) {}
+
+    // Tries the texts of p significant digits; true once a text reads back exactly.
+    bool TryLength(int p) {
+        if (!CanReadBack(p)) {
+            return false;
+        }
+        const int e = expansion.exponent - p + 1;
+        const Wide low = Truncated(p);
+        // The correctly rounded digits first: when they read back exactly, theirs is the nearest text.
+        const Wide nearest = low + (expansion.digits[p] >= '5' ? 1 : 0);
+        if (Consider(nearest, e, ReadBack(nearest, e))) {
+            return true;
+        }
+        // Else the least mantissa whose text reads back to the value or above, found by halving a bracket
+        // that starts at the two neighbours of the value and widens until it holds it. Below 2^64 the
+        // read-back never falls as the mantissa grows (the mantissa is exact and each scaling keeps the
+        // order); beyond, the rounding of each further digit can break the order by a unit, which at
+        // worst hides an exact text from the search.
+        Wide lo = low;
+        Wide hi = low + 1;
+        Real loValue = ReadBack(lo, e);
+        Real hiValue = ReadBack(hi, e);
+        for (Wide step = 1; loValue >= target && lo > 0; step *= 2) {
+            lo = step >= lo ? 0 : lo - step;
+            loValue = ReadBack(lo, e);
+        }
+        for (Wide step = 1; hiValue < target; step *= 2) {
+            hi += step;
+            hiValue = ReadBack(hi, e);
+        }
+        while (hi - lo > 1) {
+            const Wide mid = lo + (hi - lo) / 2;
+            const Real midValue = ReadBack(mid, e);
+            if (midValue >= target) {
+                hi = mid;
+                hiValue = midValue;
+            } else {
+                lo = mid;
+                loValue = midValue;
+            }
+        }
+        const bool exact = Consider(hi, e, hiValue);
+        if (lo > 0) {
+            Consider(lo, e, loValue);
+        }
+        return exact;
+    }
+
+    // What TryLength(p) does where the read-back never falls as the mantissa grows, as for every text of
+    // 20 digits (the accumulated mantissa is rounded once after 19 exact digits x 10 and once after the
+    // last digit added, both in order, and scaled once): its bisection can only end at the least mantissa
+    // that reads back to the value or above, found here in steps from the correctly rounded digits, a few
+    // units away. Falls back to TryLength when the steps leave the mantissas of p digits.
+    bool TryOrderedLength(int p) {
+        const int e = expansion.exponent - p + 1;
+        const Wide nearest = Truncated(p) + (expansion.digits[p] >= '5' ? 1 : 0);
+        const Wide least = WidePowersOfTen[static_cast<std::size_t>(p - 1)];
+        const Wide bound = WidePowersOfTen[static_cast<std::size_t>(p)];
+        const Real nearestValue = ReadBack(nearest, e);
+        if (Consider(nearest, e, nearestValue)) {
+            return true;
+        }
+        Wide hi = nearest;
+        Real hiValue = nearestValue;
+        Wide lo = nearest;
+        Real loValue = nearestValue;
+        if (hiValue >= target) {
+            for (;;) {
+                if (hi <= least) {
+                    return TryLength(p);
+                }
+                lo = hi - 1;
+                loValue = ReadBack(lo, e);
+                if (loValue < target) {
+                    break;
+                }
+                hi = lo;
+                hiValue = loValue;
+            }
+        } else {
+            for (;;) {
+                if (hi + 1 >= bound) {
+                    return TryLength(p);
+                }
+                lo = hi;
+                loValue = hiValue;
+                ++hi;
+                hiValue = ReadBack(hi, e);
+                if (hiValue >= target) {
+                    break;
+                }
+            }
+        }
+        const bool exact = Consider(hi, e, hiValue);
+        Consider(lo, e, loValue);
+        return exact;
+    }
+
+    // What TryLength(p) considers for the texts m x 10^-t of p digits (up to 20, t from 0 to 27, taken
+    // exactly by the reader) when none reads back exactly: the read-back grows with m, so its search ends
+    // at the least m that reads back above the value (MantissaBounds) and the one before it, after the
+    // correctly rounded digits `nearest`. Call it for the lengths in the order the search tries them,
+    // before any TryLength. These texts only matter when no longer text reads back exactly, which is
+    // rare: Write considers them then.
+    void ConsiderAround(std::uint64_t nearest, int t) {
+        pending[static_cast<std::size_t>(pendingCount++)] = {nearest, t};
+    }
+
+    // Takes m x 10^e, which reads back exactly, as the text found.
+    void Take(Wide m, int e) {
+        bestM = m;
+        bestE = e;
+        bestValue = target;
+        bestDistance = 0;
+    }
+
+    const Expansion& Digits() const { return expansion; }
+
+    // The best text: drops the zeros at the end of its digits as long as the text still reads back to
+    // the same value.
+    int Write(char* out) {
+        if (pendingCount != 0 && !(bestM != 0 && bestDistance == 0)) {
+            ConsiderPending();
+        }
+        // 2^64 leaves 6 when divided by 10.
+        const auto lastDigit = [](Wide m) {
+            return (static_cast<std::uint64_t>(m >> 64) % 10 * 6 + static_cast<std::uint64_t>(m) % 10) % 10;
+        };
+        while (lastDigit(bestM) == 0 && ReadBack(bestM / 10, bestE + 1) == bestValue) {
+            bestM /= 10;
+            ++bestE;
+        }
+        return Layout(bestM, bestE, out);
+    }
+
+  private:
+    // A text of p digits has its read-back within a few units in the last place of what it writes (the
+    // mantissa is exact below 2^64, each of at most three scalings and their powers of ten adds half a
+    // unit). Unless digits p + 1 .. 17 of the value are all 0 or all 9, the nearest p-digit text lies at
+    // least 10^(x-16) from it, x being its decimal exponent, which is more than 90 units in the last
+    // place of a normal number: then no text of p digits can read back to it. A denormal's unit is
+    // larger than its digits suggest: all its lengths are tried.
+  public:
+    bool CanReadBack(int p) const {
+        if (p >= CloseDigits || target < std::numeric_limits<Real>::min()) {
+            return true;
+        }
+        const char first = expansion.digits[p];
+        if (first != '0' && first != '9') {
+            return false;
+        }
+        for (int i = p + 1; i < CloseDigits; ++i) {
+            if (expansion.digits[i] != first) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    static Real ReadBack(Wide m, int e) { return Steps::ReadBack(m, e); }
+
+    // The texts ConsiderAround kept, considered before those found since (ties keep the earlier).
+    void ConsiderPending() {
+        const Wide laterM = bestM;
+        const int laterE = bestE;
+        const Real laterValue = bestValue;
+        const Real laterDistance = bestDistance;
+        bestM = 0;
+        std::uint64_t significand = 0;
+        int binary = 0;
+        Decompose(target, significand, binary);
+        for (int i = 0; i < pendingCount; ++i) {
+            const Pending& around = pending[static_cast<std::size_t>(i)];
+            const int e = -around.t;
+            Consider(around.nearest, e, ReadBack(around.nearest, e));
+            const std::uint64_t least = MantissaBounds(significand, binary, around.t)->least;
+            Consider(least, e, ReadBack(least, e));
+            if (least > 1) {
+                Consider(least - 1, e, ReadBack(least - 1, e));
+            }
+        }
+        pendingCount = 0;
+        if (laterM != 0 && (bestM == 0 || laterDistance < bestDistance)) {
+            bestM = laterM;
+            bestE = laterE;
+            bestValue = laterValue;
+            bestDistance = laterDistance;
+        }
+    }
+
+    // The first p digits of the expansion.
+    Wide Truncated(int p) const {
+        Wide low = 0;
+        for (int i = 0; i < p; ++i) {
+            low = low * 10 + static_cast<unsigned>(expansion.digits[i] - '0');
+        }
+        return low;
+    }
+
+    // Keeps m x 10^e when it reads back nearer than the best so far (ties keep the earlier, shorter
+    // text); true when it reads back exactly. Two finite values this close differ exactly.
+    bool Consider(Wide m, int e, Real readBack) {
+        if (m == 0 || std::isinf(readBack)) {
+            return false;
+        }
+        const Real distance = std::fabs(readBack - target);
+        if (bestM == 0 || distance < bestDistance) {
+            bestM = m;
+            bestE = e;
+            bestValue = readBack;
+            bestDistance = distance;
+        }
+        return distance == 0;
+    }
+
+    Real target;
+    Expansion expansion;
+    Wide bestM = 0;
+    int bestE = 0;
+    Real bestValue = 0;
+    Real bestDistance = 0;
+    struct Pending {
+        std::uint64_t nearest;
+        int t;
+    };
+    std::array<Pending, 20> pending; // one for each length up to 20, filled in order
+    int pendingCount = 0;
+};
+
 // The text the search finds, found with less work for the values most spectra hold, from 10^-7 up to
-// 10^17 with an exact text of up to 27 digits. For the lengths up to 19 digits that the search tries
-// (and 20 digits below the first mantissa the reader rounds)
-// with its scale not above 1 (10^-t, t from 0 to 27), the reader's read-back is one correctly rounded
-// division of an exact mantissa, so the texts that read back exactly form a range of mantissas
-// (ExactMantissas) and the search's choice is known: the correctly rounded digits when they are in it,
-// else the least. Longer texts are searched as the search does. Returns the
-// length written, or 0 when the value lies outside these cases.
+// 10^17. For the lengths up to 19 digits that the search tries (and 20 digits below the first mantissa
+// the reader rounds) with its scale not above 1 (10^-t, t from 0 to 27), the reader's read-back is one
+// correctly rounded division of an exact mantissa, so the texts that read back exactly form a range of
+// mantissas (MantissaBounds) and the search's choice is known: the correctly rounded digits when they are
+// in it, else the least; when the range is empty, the search considers the correctly rounded digits and
+// the two mantissas either side of it. Texts of 20 digits the reader rounds still read back in order
+// (TryOrderedLength); longer texts are searched as the search does. Returns the length written, or 0
+// when the value lies outside these cases.
+// Whether digits p + 1 to 19 of the expansion are all 0 or all 9.
+bool RunsToDigit19(const Expansion& x, int p) {
+    const char first = x.digits[p];
+    if (first != '0' && first != '9') {
+        return false;
+    }
+    for (int i = p + 1; i < 19; ++i) {
+        if (x.digits[i] != first) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int QuickText(Real magnitude, char* out) {
     if (!(magnitude >= 1e-7L && magnitude < 1e17L)) {
         return 0;
@@ -580,21 +751,36 @@ int QuickText(Real magnitude, char* out) {
         if (t < 0 || t > 27) {
             return 0;
         }
-        if (const auto range = ExactMantissas(significand, binary, t)) {
-            if (range->most > Exact20) {
-                return 0;
-            }
-            const std::uint64_t nearest = low + (digits.digits[p] >= '5' ? 1 : 0);
+        const std::uint64_t nearest = low + (digits.digits[p] >= '5' ? 1 : 0);
+        // An exact text lies within half a unit in the last place of the value, less than 5.5 x 10^-20 of
+        // it relative to 10^x: unless the digits after the p-th are 0 or 9 up to the 19th, the value is
+        // further than that from either text of p digits next to it.
+        if (p < 19 && !RunsToDigit19(digits, p)) {
+            search.ConsiderAround(nearest, t);
+            continue;
+        }
+        const auto range = MantissaBounds(significand, binary, t);
+        if (!range || range->least > Exact20 || range->most > Exact20) {
+            return 0;
+        }
+        if (range->least <= range->most) {
             search.Take(nearest >= range->least && nearest <= range->most ? nearest : range->least, -t);
             return search.Write(out);
         }
+        search.ConsiderAround(nearest, t);
+    }
+    if (p == 20) {
+        if (search.TryOrderedLength(p)) {
+            return search.Write(out);
+        }
+        ++p;
     }
     for (; p <= MaxDigits; ++p) {
         if (search.TryLength(p)) {
-            return search.Write(out);
+            break;
         }
     }
-    return 0;
+    return search.Write(out);
 }
 
 template <class Steps> int NumberText(Real value, char* out) {
@@ -650,15 +836,14 @@ std::string SpectrumNumberText(Real value) {
     return {text, static_cast<std::size_t>(length)};
 }
 
-std::string SpectrumFileText(const std::vector<CombinedRow>& rows) {
+void WriteSpectrumFileText(const std::vector<CombinedRow>& rows,
+                           const std::function<void(std::string_view)>& write) {
     try {
         if (rows.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             throw OutOfMemoryError();
         }
-        std::string text;
-        text.reserve(rows.size() * 48);
-        // Finding a number's text takes a few microseconds: chunks of rows are written on the idle cores
-        // and joined in order here.
+        // Finding a number's text takes from a few tens of nanoseconds to microseconds: chunks of rows are
+        // written on the idle cores and handed over in order here.
         RunRowChunksInOrder<std::string>(
             0, static_cast<std::int32_t>(rows.size()),
             [&](std::int32_t first, std::int32_t stop) {
@@ -677,7 +862,19 @@ std::string SpectrumFileText(const std::vector<CombinedRow>& rows) {
                 }
                 return lines;
             },
-            [&](std::string&& lines, std::int32_t, std::int32_t) { text += lines; });
+            [&](std::string&& lines, std::int32_t, std::int32_t) { write(lines); });
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError();
+    }
+}
+
+std::string SpectrumFileText(const std::vector<CombinedRow>& rows) {
+    try {
+        std::string text;
+        text.reserve(rows.size() * 48);
+        WriteSpectrumFileText(rows, [&](std::string_view lines) { text += lines; });
         return text;
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();

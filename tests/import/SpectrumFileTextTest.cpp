@@ -6,11 +6,13 @@
 #include "ImportTestHelpers.h"
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/PowersOfTen.h"
 #include "analysis/TextReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -274,6 +277,77 @@ TEST_F(SpectrumNumberTextTest, ComputedSearchGivesTheScannedTexts) {
     }
 }
 
+// The values whose texts take the longer ways, compared the same way: texts of 20 digits above
+// 18446744073709551609 (the reader rounds their mantissa), texts of 21 digits and more, and values that no
+// text reads back to exactly, whose text is the nearest of every length tried. Made like an interpolated
+// absorbance: a few digits, a run of 0 or 9 (so that the shorter lengths are tried too), the run ending at
+// each digit from the 15th to the 21st, then the error of the arithmetic (random digits and up to three
+// units in the last place), at decades from 10^-7 to 10^16.
+TEST_F(SpectrumNumberTextTest, ComputedSearchGivesTheScannedTextsOfLongValues) {
+    struct Kind {
+        const char* name;
+        int wanted;
+        int taken;
+    };
+    Kind kinds[] = {{"16 to 19 digits", 1000, 0},
+                    {"20 digits, rounded mantissa", 2000, 0},
+                    {"21 digits or more", 1000, 0},
+                    {"no exact text", 500, 0}};
+    std::mt19937_64 random(41);
+    const auto filled = [&] {
+        return std::all_of(std::begin(kinds), std::end(kinds),
+                           [](const Kind& kind) { return kind.taken == kind.wanted; });
+    };
+    for (int i = 0; i < 1000000 && !filled(); ++i) {
+        std::string source = std::to_string(1 + random() % 9) + ".";
+        const int leading = static_cast<int>(random() % 19);
+        const int runEnd = 15 + static_cast<int>(random() % 10); // 24: a text of `leading` digits
+        const char run = random() % 2 == 0 ? '0' : '9';
+        for (int d = 1; d < 24; ++d) {
+            source += d < leading  ? static_cast<char>('0' + random() % 10)
+                      : d < runEnd ? run
+                                   : static_cast<char>('0' + random() % 10);
+        }
+        source += "e" + std::to_string(static_cast<int>(random() % 24) - 7);
+        Real value = 0;
+        ASSERT_TRUE(ParseRealToken(source.data(), source.size(), value));
+        // A value read from a text has a text; a few units away, some have none.
+        for (int step = static_cast<int>(random() % 7) - 3; step != 0; step += step < 0 ? 1 : -1) {
+            value = std::nextafter(value, step < 0 ? Real{0} : Real{1e30L});
+        }
+        const std::string text = SpectrumNumberText(value);
+        const bool exact = SameBits(ReadBack(text), value);
+        std::string digits;
+        for (const char c : text.substr(0, text.find_first_of("Ee"))) {
+            if ((c >= '1' && c <= '9') || (c == '0' && !digits.empty())) {
+                digits += c;
+            }
+        }
+        const std::size_t length = SignificantDigits(text);
+        Kind* kind = nullptr;
+        if (!exact) {
+            kind = &kinds[3];
+        } else if (length >= 21) {
+            kind = &kinds[2];
+        } else if (length == 20 && digits.compare(0, 20, "18446744073709551609") > 0) {
+            kind = &kinds[1];
+        } else if (length >= 16 && length <= 19) {
+            kind = &kinds[0];
+        }
+        if (kind == nullptr || kind->taken >= kind->wanted) {
+            continue;
+        }
+        ++kind->taken;
+        char scanned[MaxSpectrumNumberLength];
+        const std::string plain(scanned,
+                                static_cast<std::size_t>(SpectrumNumberTextByScanning(value, scanned)));
+        ASSERT_EQ(text, plain) << kind->name << ": " << source;
+    }
+    for (const Kind& kind : kinds) {
+        EXPECT_EQ(kind.taken, kind.wanted) << kind.name;
+    }
+}
+
 TEST(SpectrumFileText, RowsBecomeTabSeparatedLinesEndedByCrLf) {
     SetupArithmetic();
     EXPECT_EQ(SpectrumFileText({}), "");
@@ -293,6 +367,44 @@ TEST(SpectrumFileText, RowsBecomeTabSeparatedLinesEndedByCrLf) {
 
     rows[30000].absAfter = std::numeric_limits<Real>::quiet_NaN();
     EXPECT_THROW(SpectrumFileText(rows), InvalidOperationError);
+}
+
+// The pieces a writer gets: the file's bytes in order, in more than one piece for many rows, the same
+// for any thread count; a writer's failure stops the rest.
+TEST(SpectrumFileText, PiecesMakeTheFileInOrder) {
+    SetupArithmetic();
+    std::vector<CombinedRow> rows;
+    for (int i = 0; i < 40000; ++i) {
+        const Real nm = 300 + static_cast<Real>(i) / 3;
+        rows.push_back({nm, Real{1} / (i + 7), nm / 700});
+    }
+    const std::string whole = SpectrumFileText(rows);
+    std::vector<std::vector<std::string>> piecesByThreads;
+    for (const unsigned threads : {1U, 3U}) {
+        SCOPED_TRACE(threads);
+        const unsigned chosen = SetChunkThreads(threads);
+        std::vector<std::string> pieces;
+        WriteSpectrumFileText(rows, [&](std::string_view piece) { pieces.emplace_back(piece); });
+        SetChunkThreads(chosen);
+        EXPECT_GT(pieces.size(), 1U);
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            joined += piece;
+        }
+        EXPECT_EQ(joined, whole);
+        piecesByThreads.push_back(pieces);
+    }
+    EXPECT_EQ(piecesByThreads[0], piecesByThreads[1]);
+
+    int handed = 0;
+    EXPECT_THROW(WriteSpectrumFileText(rows,
+                                       [&](std::string_view) {
+                                           if (++handed == 2) {
+                                               throw IoError(5);
+                                           }
+                                       }),
+                 IoError);
+    EXPECT_EQ(handed, 2);
 }
 
 } // namespace
