@@ -2,6 +2,8 @@
 #include "batch/BatchImport.h"
 
 #include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
+#include "analysis/OrderedChunks.h"
 #include "batch/ErrorText.h"
 #include "files/SafeFileWriter.h"
 #include "import/ImportError.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -295,9 +298,32 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
     const std::string* current = &beforeName;
     bool outputOpened = false;
     try {
-        const std::string beforeBytes = InputBytes(beforeName);
-        ImportedSpectrum before = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.before);
+        std::string beforeBytes;
+        ImportedSpectrum before;
         ImportedSpectrum after;
+        std::exception_ptr afterError;
+        if (single) {
+            beforeBytes = InputBytes(beforeName);
+            before = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.before);
+        } else {
+            // Two files are read at once, each on its own thread; a fault of the before file is told first,
+            // as when they were read one after the other.
+            std::exception_ptr beforeError;
+            RunInAnyOrder(2, ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
+                try {
+                    if (i == 0) {
+                        before = ReadInstrumentSpectrum(InputBytes(beforeName), beforeName, plan.before);
+                    } else {
+                        after = ReadInstrumentSpectrum(InputBytes(afterName), afterName, plan.after);
+                    }
+                } catch (...) {
+                    (i == 0 ? beforeError : afterError) = std::current_exception();
+                }
+            });
+            if (beforeError) {
+                std::rethrow_exception(beforeError);
+            }
+        }
         if (single) {
             ImportOptions afterOptions = plan.after;
             if (!afterOptions.spectrum.IsSet() && !afterOptions.xColumn.IsSet() &&
@@ -316,8 +342,9 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         } else {
             WriteNotes(errors, beforeName, before.notes);
             current = &afterName;
-            const std::string afterBytes = InputBytes(afterName);
-            after = ReadInstrumentSpectrum(afterBytes, afterName, plan.after);
+            if (afterError) {
+                std::rethrow_exception(afterError);
+            }
             // The same file named twice is one file read twice.
             if (afterName == beforeName) {
                 CheckNotTheSameSpectrum(before, after, beforeName,
@@ -329,7 +356,6 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         }
         const CombinedSpectrum combined = CombineSpectra(before, after, plan.grid, beforeName, afterName);
         WriteNotes(errors, beforeName, combined.notes);
-        const std::string text = SpectrumFileText(combined.rows);
         outputOpened = true;
         std::optional<SafeFileWriter> file;
         if (args.output.empty()) {
@@ -337,7 +363,8 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         } else {
             file.emplace(args.output);
         }
-        file->Write(text);
+        // Each chunk of lines goes out as soon as it is made: no copy of the whole file in memory.
+        WriteSpectrumFileText(combined.rows, [&](std::string_view lines) { file->Write(lines); });
         file->Close();
         return 0;
     } catch (const ImportError& error) {
