@@ -156,7 +156,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     }
     previewView = new QChartView(chart, this);
     previewView->setObjectName(QStringLiteral("previewView"));
-    previewView->setMinimumHeight(220);
+    previewView->setMinimumHeight(160);
     layout->addWidget(previewView, 1);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -169,7 +169,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     connect(okButton, &QPushButton::clicked, this, &ImportDialog::ImportRequested);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(1000, 760);
+    resize(1000, 800);
 }
 
 QWidget* ImportDialog::MakePanel(FilePanel& panel, const char* prefix, const char* title) {
