@@ -16,12 +16,13 @@ int ParseJobs(const std::string& text) {
 }
 
 bool IsImportOption(const std::string& arg) {
-    return arg == "--columns" || arg == "--block" || arg == "--x-unit" || arg == "--y-unit" ||
-           arg == "--conc-path" || arg == "--scale" || arg == "--grid";
+    return arg == "--columns" || arg == "--spectrum" || arg == "--block" || arg == "--x-unit" ||
+           arg == "--y-unit" || arg == "--conc-path" || arg == "--scale" || arg == "--grid";
 }
 
 bool IsSourceOption(const std::string& arg) {
-    return arg == "--source-columns" || arg == "--source-block" || arg == "--source-x-unit";
+    return arg == "--source-columns" || arg == "--source-spectrum" || arg == "--source-block" ||
+           arg == "--source-x-unit";
 }
 
 } // namespace
@@ -70,8 +71,17 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             parsed.command = BatchArguments::Command::Help;
             return parsed;
         }
-        if (weighted && arg == "--power") {
-            parsed.power = true;
+        if (weighted && (arg == "--photons" || arg == "--power")) {
+            const SourceQuantity quantity =
+                arg == "--power" ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
+            if (parsed.sourceQuantity && *parsed.sourceQuantity != quantity) {
+                throw UsageError("--photons and --power cannot both be given");
+            }
+            parsed.sourceQuantity = quantity;
+            continue;
+        }
+        if (import && arg == "--list") {
+            parsed.list = true;
             continue;
         }
         const bool takesValue =
@@ -120,7 +130,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     if (parsed.inputs.empty()) {
         throw UsageError(import ? "no instrument file given" : "no spectrum file given");
     }
-    if (import && parsed.inputs.size() > 2) {
+    if (import && !parsed.list && parsed.inputs.size() > 2) {
         throw UsageError("import takes one or two instrument files: BEFORE [AFTER]");
     }
     if (weighted && parsed.source.empty()) {
@@ -133,7 +143,8 @@ std::string BatchHelpText() {
     return "Usage: absinhib-batch table SPECTRUM... [-o OUT] [OPTIONS]\n"
            "  or:  absinhib-batch results SPECTRUM... [--from NM] [--to NM] [--step N] [-o OUT] [OPTIONS]\n"
            "  or:  absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [IMPORT OPTIONS]\n"
-           "  or:  absinhib-batch weighted --source FILE [--power] SPECTRUM... [-o OUT] [OPTIONS]\n"
+           "  or:  absinhib-batch import --list FILE... [-o LIST] [IMPORT OPTIONS]\n"
+           "  or:  absinhib-batch weighted --source FILE [--photons|--power] SPECTRUM... [-o OUT] [OPTIONS]\n"
            "Compute the absorption-inhibition table of each spectrum file (wavelength in nm, absorbance\n"
            "before irradiation, absorbance at saturation) and write it as tab-separated text, byte for\n"
            "byte as the absinhib window's File > Save (table) or save_results (results) would.\n"
@@ -144,10 +155,15 @@ std::string BatchHelpText() {
            "  table             the whole ten-column table\n"
            "  results           six columns at the wavelengths FROM, FROM + STEP, ... up to TO\n"
            "  import            read the spectrum before irradiation (BEFORE) and the one at saturation\n"
-           "                    (AFTER) from instrument files, delimited text (CSV, ';' or TAB, decimal\n"
-           "                    comma) or JCAMP-DX, bring both to nm and absorbance, put them on one\n"
-           "                    wavelength grid and write the spectrum file; without AFTER, BEFORE holds\n"
-           "                    both, in two y columns or two JCAMP-DX blocks\n"
+           "                    (AFTER) from instrument files (see Instrument files below), bring both to\n"
+           "                    nm and absorbance, put them on one wavelength grid and write the spectrum\n"
+           "                    file; without AFTER, BEFORE holds both: the first spectrum with points and\n"
+           "                    the next one, unless --spectrum or --columns choose\n"
+           "  import --list     write what each file holds instead, a line for each spectrum: file,\n"
+           "                    spectrum, title, x_unit, y_unit, points, from_nm, to_nm (TAB between\n"
+           "                    fields, CR LF after each line); a spectrum that cannot be read as it stands\n"
+           "                    has no points or range, and its problem goes to standard error as\n"
+           "                    \"NAME: spectrum N: PROBLEM\"\n"
            "  weighted          one line of figures for each spectrum file under a light source, after\n"
            "                    a header line: file, from_nm, to_nm, absorbed_before_%,\n"
            "                    pigment_at_saturation_%, solution_at_saturation_%, effect, outside_%\n"
@@ -160,7 +176,8 @@ std::string BatchHelpText() {
            "                    or above 10000 it is the nearer of the two, as in the window\n"
            "  -o, --output OUT  the output file; with several inputs, a folder that gets one NAME.tsv\n"
            "                    for each input NAME.txt (default: standard output, one input only);\n"
-           "                    for weighted, one file for every input (default: standard output)\n"
+           "                    for weighted and import --list, one file for every input (default:\n"
+           "                    standard output)\n"
            "  --decimal-mark C  the decimal separator of written numbers and of --from and --to\n"
            "                    (default \".\", whatever the locale)\n"
            "  -j, --jobs N      process up to N inputs at once (default: one per core, at most 4);\n"
@@ -168,13 +185,34 @@ std::string BatchHelpText() {
            "  -h, --help        show this help and exit\n"
            "      --version     show the version and exit\n"
            "\n"
+           "Instrument files (found by their content; one spectrum of each layout below, from 1):\n"
+           "  delimited text in columns  \"nm,Abs\" then \"400,0.5\": ',', ';', TAB or blanks between\n"
+           "                    fields, decimal point or comma, title and header lines above the data\n"
+           "  pairs of columns  \"Before,,After,\" over \"nm,Abs,nm,Abs\": a spectrum a pair, by its title\n"
+           "  y columns under one x  \"nm,Sample 1,Sample 2\": a spectrum a y column, by its header\n"
+           "  spectra in rows   \"Sample ID;A260;A280;A320\" over \"DNA 1;0,512;0,498;0,012\" (microvolume\n"
+           "                    and plate readers): a spectrum a row, by its label\n"
+           "  JCAMP-DX          \"##TITLE=before\" ... \"##XYDATA=(X++(Y..Y))\" or (XY..XY), LINK files of\n"
+           "                    several blocks: a spectrum a block with a table, by its ##TITLE\n"
+           "  fixed-layout ASCII  the \"PE UV ... ASCII\" or \"PE IR\" export of UV/Vis and IR instrument\n"
+           "                    programs: units after #GR, points after #DATA\n"
+           "  Text in UTF-8 or UTF-16 (with its byte-order mark, or without one when the text leaves no\n"
+           "  doubt) is read alike. A cell that is not a number (OVRFLW, NaN, -) is a missing point, never\n"
+           "  interpolated across; a transmittance at or below 0 drops its point with a note; where a later\n"
+           "  detector starts below where the earlier one ended, it replaces the overlap. A unit the file\n"
+           "  states is read, or refused when it cannot be (then say it with --x-unit or --y-unit); with\n"
+           "  none stated, nm and absorbance are read, with a note.\n"
+           "\n"
            "Import options (a value that starts with before: or after: applies to that spectrum only,\n"
-           "as in --x-unit after:1/cm or --columns before:3,4; any other value to both):\n"
+           "as in --x-unit after:1/cm or --spectrum before:2; any other value to both):\n"
+           "  --spectrum WHICH  the spectrum of a file that holds several, in every layout: a number\n"
+           "                    from 1 (digits only), or its title, sample name, row label or block\n"
+           "                    title; label:TEXT takes TEXT as a title even when it is digits, as in\n"
+           "                    --spectrum after:label:60 (default: the first spectrum with points)\n"
+           "  --block WHICH     another name for --spectrum\n"
            "  --columns X,Y[,Y2]  the x and y columns of delimited text, by number (from 1) or by the\n"
-           "                    header's name (default 1,2); with BEFORE alone, Y2 is the column at\n"
-           "                    saturation (default 3)\n"
-           "  --block N|TITLE   the JCAMP-DX block, by number (from 1) or by its ##TITLE (default: the\n"
-           "                    first block with data)\n"
+           "                    header's name, whatever --spectrum says; with BEFORE alone, Y2 is the\n"
+           "                    column at saturation\n"
            "  --x-unit U        the x unit, whatever the file states: nm, um or 1/cm\n"
            "  --y-unit U        the y unit, whatever the file states: absorbance, transmittance,\n"
            "                    percent-transmittance, epsilon or log-epsilon\n"
@@ -184,17 +222,24 @@ std::string BatchHelpText() {
            "  --grid FROM:TO:STEP  a regular wavelength grid in nm (default: the before spectrum's\n"
            "                    wavelengths inside the range both spectra cover)\n"
            "  -o, --output SPECTRUM  the spectrum file (default: standard output)\n"
+           "  --list            list the spectra of each FILE (any number of them); --columns,\n"
+           "                    --x-unit and --y-unit apply to every spectrum, without before: or after:\n"
            "\n"
            "Weighted options:\n"
            "  --source FILE     the light source, read once: wavelength and relative spectral photon\n"
-           "                    flux per nm, in delimited text or JCAMP-DX as import reads them (the\n"
-           "                    same x units; y is relative, so any y unit will do); a source over\n"
-           "                    1/cm is a density per 1/cm and is made per nm; values below 0 count\n"
-           "                    as 0 (required)\n"
-           "  --power           the source gives spectral power, not photons: the photon flux is\n"
-           "                    power times wavelength\n"
+           "                    flux or power per nm, in any layout import reads (the same x units);\n"
+           "                    a source over 1/cm is a density per 1/cm and is made per nm; values\n"
+           "                    below 0 count as 0 (required)\n"
+           "  --photons         the source gives photon flux, whatever its y unit says\n"
+           "  --power           the source gives spectral power, whatever its y unit says: the photon\n"
+           "                    flux is power times wavelength\n"
+           "                    Without either, the source's y unit decides: a photon unit (umol m-2 s-1\n"
+           "                    nm-1, photons/s/cm2/nm) means photons, a power unit (W/m2/nm, mW/cm2/nm)\n"
+           "                    power, and any other unit, or none, relative photon flux. A note says\n"
+           "                    which was read.\n"
            "  --source-columns X,Y  the source's x and y columns, as --columns (default 1,2)\n"
-           "  --source-block N|TITLE  the source's JCAMP-DX block, as --block\n"
+           "  --source-spectrum WHICH  the source's spectrum, as --spectrum\n"
+           "  --source-block WHICH  another name for --source-spectrum\n"
            "  --source-x-unit U  the source's x unit, whatever the file states: nm, um or\n"
            "                    1/cm\n"
            "\n"
@@ -216,11 +261,12 @@ std::string BatchHelpText() {
            "Numbers are written as the table writes them, with --decimal-mark; lines end in CR LF.\n"
            "An input whose table cannot be filled or weighed has its error line and no line of figures.\n"
            "\n"
-           "A SPECTRUM of \"-\" reads standard input, and so does a BEFORE or AFTER of \"-\". Errors go\n"
-           "to standard error, one line each; the notes of import and weighted too, as\n"
+           "A SPECTRUM of \"-\" reads standard input, and so does a BEFORE, AFTER or FILE of \"-\". Errors\n"
+           "go to standard error, one line each; the notes of import and weighted too, as\n"
            "\"NAME: note: ...\".\n"
-           "Exit status: 0 when every input succeeded, 1 when any failed (a file that cannot be read,\n"
-           "the light source's among them, or an output that cannot be written), 2 for a usage error\n"
+           "Exit status: 0 when every input succeeded, 1 when any failed (a file that cannot be read or\n"
+           "is refused for what it holds, the light source's among them, or an output that cannot be\n"
+           "written; a file refused alone writes nothing to standard output), 2 for a usage error\n"
            "(nothing is read then).\n"
            "\n"
            "Examples:\n"
@@ -228,8 +274,13 @@ std::string BatchHelpText() {
            "  absinhib-batch results --from 400 --to 500 --step 10 -o out/ run*.txt\n"
            "  absinhib-batch import before.csv after.csv -o spectrum.txt\n"
            "  absinhib-batch import both.csv --columns \"Wavelength (nm),Before,After\" > spectrum.txt\n"
+           "  absinhib-batch import pairs.csv --spectrum \"before:Sample A\" --spectrum \"after:Sample B\"\n"
+           "  absinhib-batch import plate.txt --spectrum before:label:0 --spectrum after:label:60\n"
+           "  absinhib-batch import series.jdx --spectrum before:2 --spectrum after:5 -o spectrum.txt\n"
            "  absinhib-batch import before.jdx after.jdx --x-unit after:1/cm --grid 400:700:1 \\\n"
            "      | absinhib-batch table - > table.tsv\n"
+           "  absinhib-batch import before.sp after.sp -o spectrum.txt\n"
+           "  absinhib-batch import --list plate.txt series.jdx\n"
            "  absinhib-batch weighted --source led-365nm.txt run*.txt > weighted.tsv\n"
            "  absinhib-batch weighted --source lamp.csv --power --source-columns 1,3 spectrum.txt\n";
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/SpectrumUnits.h"
+
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -9,10 +12,13 @@
 // The command line of absinhib-batch:
 //   absinhib-batch table SPECTRUM... [-o OUT] [--decimal-mark C] [-j N]
 //   absinhib-batch results SPECTRUM... [--from NM] [--to NM] [--step N] [-o OUT] [--decimal-mark C] [-j N]
-//   absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [--columns X,Y[,Y2]] [--block N|TITLE] [--x-unit U]
+//   absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [--columns X,Y[,Y2]] [--spectrum WHICH] [--x-unit U]
 //                         [--y-unit U] [--conc-path C] [--scale F] [--grid FROM:TO:STEP]
-//   absinhib-batch weighted --source FILE [--power] [--source-columns X,Y] [--source-block N|TITLE]
-//                           [--source-x-unit U] SPECTRUM... [-o OUT] [--decimal-mark C] [-j N]
+//   absinhib-batch import --list FILE... [-o LIST] [--columns X,Y] [--x-unit U] [--y-unit U]
+//   absinhib-batch weighted --source FILE [--photons|--power] [--source-columns X,Y]
+//                           [--source-spectrum WHICH] [--source-x-unit U] SPECTRUM... [-o OUT]
+//                           [--decimal-mark C] [-j N]
+// (--block is another name for --spectrum, --source-block for --source-spectrum.)
 //   absinhib-batch --help | --version
 struct BatchArguments {
     enum class Command { Table, Results, Import, Weighted, Help, Version };
@@ -29,9 +35,12 @@ struct BatchArguments {
     // ReadImportPlan: {"--x-unit", "after:1/cm"}, {"--columns", "1,2,3"}, {"--grid", "400:700:1"}.
     // weighted: the light source's, read later by ReadSourceOptions: {"--source-x-unit", "1/cm"}.
     std::vector<std::pair<std::string, std::string>> importOptions;
-    // weighted: the light source's file, and whether it gives spectral power rather than photon flux.
+    // import --list: list the spectra every input holds instead of importing.
+    bool list = false;
+    // weighted: the light source's file, and what its values are as the user says (--photons, --power);
+    // unset, the file's y unit decides.
     std::string source;
-    bool power = false;
+    std::optional<SourceQuantity> sourceQuantity;
 };
 
 // A command line that cannot be run; what() says why, in one line.
@@ -47,8 +56,9 @@ void CheckStandardInputOnce(const std::vector<std::string>& inputs);
 //   {"table", "a.txt"} -> Table, inputs {"a.txt"}   {"results", "-", "--step", "10"} -> Results, step "10"
 //   {"import", "a.csv", "b.jdx", "--x-unit", "after:1/cm"} -> Import, importOptions {{"--x-unit",
 //   "after:1/cm"}}
-//   {"weighted", "--source", "led.txt", "--power", "a.txt"} -> Weighted, source "led.txt", power, inputs
-//   {"a.txt"}
+//   {"import", "--list", "a.csv", "b.jdx"} -> Import, list, inputs {"a.csv", "b.jdx"}
+//   {"weighted", "--source", "led.txt", "--power", "a.txt"} -> Weighted, source "led.txt", sourceQuantity
+//   Power, inputs {"a.txt"}
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args);
 
 // The text of --help.

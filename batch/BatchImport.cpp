@@ -5,6 +5,7 @@
 #include "batch/ErrorText.h"
 #include "files/SafeFileWriter.h"
 #include "import/ImportError.h"
+#include "import/InstrumentText.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
 #include "import/SpectrumUnits.h"
@@ -45,6 +46,32 @@ Choice ChoiceFromText(const std::string& option, std::string_view text) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (error != std::errc() || end != text.data() + text.size() || number == 0) {
             throw UsageError(option + ": columns and blocks count from 1, not '" + std::string(text) + "'");
+        }
+        return {number, {}};
+    }
+    return {0, std::string(text)};
+}
+
+// A spectrum of a file: a number from 1 when the text is all digits, else its title (a pair's title, a
+// column's header, a row's label, a block's ##TITLE); after "label:" any text is a title, digits too.
+//   "2" -> 2   "Sample A" -> "Sample A"   "label:60" -> "60"
+Choice SpectrumFromText(const std::string& option, std::string_view text) {
+    constexpr std::string_view label = "label:";
+    if (text.starts_with(label)) {
+        text.remove_prefix(label.size());
+        if (text.empty()) {
+            throw UsageError(option + ": label: needs the title or label after it");
+        }
+        return {0, std::string(text)};
+    }
+    if (text.empty()) {
+        throw UsageError(option + " needs a spectrum's number or title, not an empty value");
+    }
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc() || end != text.data() + text.size() || number == 0) {
+            throw UsageError(option + ": spectra count from 1, not '" + std::string(text) + "'");
         }
         return {number, {}};
     }
@@ -97,15 +124,81 @@ void WriteNotes(std::FILE* errors, const std::string& name, const std::vector<st
     }
 }
 
+// How many of the spectra a file holds have points.
+std::size_t SpectraWithData(const ImportedSpectrum& read) {
+    if (read.spectrumTitles.empty()) {
+        return 1;
+    }
+    if (read.spectrumHasData.empty()) {
+        return read.spectrumTitles.size();
+    }
+    return static_cast<std::size_t>(
+        std::count(read.spectrumHasData.begin(), read.spectrumHasData.end(), true));
+}
+
+// "spectrum 2" or "spectrum 2 \"Sample B\"", as --spectrum names it.
+std::string SpectrumName(const ImportedSpectrum& read) {
+    std::string name = "spectrum " + std::to_string(read.spectrum);
+    if (read.spectrum >= 1 && read.spectrum <= read.spectrumTitles.size() &&
+        !read.spectrumTitles[read.spectrum - 1].empty()) {
+        name += " " + Quoted(read.spectrumTitles[read.spectrum - 1]);
+    }
+    return name;
+}
+
+// The number of the spectrum at saturation when one file holds both and the user chose none: the next one
+// with points after the spectrum before irradiation.
+std::size_t FollowingSpectrum(const ImportedSpectrum& before, const std::string& fileName) {
+    const std::size_t next = NextSpectrumNumber(before);
+    if (next != 0) {
+        return next;
+    }
+    const std::size_t count = SpectraWithData(before);
+    if (count <= 1) {
+        throw ImportError(
+            fileName, 0, "the file holds one spectrum; give a second file or choose with --spectrum after:N");
+    }
+    throw ImportError(fileName, 0,
+                      "no spectrum follows " + SpectrumName(before) + ", the last of " +
+                          std::to_string(count) + "; give a second file or choose with --spectrum after:N");
+}
+
+// The reader's note on a file of several spectra read without a choice ("the file holds 3 spectra; column 2
+// \"A\" was read") speaks of one spectrum; a single input takes two. When they are all the file holds the
+// note has nothing to say; else it says which two were taken.
+void TwoSpectraNote(std::vector<std::string>& notes, const ImportedSpectrum& before,
+                    const ImportedSpectrum& after) {
+    const std::size_t count = SpectraWithData(before);
+    const std::string counted = "the file holds " + std::to_string(count) + " spectra; ";
+    const auto note = std::find_if(notes.begin(), notes.end(),
+                                   [&](const std::string& text) { return text.starts_with(counted); });
+    if (note == notes.end()) {
+        return;
+    }
+    if (count == 2) {
+        notes.erase(note);
+        return;
+    }
+    *note = counted + SpectrumName(before) + " was read as the before spectrum and " + SpectrumName(after) +
+            " as the after spectrum";
+}
+
 } // namespace
 
 ImportPlan ReadImportPlan(const BatchArguments& args) {
     ImportPlan plan;
-    const bool single = args.inputs.size() == 1;
-    if (single) {
-        plan.after.yColumn = {3, {}};
-    }
+    const bool single = args.inputs.size() == 1 && !args.list;
     for (const auto& [option, text] : args.importOptions) {
+        if (args.list) {
+            // A list shows every spectrum of every file, read alike.
+            if (option == "--spectrum" || option == "--block" || option == "--grid") {
+                throw UsageError("--list shows every spectrum of each file: " + option + " has no use there");
+            }
+            if (const Sides sides = SidesOf(text); !sides.before || !sides.after) {
+                throw UsageError("--list reads every spectrum alike: " + option + " '" + text +
+                                 "' cannot name the before or the after spectrum");
+            }
+        }
         if (option == "--grid") {
             plan.grid = RegularGridFromText(text);
             if (!plan.grid) {
@@ -140,10 +233,10 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
             if (withAfterColumn) {
                 plan.after.yColumn = ChoiceFromText(option, parts[2]);
             }
-        } else if (option == "--block") {
-            const Choice block = ChoiceFromText(option, sides.value);
+        } else if (option == "--spectrum" || option == "--block") {
+            const Choice spectrum = SpectrumFromText(option, sides.value);
             for (ImportOptions* target : targets) {
-                target->spectrum = block;
+                target->spectrum = spectrum;
             }
         } else if (option == "--x-unit") {
             const XUnit unit = XUnitOption(option, sides.value);
@@ -184,8 +277,8 @@ ImportOptions ReadSourceOptions(const BatchArguments& args) {
             }
             options.xColumn = ChoiceFromText(option, parts[0]);
             options.yColumn = ChoiceFromText(option, parts[1]);
-        } else if (option == "--source-block") {
-            options.spectrum = ChoiceFromText(option, text);
+        } else if (option == "--source-spectrum" || option == "--source-block") {
+            options.spectrum = SpectrumFromText(option, text);
         } else {
             options.xUnit = XUnitOption(option, text);
         }
@@ -204,25 +297,32 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
     bool outputOpened = false;
     try {
         const std::string beforeBytes = InputBytes(beforeName);
-        const ImportedSpectrum before = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.before);
-        WriteNotes(errors, beforeName, before.notes);
+        ImportedSpectrum before = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.before);
         ImportedSpectrum after;
         if (single) {
-            after = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.after);
+            ImportOptions afterOptions = plan.after;
+            if (!afterOptions.spectrum.IsSet() && !afterOptions.xColumn.IsSet() &&
+                !afterOptions.yColumn.IsSet()) {
+                afterOptions.spectrum = {FollowingSpectrum(before, beforeName), {}};
+            }
+            after = ReadInstrumentSpectrum(beforeBytes, beforeName, afterOptions);
             // One file read twice must give two different spectra, or the table would be all zeros.
             CheckNotTheSameSpectrum(
                 before, after, beforeName,
-                "choose them with --block before:N --block after:M, or give a second file",
+                "choose them with --spectrum before:N --spectrum after:M, or give a second file",
                 "name the column at saturation with --columns X,Y,Y2, or give a second file");
+            TwoSpectraNote(before.notes, before, after);
+            WriteNotes(errors, beforeName, before.notes);
             WriteNotes(errors, beforeName, after.notes, before.notes);
         } else {
+            WriteNotes(errors, beforeName, before.notes);
             current = &afterName;
             const std::string afterBytes = InputBytes(afterName);
             after = ReadInstrumentSpectrum(afterBytes, afterName, plan.after);
             // The same file named twice is one file read twice.
             if (afterName == beforeName) {
                 CheckNotTheSameSpectrum(before, after, beforeName,
-                                        "choose them with --block before:N --block after:M",
+                                        "choose them with --spectrum before:N --spectrum after:M",
                                         "name the column at saturation with --columns after:X,Y");
             }
             WriteNotes(errors, afterName, after.notes);
@@ -251,4 +351,80 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         std::fprintf(errors, "%s%s\n", line.c_str(), DescribeError(error).c_str());
     }
     return 1;
+}
+
+namespace {
+
+// A field of a line of the list: the TAB and line ends that a title or a file name may hold would break
+// the line into others, so they become blanks.
+std::string ListField(std::string_view text) {
+    std::string field(text);
+    std::replace_if(
+        field.begin(), field.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return field;
+}
+
+} // namespace
+
+std::string SpectrumListHeader() {
+    return "file\tspectrum\ttitle\tx_unit\ty_unit\tpoints\tfrom_nm\tto_nm";
+}
+
+std::string SpectrumListLine(const std::string& name, const SpectrumListing& spectrum) {
+    std::string line = ListField(name) + '\t' + std::to_string(spectrum.number) + '\t' +
+                       ListField(spectrum.title) + '\t' + ListField(spectrum.xUnit) + '\t' +
+                       ListField(spectrum.yUnit) + '\t';
+    if (spectrum.problem.empty()) {
+        line += std::to_string(spectrum.points) + '\t' + ValueText(spectrum.fromNm) + '\t' +
+                ValueText(spectrum.toNm);
+    } else {
+        line += "\t\t";
+    }
+    return line;
+}
+
+int RunSpectrumList(const BatchArguments& args, int standardOutput, std::FILE* errors) {
+    const ImportOptions options = ReadImportPlan(args).before;
+    CheckStandardInputOnce(args.inputs);
+    std::string text = SpectrumListHeader() + "\r\n";
+    int status = 0;
+    bool listed = false;
+    for (const std::string& input : args.inputs) {
+        try {
+            const std::vector<SpectrumListing> spectra =
+                ListInstrumentSpectra(InputBytes(input), input, options);
+            for (const SpectrumListing& spectrum : spectra) {
+                text += SpectrumListLine(input, spectrum) + "\r\n";
+                if (!spectrum.problem.empty()) {
+                    std::fprintf(errors, "%s: spectrum %zu: %s\n", input.c_str(), spectrum.number,
+                                 spectrum.problem.c_str());
+                }
+            }
+            listed = true;
+        } catch (const ImportError& error) {
+            std::fprintf(errors, "%s\n", error.Message().c_str());
+            status = 1;
+        } catch (const std::exception& error) {
+            std::fprintf(errors, "%s: %s\n", input.c_str(), DescribeError(error).c_str());
+            status = 1;
+        }
+    }
+    if (!listed) {
+        return status;
+    }
+    try {
+        std::optional<SafeFileWriter> file;
+        if (args.output.empty()) {
+            file.emplace(standardOutput, "-");
+        } else {
+            file.emplace(args.output);
+        }
+        file->Write(text);
+        file->Close();
+    } catch (const std::exception& error) {
+        const std::string outputName = args.output.empty() ? "standard output" : args.output;
+        std::fprintf(errors, "%s: %s\n", outputName.c_str(), DescribeError(error).c_str());
+        status = 1;
+    }
+    return status;
 }

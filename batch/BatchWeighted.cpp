@@ -54,8 +54,7 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
 
     LightSource source;
     try {
-        source = ReadLightSourceFile(args.source, sourceOptions,
-                                     args.power ? SourceQuantity::Power : SourceQuantity::PhotonFlux);
+        source = ReadLightSourceFile(args.source, sourceOptions, args.sourceQuantity);
     } catch (const ImportError& error) {
         std::fprintf(errors, "%s\n", error.Message().c_str());
         return 1;

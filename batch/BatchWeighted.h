@@ -5,14 +5,15 @@
 
 #include <cstdio>
 
-// Runs a weighted command: reads the light source args.source once (with ReadSourceOptions, as photon flux
-// or, with args.power, as spectral power), then opens every input as the window's open command does and
-// weighs its complete table by the source. Writes a header line (WeightedFiguresHeader) and one line of
-// figures for each input that succeeded (WeightedFiguresLine, the input as given, args.decimalMark), in
-// input order, CR LF after each, to args.output or, when it is empty, to `standardOutput`. Inputs run up
-// to args.jobs at a time. To `errors`, one line each: the source's notes ("led.txt: note: ..."), then in
-// input order each failing input's error line as the table command writes it, or an input's note when more
-// than OutsideWarningPercent of the source's photons fall outside its table:
+// Runs a weighted command: reads the light source args.source once (with ReadSourceOptions; as photon flux
+// or spectral power as args.sourceQuantity says or, when it is unset, as the file's y unit says), then opens
+// every input as the window's open command does and weighs its complete table by the source. Writes a header
+// line (WeightedFiguresHeader) and one line of figures for each input that succeeded (WeightedFiguresLine,
+// the input as given, args.decimalMark), in input order, CR LF after each, to args.output or, when it is
+// empty, to `standardOutput`. Inputs run up to args.jobs at a time. To `errors`, one line each: the source's
+// notes ("led.txt: note: ..."), then in input order each failing input's error line as the table command
+// writes it, or an input's note when more than OutsideWarningPercent of the source's photons fall outside its
+// table:
 //   spectrum.txt: row 1: not a number (入力値が数値ではありません)
 //   narrow.txt: note: 40 % of the source's photons fall outside the table's range: ...
 // A source that cannot be read gives its error line and writes nothing. Returns the exit status: 0 when

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
             std::printf("absinhib-batch %s\n", ABSINHIB_VERSION);
             return std::fflush(stdout) == 0 ? 0 : 1;
         case BatchArguments::Command::Import:
-            return RunImport(parsed, 1, stderr);
+            return parsed.list ? RunSpectrumList(parsed, 1, stderr) : RunImport(parsed, 1, stderr);
         case BatchArguments::Command::Weighted:
             return RunWeighted(parsed, 1, stderr);
         default:

@@ -261,8 +261,10 @@ bool OddColumnsHoldX(const FileLayout& file) {
     if (direction(values[0]) == 0) {
         return false;
     }
-    const auto [low, high] = std::minmax_element(values[0].begin(), values[0].end());
-    if (!(*low > 0)) {
+    const auto extremes = std::minmax_element(values[0].begin(), values[0].end());
+    const Real low = *extremes.first;
+    const Real high = *extremes.second;
+    if (!(low > 0)) {
         return false;
     }
     const auto likeX = [&](const std::vector<Real>& column) {
@@ -270,7 +272,7 @@ bool OddColumnsHoldX(const FileLayout& file) {
             return false;
         }
         for (const Real v : column) {
-            if (!(v >= *low / 2 && v <= *high * 2)) {
+            if (!(v >= low / 2 && v <= high * 2)) {
                 return false;
             }
         }
@@ -285,6 +287,25 @@ bool OddColumnsHoldX(const FileLayout& file) {
         }
     }
     return true;
+}
+
+// Whether each column holds a number in the data's first lines.
+std::vector<bool> ColumnsHoldingNumbers(const FileLayout& file) {
+    const std::size_t columns = file.run.fields;
+    std::vector<bool> holds(columns, false);
+    std::vector<Field> fields;
+    std::vector<FieldNumber> kinds;
+    std::vector<Real> numbers;
+    const std::size_t end =
+        std::min(file.sample.size(), file.run.first + std::min<std::size_t>(file.run.length, 64));
+    for (std::size_t i = file.run.first; i < end; ++i) {
+        SplitFields(file.sample[i].text, file.chosen.delimiter, fields);
+        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, numbers);
+        for (std::size_t c = 0; c < count && c < columns; ++c) {
+            holds[c] = holds[c] || kinds[c] == FieldNumber::Number;
+        }
+    }
+    return holds;
 }
 
 // The spectra the columns hold. Pairs of columns side by side when the file shows them: the x header over
@@ -323,15 +344,22 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
             return;
         }
     }
-    for (std::size_t c = 1; c < columns; ++c) {
-        if (names.empty() || !NamesNoSpectrum(names[c])) {
-            file.spectra.push_back({0, c, names.empty() ? "" : names[c]});
+    // Columns that hold no number in the data's first lines (an empty first column, as plate readers write
+    // before their wavelengths) are neither the x nor a spectrum.
+    const std::vector<bool> holdsNumbers = ColumnsHoldingNumbers(file);
+    std::size_t x = 0;
+    while (x + 2 < columns && !holdsNumbers[x]) {
+        ++x;
+    }
+    for (std::size_t c = x + 1; c < columns; ++c) {
+        if ((x == 0 || holdsNumbers[c]) && (names.empty() || !NamesNoSpectrum(names[c]))) {
+            file.spectra.push_back({x, c, names.empty() ? "" : names[c]});
         }
     }
-    // A file of nothing but such columns is read as it always was: column 2 is the y.
+    // A file of nothing but such columns is read as it always was: the column after the x is the y.
     if (file.spectra.empty()) {
-        for (std::size_t c = 1; c < columns; ++c) {
-            file.spectra.push_back({0, c, names[c]});
+        for (std::size_t c = x + 1; c < columns; ++c) {
+            file.spectra.push_back({x, c, names.empty() ? "" : names[c]});
         }
     }
 }

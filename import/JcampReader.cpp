@@ -537,6 +537,12 @@ std::vector<RawSpectrum> ReadAllJcampPoints(std::string_view text, std::string_v
     for (std::size_t i = 0; i < list.leaves.size(); ++i) {
         if (list.Leaf(i).HoldsSpectrum()) {
             spectra.push_back(ReadBlockPoints(text, fileName, options, list, i));
+            // The list of blocks is the same for every spectrum: a copy in each of a thousand blocks would
+            // cost more than reading them.
+            if (spectra.size() > 1) {
+                spectra.back().detected.spectrumTitles.clear();
+                spectra.back().detected.spectrumHasData.clear();
+            }
         }
     }
     return spectra;

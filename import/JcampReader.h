@@ -41,10 +41,10 @@ RawSpectrum ReadJcampPoints(std::string_view text, std::string_view fileName, co
 
 // Every spectrum of the file, in the file's order: one for each block that holds a spectrum table (not a
 // list of peaks), each exactly as ReadJcampPoints gives it when that block is chosen by number
-// (detected.spectrum is that number), without the note that the file holds several. options.spectrum is
-// not used. The block structure is read once, then each table is decoded once. Throws ImportError as
-// ReadJcampPoints does for the first block at fault, and as it does without a choice for a file that
-// holds no spectrum.
+// (detected.spectrum is that number), without the note that the file holds several, but that only the
+// first holds the list of blocks (detected.spectrumTitles, spectrumHasData). options.spectrum is not used.
+// The block structure is read once, then each table is decoded once. Throws ImportError as ReadJcampPoints
+// does for the first block at fault, and as it does without a choice for a file that holds no spectrum.
 //   link_blocks: "notes only" (no table), "before", "after" -> {block 2 "before", block 3 "after"}
 std::vector<RawSpectrum> ReadAllJcampPoints(std::string_view text, std::string_view fileName,
                                             const ImportOptions& options);

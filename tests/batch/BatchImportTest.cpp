@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // absinhib-batch import run as a process, against the import library's readers and combination.
 #include "analysis/FloatEnv.h"
+#include "import/ImportError.h"
 #include "import/SpectrumCombine.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
@@ -205,18 +206,25 @@ TEST(BatchImport, ErrorsWriteNothing) {
                "with --columns X,Y,Y2, or give a second file\n"},
         {"one JCAMP-DX block",
          {"import", jcamp},
-         jcamp + ": the before and the after spectrum would be the same block; choose them with --block "
-                 "before:N --block after:M, or give a second file\n"},
+         jcamp + ": the file holds one spectrum; give a second file or choose with --spectrum after:N\n"},
+        {"one delimited spectrum",
+         {"import", csv},
+         csv + ": the file holds one spectrum; give a second file or choose with --spectrum after:N\n"},
+        {"the last block chosen before irradiation",
+         {"import", link, "--spectrum", "before:3"},
+         link +
+             ": no spectrum follows spectrum 3 \"after\", the last of 2; give a second file or choose with "
+             "--spectrum after:N\n"},
         // The same spectrum chosen in two ways: by default and by number, by number and by title, by
         // number and by the header's name.
         {"the default block and its number",
          {"import", link, "--block", "after:2"},
-         link + ": the before and the after spectrum would be the same block; choose them with --block "
-                "before:N --block after:M, or give a second file\n"},
+         link + ": the before and the after spectrum would be the same block; choose them with --spectrum "
+                "before:N --spectrum after:M, or give a second file\n"},
         {"a block's number and its title",
          {"import", link, "--block", "before:2", "--block", "after:before"},
-         link + ": the before and the after spectrum would be the same block; choose them with --block "
-                "before:N --block after:M, or give a second file\n"},
+         link + ": the before and the after spectrum would be the same block; choose them with --spectrum "
+                "before:N --spectrum after:M, or give a second file\n"},
         {"a column's number and its name",
          {"import", csv, "--columns", "after:1,Abs"},
          csv + ": the before and the after spectrum would be the same column; name the column at saturation "
@@ -266,7 +274,29 @@ TEST(BatchImport, UsageErrors) {
          "--columns takes X,Y for each spectrum, not 'before:1,2,3'"},
         {{"import", csv, "--columns", "2"}, "--columns takes X,Y or X,Y,Y2, not '2'"},
         {{"import", csv, "--columns", "1,,3"}, "--columns: an empty column or block name"},
-        {{"import", csv, jcamp, "--block", "0"}, "--block: columns and blocks count from 1, not '0'"},
+        {{"import", csv, jcamp, "--block", "0"}, "--block: spectra count from 1, not '0'"},
+        {{"import", csv, jcamp, "--spectrum", "after:00"}, "--spectrum: spectra count from 1, not '00'"},
+        {{"import", csv, jcamp, "--spectrum", "99999999999999999999"},
+         "--spectrum: spectra count from 1, not '99999999999999999999'"},
+        {{"import", csv, jcamp, "--spectrum", ""},
+         "--spectrum needs a spectrum's number or title, not an empty value"},
+        {{"import", csv, "--spectrum", "before:"},
+         "--spectrum needs a spectrum's number or title, not an empty value"},
+        {{"import", csv, "--block", "after:label:"}, "--block: label: needs the title or label after it"},
+        {{"import", csv, jcamp, "--spectrum"}, "option '--spectrum' needs a value"},
+        {{"import", "--list"}, "no instrument file given"},
+        {{"import", "--list", csv, "-", "-"}, "standard input (-) can be read only once"},
+        {{"import", "--list", csv, "--spectrum", "2"},
+         "--list shows every spectrum of each file: --spectrum "
+         "has no use there"},
+        {{"import", "--list", csv, "--grid", "400:500:1"},
+         "--list shows every spectrum of each file: --grid has no use there"},
+        {{"import", "--list", csv, "--x-unit", "after:1/cm"},
+         "--list reads every spectrum alike: --x-unit 'after:1/cm' cannot name the before or the after "
+         "spectrum"},
+        {{"import", "--list", csv, "--columns", "1,2,3"},
+         "--columns takes X,Y for each spectrum, not '1,2,3'"},
+        {{"table", csv, "--list"}, "unknown option '--list'"},
         {{"import", csv, jcamp, "--scale", "0"}, "--scale takes a number above 0, not '0'"},
         {{"import", csv, jcamp, "--conc-path", "after:1,5"}, "--conc-path takes a number above 0, not '1,5'"},
         {{"import", csv, jcamp, "--grid", "700:400:1"},
@@ -284,9 +314,236 @@ TEST(BatchImport, UsageErrors) {
 TEST(BatchImport, HelpShowsTheImportWithAnExampleForEachFormat) {
     const Outcome help = RunBatch({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* text :
-         {"absinhib-batch import BEFORE [AFTER]", "--columns X,Y[,Y2]", "--x-unit U",
-          "absinhib-batch import before.csv after.csv", "absinhib-batch import before.jdx after.jdx"}) {
+    for (const char* text : {"absinhib-batch import BEFORE [AFTER]", "absinhib-batch import --list FILE...",
+                             "--columns X,Y[,Y2]", "--spectrum WHICH", "label:", "--x-unit U",
+                             "absinhib-batch import before.csv after.csv",
+                             "absinhib-batch import before.jdx after.jdx", "absinhib-batch import --list"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
+}
+
+// --spectrum (or --block) chooses a spectrum in every layout, for both spectra or, after before: or after:,
+// for one: by number, by title, by a title of digits after label:. A single input without a choice takes
+// the first spectrum with points and the next one; the note that counts the file's spectra goes when they
+// are just those two and names both when there are more.
+TEST(BatchImport, SpectrumChoice) {
+    TempDir dir("absinhib-batch-import");
+    const std::string link = Data("link_blocks.jdx"); // 1 "notes only" (no table), 2 "before", 3 "after"
+    const std::string three =
+        Data("titles_repeated.jdx"); // 1 "sample", 2 "référence", 3 no table, 4 "sample"
+    const std::string pairs = Data("pairs_side_by_side.csv"); // pairs "Before", "After"
+    const std::string kinetics = dir / "kinetics.jdx";        // blocks titled "0", "60", "2"
+    WriteFile(kinetics, "##TITLE=kinetics\n##JCAMP-DX=5.01\n##DATA TYPE=LINK\n##BLOCKS=3\n"
+                        "##TITLE=0\n##XUNITS=NANOMETERS\n##YUNITS=ABSORBANCE\n##XYPOINTS=(XY..XY)\n"
+                        "400,0.5 401,0.25\n##END=\n"
+                        "##TITLE=60\n##XUNITS=NANOMETERS\n##YUNITS=ABSORBANCE\n##XYPOINTS=(XY..XY)\n"
+                        "400,0.125 401,0.0625\n##END=\n"
+                        "##TITLE=2\n##XUNITS=NANOMETERS\n##YUNITS=ABSORBANCE\n##XYPOINTS=(XY..XY)\n"
+                        "400,0.75 401,0.375\n##END=\n##END=\n");
+    const std::string columns = dir / "columns.csv"; // y columns under one x: "0", "30", "60"
+    WriteFile(columns, "nm,0,30,60\n400,0.5,0.4,0.3\n401,0.25,0.2,0.1\n");
+    const std::string rows = dir / "rows.csv"; // spectra in rows labelled "0", "60", "120"
+    WriteFile(rows, "Time (s),400,401,402\n0,0.5,0.4,0.3\n60,0.25,0.2,0.1\n120,0.2,0.1,0.05\n");
+    const auto number = [](std::size_t n) {
+        ImportOptions options;
+        options.spectrum = {n, {}};
+        return options;
+    };
+    const auto title = [](const std::string& name) {
+        ImportOptions options;
+        options.spectrum = {0, name};
+        return options;
+    };
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        // The inputs and options the import library reads the same spectra with.
+        std::string before;
+        ImportOptions beforeOptions;
+        std::string after;
+        ImportOptions afterOptions;
+        std::string err = "";
+    } cases[] = {
+        {"blocks by default", {link}, link, {}, link, number(3)},
+        {"blocks by title",
+         {link, "--spectrum", "before:before", "--spectrum", "after:after"},
+         link,
+         title("before"),
+         link,
+         title("after")},
+        {"--block by number, swapped",
+         {link, "--block", "before:3", "--block", "after:2"},
+         link,
+         number(3),
+         link,
+         number(2)},
+        {"the after block by its title only", {link, "--spectrum", "after:after"}, link, {}, link, number(3)},
+        {"three spectra by default",
+         {three},
+         three,
+         {},
+         three,
+         number(2),
+         three +
+             ": note: the file holds 3 spectra; spectrum 1 \"sample\" was read as the before spectrum and "
+             "spectrum 2 \"référence\" as the after spectrum\n"},
+        {"three spectra, the after chosen",
+         {three, "--spectrum", "after:4"},
+         three,
+         {},
+         three,
+         number(4),
+         three +
+             ": note: the file holds 3 spectra; spectrum 1 \"sample\" was read as the before spectrum and "
+             "spectrum 4 \"sample\" as the after spectrum\n"},
+        {"the next one after a chosen before",
+         {three, "--spectrum", "before:2"},
+         three,
+         number(2),
+         three,
+         number(4)},
+        {"digits are a number",
+         {kinetics, "--spectrum", "after:2"},
+         kinetics,
+         {},
+         kinetics,
+         number(2),
+         kinetics + ": note: the file holds 3 spectra; spectrum 1 \"0\" was read as the before spectrum and "
+                    "spectrum 2 \"60\" as the after spectrum\n"},
+        {"label: makes them a title",
+         {kinetics, "--spectrum", "after:label:2"},
+         kinetics,
+         {},
+         kinetics,
+         number(3),
+         kinetics + ": note: the file holds 3 spectra; spectrum 1 \"0\" was read as the before spectrum and "
+                    "spectrum 3 \"2\" as the after spectrum\n"},
+        {"labels for both",
+         {kinetics, "--spectrum", "before:label:60", "--spectrum", "after:label:0"},
+         kinetics,
+         number(2),
+         kinetics,
+         number(1)},
+        {"pairs by default",
+         {pairs},
+         pairs,
+         {},
+         pairs,
+         number(2),
+         pairs +
+             ": note: the spectra share 400 to 401 nm; outside it, 1 point of the before spectrum is left "
+             "out\n"},
+        {"pairs by title",
+         {pairs, "--spectrum", "before:After", "--spectrum", "after:Before"},
+         pairs,
+         number(2),
+         pairs,
+         number(1),
+         pairs + ": note: the spectra share 400 to 401 nm; outside it, 1 point of the after spectrum is left "
+                 "out\n"},
+        {"y columns, a title of digits",
+         {columns, "--spectrum", "after:label:60"},
+         columns,
+         {},
+         columns,
+         number(3),
+         columns +
+             ": note: the file holds 3 spectra; spectrum 1 \"0\" was read as the before spectrum and "
+             "spectrum 3 \"60\" as the after spectrum\n" +
+             columns + ": note: no y unit stated: read as absorbance\n"},
+        {"y columns by number",
+         {columns, "--spectrum", "before:3", "--spectrum", "after:1"},
+         columns,
+         number(3),
+         columns,
+         number(1),
+         columns + ": note: no y unit stated: read as absorbance\n"},
+        {"rows by labels of digits",
+         {rows, "--spectrum", "before:label:120", "--spectrum", "after:label:60"},
+         rows,
+         number(3),
+         rows,
+         number(2),
+         rows + ": note: no unit stated: read as nm and absorbance\n"},
+        {"two files, one spectrum each",
+         {kinetics, pairs, "--spectrum", "before:label:60", "--spectrum", "after:2"},
+         kinetics,
+         number(2),
+         pairs,
+         number(2)},
+        {"two files, one choice for both",
+         {kinetics, three, "--spectrum", "2"},
+         kinetics,
+         number(2),
+         three,
+         number(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> args = {"import"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = RunBatch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, Expected(c.before, c.beforeOptions, c.after, c.afterOptions));
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// import --list: a line for each spectrum of each file, the same bytes to standard output or -o; a spectrum
+// that cannot be read as it stands has empty figures and its problem on standard error; a file that cannot
+// be read has its error line and the others are listed still.
+TEST(BatchImport, ListOfSpectra) {
+    TempDir dir("absinhib-batch-import");
+    const std::string link = Data("link_blocks.jdx");
+    const std::string dark = dir / "dark.jdx";
+    WriteFile(dark, "##TITLE=dark\tlamp\n##JCAMP-DX=5.01\n##XUNITS=NANOMETERS\n##YUNITS=TRANSMITTANCE\n"
+                    "##XYPOINTS=(XY..XY)\n400,0 401,-0.5\n##END=\n");
+    const std::string words = dir / "words.txt";
+    WriteFile(words, "no numbers here\n");
+    const std::string kinetics = "##TITLE=0\n##XYPOINTS=(XY..XY)\n400.5,0.5 401,0.25 402,0.125\n##END=\n";
+    const auto problem = [](const std::string& path) {
+        return ListInstrumentSpectra(ReadFile(path), path, {}).at(0).problem;
+    };
+    std::string refused;
+    try {
+        ListInstrumentSpectra(ReadFile(words), words, {});
+    } catch (const ImportError& error) {
+        refused = error.Message();
+    }
+    ASSERT_NE(refused, "");
+    ASSERT_NE(problem(dark), "");
+    const std::string header = "file\tspectrum\ttitle\tx_unit\ty_unit\tpoints\tfrom_nm\tto_nm\r\n";
+    const std::string linkLines = link + "\t2\tbefore\tnm\tabsorbance\t3\t500\t502\r\n" + link +
+                                  "\t3\tafter\tnm\tabsorbance\t3\t500\t502\r\n";
+
+    const Outcome three = RunBatch({"import", "--list", link, dark, "-"}, kinetics);
+    EXPECT_EQ(three.status, 0) << three.err;
+    EXPECT_EQ(three.out, header + linkLines + dark + "\t1\tdark lamp\tnm\ttransmittance\t\t\t\r\n" +
+                             "-\t1\t0\tnm (assumed)\tabsorbance (assumed)\t3\t400.5\t402\r\n");
+    EXPECT_EQ(three.err, dark + ": spectrum 1: " + problem(dark) + "\n");
+
+    const Outcome toFile = RunBatch({"import", "--list", link, dark, "-", "-o", dir / "list.tsv"}, kinetics);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.err, three.err);
+    EXPECT_EQ(ReadFile(dir / "list.tsv"), three.out);
+
+    // The options reach every file's reading.
+    const Outcome micrometres = RunBatch({"import", "--list", "--x-unit", "um", link});
+    EXPECT_EQ(micrometres.status, 0) << micrometres.err;
+    EXPECT_EQ(micrometres.out, header + link + "\t2\tbefore\tum\tabsorbance\t3\t500000\t502000\r\n" + link +
+                                   "\t3\tafter\tum\tabsorbance\t3\t500000\t502000\r\n");
+
+    const Outcome someFail = RunBatch({"import", "--list", dir / "missing.csv", words, link});
+    EXPECT_EQ(someFail.status, 1);
+    EXPECT_EQ(someFail.out, header + linkLines);
+    EXPECT_EQ(someFail.err,
+              dir / "missing.csv: file not found (ファイルが見つかりません)\n" + refused + "\n");
+
+    // A file refused for what it holds, alone: nothing written.
+    const Outcome allFail = RunBatch({"import", "--list", words, "-o", dir / "none.tsv"});
+    EXPECT_EQ(allFail.status, 1);
+    EXPECT_EQ(allFail.out, "");
+    EXPECT_EQ(allFail.err, refused + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.tsv"));
 }

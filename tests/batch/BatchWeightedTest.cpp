@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ TEST(BatchWeighted, OneLineForEachInputThatSucceeds) {
     const std::string sourcePath = Data("source.txt");
     const std::string table = Data("table.txt");
     const std::string bad = Data("not_a_number.txt");
-    const LightSource source = ReadLightSourceFile(sourcePath, {}, SourceQuantity::PhotonFlux);
+    // Read as its y unit says: no --photons or --power.
+    const LightSource source = ReadLightSourceFile(sourcePath, {});
     // The source holds a value below 0 and reaches beyond the table on both sides.
     ASSERT_NE(std::find(source.notes.begin(), source.notes.end(), "1 value below 0 counted as 0"),
               source.notes.end());
@@ -106,11 +108,15 @@ TEST(BatchWeighted, OneLineForEachInputThatSucceeds) {
     }
 }
 
-// The source's columns, JCAMP-DX block, x unit and spectral power reach its reading.
+// The source's columns, spectrum, x unit and photons or power reach its reading; without --photons or
+// --power the file's y unit decides.
 TEST(BatchWeighted, SourceOptions) {
+    TempDir dir("absinhib-batch-weighted");
     const std::string table = Examples + "/spectrum.txt";
     const std::string csv = Data("source_power.csv");
     const std::string jcamp = std::string(ABSINHIB_TEST_DATA) + "/import/link_blocks.jdx";
+    const std::string irradiance = dir / "irradiance.txt";
+    WriteFile(irradiance, "nm\tIrradiance (W/m2/nm)\n400\t2\n450\t3\n500\t1\n");
     ImportOptions wavenumbersThird;
     wavenumbersThird.xUnit = XUnit::Wavenumber;
     wavenumbersThird.yColumn = {3, {}};
@@ -124,7 +130,7 @@ TEST(BatchWeighted, SourceOptions) {
         std::vector<std::string> options;
         std::string source;
         ImportOptions read;
-        SourceQuantity quantity;
+        std::optional<SourceQuantity> quantity;
     } cases[] = {
         {"power over wavenumbers",
          {"--source-x-unit", "1/cm", "--source-columns", "1,3", "--power"},
@@ -133,15 +139,20 @@ TEST(BatchWeighted, SourceOptions) {
          SourceQuantity::Power},
         {"columns by name, photons",
          {"--source-columns", "1,2", "--source-x-unit", "nm", "--source-columns", "wavenumber,power",
-          "--source-x-unit", "1/cm"},
+          "--source-x-unit", "1/cm", "--photons"},
          csv,
          wavenumbersByName,
          SourceQuantity::PhotonFlux},
-        {"JCAMP-DX block by title",
-         {"--source-block", "after"},
-         jcamp,
-         afterBlock,
-         SourceQuantity::PhotonFlux},
+        {"no unit and no word: photons",
+         {"--source-columns", "1,3", "--source-x-unit", "1/cm"},
+         csv,
+         wavenumbersThird,
+         std::nullopt},
+        {"JCAMP-DX block by title", {"--source-block", "after"}, jcamp, afterBlock, std::nullopt},
+        {"JCAMP-DX block by --source-spectrum", {"--source-spectrum", "3"}, jcamp, afterBlock, std::nullopt},
+        {"a power unit in the file", {}, irradiance, {}, std::nullopt},
+        {"a power unit read as photons", {"--photons"}, irradiance, {}, SourceQuantity::PhotonFlux},
+        {"--power said twice", {"--power", "--power"}, irradiance, {}, SourceQuantity::Power},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -165,7 +176,7 @@ TEST(BatchWeighted, Errors) {
     WriteFile(dir / "dark.csv", "nm,flux\n400,0\n401,-1\n");
     std::string dark;
     try {
-        ReadLightSourceFile(dir / "dark.csv", {}, SourceQuantity::PhotonFlux);
+        ReadLightSourceFile(dir / "dark.csv", {});
     } catch (const ImportError& error) {
         dark = error.Message();
     }
@@ -193,8 +204,9 @@ TEST(BatchWeighted, Errors) {
 
     const std::string far = Data("source_far.txt");
     std::string apart;
+    const LightSource farSource = ReadLightSourceFile(far, {});
     try {
-        Figures(table, ReadLightSourceFile(far, {}, SourceQuantity::PhotonFlux));
+        Figures(table, farSource);
     } catch (const WeightingError& error) {
         apart = error.Message();
     }
@@ -203,7 +215,7 @@ TEST(BatchWeighted, Errors) {
     EXPECT_EQ(noOverlap.status, 1);
     EXPECT_TRUE(noOverlap.out.starts_with(Header() + Examples + "/spectrum.txt\t500\t510\t"))
         << noOverlap.out;
-    EXPECT_EQ(noOverlap.err, table + ": " + apart + "\n");
+    EXPECT_EQ(noOverlap.err, Notes(far, farSource.notes) + table + ": " + apart + "\n");
 
     const Outcome full = RunBatch({"weighted", "--source", Data("source.txt"), table, "-o", "/dev/full"});
     EXPECT_EQ(full.status, 1);
@@ -227,10 +239,17 @@ TEST(BatchWeighted, UsageErrors) {
         {{"weighted", "--source", source, table, "--source-columns", "1,2,3"},
          "--source-columns takes X,Y, not '1,2,3'"},
         {{"weighted", "--source", source, table, "--source-block", "0"},
-         "--source-block: columns and blocks count from 1, not '0'"},
+         "--source-block: spectra count from 1, not '0'"},
         {{"weighted", "--source", source, table, "--decimal-mark", "1"},
          "--decimal-mark takes one printable character that is not a digit, sign or E"},
+        {{"weighted", "--source", source, table, "--source-spectrum", ""},
+         "--source-spectrum needs a spectrum's number or title, not an empty value"},
+        {{"weighted", "--source", source, table, "--source-spectrum", "label:"},
+         "--source-spectrum: label: needs the title or label after it"},
+        {{"weighted", "--source", source, "--power", table, "--photons"},
+         "--photons and --power cannot both be given"},
         {{"table", table, "--power"}, "unknown option '--power'"},
+        {{"import", table, "--photons"}, "unknown option '--photons'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -242,14 +261,16 @@ TEST(BatchWeighted, UsageErrors) {
 
     const Outcome help = RunBatch({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* text : {"absinhib-batch weighted --source FILE [--power] SPECTRUM...",
-                             "--source-x-unit U", "absinhib-batch weighted --source led-365nm.txt"}) {
+    for (const char* text :
+         {"absinhib-batch weighted --source FILE [--photons|--power] SPECTRUM...", "--source-x-unit U",
+          "--source-spectrum WHICH", "absinhib-batch weighted --source led-365nm.txt"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
 }
 
-// The sample LEDs are what their script makes, read as sources in nm without a note, 121 points of 1 nm
-// with the peak of 1 in the middle, and both lie inside the sample spectrum's range.
+// The sample LEDs are what their script makes, read as sources in nm with no note but the one that says
+// their header names photons, 121 points of 1 nm with the peak of 1 in the middle, and both lie inside the
+// sample spectrum's range.
 TEST(BatchWeighted, SampleLedSources) {
     TempDir dir("absinhib-batch-weighted");
     std::filesystem::copy_file(Examples + "/make-led-sources.sh", dir / "make-led-sources.sh");
@@ -262,8 +283,10 @@ TEST(BatchWeighted, SampleLedSources) {
         SCOPED_TRACE(name);
         const std::string path = Examples + "/" + name;
         EXPECT_EQ(ReadFile(path), ReadFile(dir / name));
-        const LightSource source = ReadLightSourceFile(path, {}, SourceQuantity::PhotonFlux);
-        EXPECT_EQ(source.notes, std::vector<std::string>());
+        const LightSource source = ReadLightSourceFile(path, {});
+        const std::string photons = "read as photon flux, as the file states (\"relative photon flux\")";
+        EXPECT_EQ(source.notes, std::vector<std::string>{photons});
+        EXPECT_TRUE(source.quantityStated);
         ASSERT_EQ(source.nm.size(), 121u);
         EXPECT_EQ(source.nm.front(), peak - 60);
         EXPECT_EQ(source.nm[60], peak);
@@ -276,7 +299,7 @@ TEST(BatchWeighted, SampleLedSources) {
         EXPECT_EQ(figures.outsidePercent, 0);
         const Outcome run = RunBatch({"weighted", "--source", path, table});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, path + ": note: " + photons + "\n");
         EXPECT_EQ(run.out, Header() + WeightedFiguresLine(table, figures, '.') + "\r\n");
     }
 }

@@ -173,6 +173,13 @@ TEST(DelimitedReader, Variants) {
          "delimited text, TAB between fields, decimal point, x in column 1, y in column 4, data on lines 2 "
          "to "
          "4"},
+        // A plate reader's export: "##BLOCKS=" above, an empty first column before the wavelengths.
+        {"plate_leading_empty_column.txt",
+         Pair(2),
+         {{400, 0.2L}, {401, 0.21L}, {402, 0.22L}},
+         {"1 line after the data ignored, from line 8", "no y unit stated: read as absorbance"},
+         "delimited text, TAB between fields, decimal point, x in column 2, y in column 5, data on lines 4 "
+         "to 6"},
         // Units stated above the columns as a JCAMP-DX header states them.
         {"unit_lines_above_columns.csv",
          {},
@@ -363,6 +370,7 @@ TEST(DelimitedReader, EverySpectrumOfTheFile) {
         std::vector<std::string> titles;
     } cases[] = {
         {"y_columns_temperature.txt", {"A1", "A2", "A3"}},
+        {"plate_leading_empty_column.txt", {"A1", "A2"}},
         {"pairs_titles_trailing_comma.csv", {"Sample A", "Sample B"}},
         {"pairs_side_by_side.csv", {"Before", "After"}},
         {"pairs_no_header.txt", {"", ""}},

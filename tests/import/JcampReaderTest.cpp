@@ -52,7 +52,6 @@ void ExpectSameRaw(const RawSpectrum& a, const RawSpectrum& b) {
     EXPECT_EQ(a.yUnit.line, b.yUnit.line);
     EXPECT_EQ(a.notes, b.notes);
     EXPECT_EQ(a.detected.layout, b.detected.layout);
-    EXPECT_EQ(a.detected.spectrumTitles, b.detected.spectrumTitles);
     EXPECT_EQ(a.detected.spectrum, b.detected.spectrum);
 }
 
@@ -399,7 +398,11 @@ TEST(JcampReader, ReadAllJcampPoints) {
         for (std::size_t i = 0; i < all.size(); ++i) {
             SCOPED_TRACE(c.blocks[i]);
             EXPECT_EQ(all[i].detected.spectrum, c.blocks[i]);
-            ExpectSameRaw(all[i], ReadJcampPoints(c.text, "a.jdx", Block(c.blocks[i])));
+            const RawSpectrum one = ReadJcampPoints(c.text, "a.jdx", Block(c.blocks[i]));
+            ExpectSameRaw(all[i], one);
+            // The list of blocks comes with the first spectrum only.
+            EXPECT_EQ(all[i].detected.spectrumTitles,
+                      i == 0 ? one.detected.spectrumTitles : std::vector<std::string>());
         }
     }
 
