@@ -8,6 +8,7 @@
 #include "import/InstrumentText.h"
 #include "import/SpectrumImport.h"
 #include "import/SpectrumUnits.h"
+#include "import/TextDecoding.h"
 
 #include <QChart>
 #include <QChartView>
@@ -22,12 +23,14 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -49,10 +52,21 @@ std::string PathText(const QLineEdit& edit) {
     return QFile::encodeName(edit.text().trimmed()).toStdString();
 }
 
-// The first lines of a file's bytes as text, line ends (CR LF, LF or CR alone, as the import reads them)
-// shown as breaks. The first few kilobytes hold them; a file of one endless line is not searched to its end.
-QString FirstLines(std::string_view bytes) {
-    LineCursor cursor(WithoutByteOrderMark(bytes).substr(0, 4096));
+// The first lines of a file's bytes as the readers decode them (so UTF-16 shows its lines), line ends (CR
+// LF, LF or CR alone, as the import reads them) shown as breaks. The first few kilobytes hold them; a file
+// of one endless line is not searched to its end. An even count keeps UTF-16's byte pairs whole.
+QString FirstLines(std::string_view bytes, std::string_view fileName) {
+    std::string decoded;
+    std::string_view head;
+    try {
+        head = DecodeInstrumentText(bytes.substr(0, 4096), decoded, fileName);
+    } catch (const AppError&) {
+        // UTF-32, which the readers refuse: the notes say so, and its bytes would show as noise.
+        return {};
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    LineCursor cursor(head);
     std::string text;
     std::string_view line;
     for (int i = 0; i < FirstLineCount && cursor.Next(line); ++i) {
@@ -62,7 +76,7 @@ QString FirstLines(std::string_view bytes) {
     return FromBytes(text);
 }
 
-// A column or block by number (all digits) or by name; "" leaves the reader's default.
+// A column by number (all digits) or by name; "" leaves the reader's default.
 Choice ChoiceFromText(const QString& text, Choice fallback) {
     const std::string trimmed = text.trimmed().toStdString();
     if (trimmed.empty()) {
@@ -77,6 +91,23 @@ Choice ChoiceFromText(const QString& text, Choice fallback) {
 QString NumberLabel(Real value) {
     return QString::number(static_cast<double>(value), 'g', 10);
 }
+
+// One entry of a spectrum list: "2: after (3 points, 500–502 nm)", or the reason it cannot be read.
+QString ListingText(const SpectrumListing& entry) {
+    QString text = QString::number(entry.number);
+    if (!entry.title.empty()) {
+        text += QStringLiteral(": ") + FromBytes(entry.title);
+    }
+    if (!entry.problem.empty()) {
+        return text + QStringLiteral(" (") + FromBytes(entry.problem) + QLatin1Char(')');
+    }
+    return text + QStringLiteral(" (%1 points, %2\u2013%3 nm)")
+                      .arg(entry.points)
+                      .arg(NumberLabel(entry.fromNm), NumberLabel(entry.toNm));
+}
+
+const char* const FirstSpectrum = "first (default)";
+const char* const NextSpectrum = "next after the before spectrum (default)";
 
 } // namespace
 
@@ -125,7 +156,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     }
     previewView = new QChartView(chart, this);
     previewView->setObjectName(QStringLiteral("previewView"));
-    previewView->setMinimumHeight(220);
+    previewView->setMinimumHeight(160);
     layout->addWidget(previewView, 1);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -138,7 +169,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     connect(okButton, &QPushButton::clicked, this, &ImportDialog::ImportRequested);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(1000, 760);
+    resize(1000, 800);
 }
 
 QWidget* ImportDialog::MakePanel(FilePanel& panel, const char* prefix, const char* title) {
@@ -167,14 +198,17 @@ QWidget* ImportDialog::MakePanel(FilePanel& panel, const char* prefix, const cha
     pathRow->addWidget(panel.browseButton);
     form->addRow(QStringLiteral("File"), pathRow);
 
-    panel.xColumnEdit = edit("xColumnEdit", "1, or the header's name");
-    panel.yColumnEdit =
-        edit("yColumnEdit",
-             &panel == &after ? "2, or the header's name; 3 for the before file" : "2, or the header's name");
-    panel.blockEdit = edit("blockEdit", "JCAMP-DX: the first with data");
+    panel.xColumnEdit = edit("xColumnEdit", "the spectrum's, or a number or the header's name");
+    panel.yColumnEdit = edit("yColumnEdit", "the spectrum's, or a number or the header's name");
+    panel.spectrumCombo = new QComboBox(box);
+    panel.spectrumCombo->setObjectName(name("spectrumCombo"));
+    panel.spectrumCombo->setToolTip(QStringLiteral("The spectra the file holds: pairs of columns, y columns, "
+                                                   "rows, or JCAMP-DX blocks"));
+    panel.spectrumCombo->addItem(QString::fromUtf8(FirstSpectrum), QVariant::fromValue<qulonglong>(0));
+    connect(panel.spectrumCombo, &QComboBox::currentIndexChanged, this, &ImportDialog::Refresh);
+    form->addRow(QStringLiteral("Spectrum"), panel.spectrumCombo);
     form->addRow(QStringLiteral("x column"), panel.xColumnEdit);
     form->addRow(QStringLiteral("y column"), panel.yColumnEdit);
-    form->addRow(QStringLiteral("Block"), panel.blockEdit);
 
     panel.xUnitCombo = new QComboBox(box);
     panel.xUnitCombo->setObjectName(name("xUnitCombo"));
@@ -244,7 +278,9 @@ std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::
     ImportOptions& options = source.options;
     options.xColumn = ChoiceFromText(panel.xColumnEdit->text(), options.xColumn);
     options.yColumn = ChoiceFromText(panel.yColumnEdit->text(), options.yColumn);
-    options.spectrum = ChoiceFromText(panel.blockEdit->text(), {});
+    if (panel.spectrumCombo->currentIndex() > 0) {
+        options.spectrum = {static_cast<std::size_t>(panel.spectrumCombo->currentData().toULongLong()), {}};
+    }
     if (panel.xUnitCombo->currentIndex() > 0) {
         options.xUnit = static_cast<XUnit>(panel.xUnitCombo->currentData().toInt());
     }
@@ -265,7 +301,7 @@ std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::
     return source;
 }
 
-std::optional<ImportSettings> ImportDialog::Settings() {
+std::optional<ImportSettings> ImportDialog::FieldSettings() {
     ImportSettings settings;
     std::string problem;
     const auto beforeSource = Source(before, problem);
@@ -287,23 +323,112 @@ std::optional<ImportSettings> ImportDialog::Settings() {
     settings.before = *beforeSource;
     settings.after = *afterSource;
     if (settings.after.path.empty()) {
-        // Both spectra in the before file: the one at saturation is its third column unless chosen.
         settings.after.path = settings.before.path;
-        if (after.yColumnEdit->text().trimmed().isEmpty()) {
-            settings.after.options.yColumn = {3, {}};
-        }
     }
     settings.grid = grid;
     return settings;
 }
 
-bool ImportDialog::ShowFile(const FilePanel& panel, FileRead& read, const FileRead* other) {
-    std::string problem;
-    const auto source = Source(panel, problem);
+bool ImportDialog::AfterTakesNextSpectrum(const ImportSettings& settings) const {
+    return settings.after.path == settings.before.path && after.spectrumCombo->currentIndex() <= 0;
+}
+
+std::optional<ImportSettings> ImportDialog::Settings() {
+    std::optional<ImportSettings> settings = FieldSettings();
+    if (settings && AfterTakesNextSpectrum(*settings)) {
+        try {
+            settings->after.options.spectrum = {NextSpectrumNumber(ReadInstrumentSpectrumFile(
+                                                    settings->before.path, settings->before.options)),
+                                                {}};
+        } catch (const AppError&) {
+            // The import reads the file again and reports what it finds wrong.
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return settings;
+}
+
+void ImportDialog::ListSpectra(FilePanel& panel, const std::string& path, const std::string* bytes) {
+    // The list depends on the units and the x column as well as the file: the points and their range.
+    ImportOptions options;
+    options.xColumn = ChoiceFromText(panel.xColumnEdit->text(), {});
+    if (panel.xUnitCombo->currentIndex() > 0) {
+        options.xUnit = static_cast<XUnit>(panel.xUnitCombo->currentData().toInt());
+    }
+    if (panel.yUnitCombo->currentIndex() > 0) {
+        options.yUnit = static_cast<YUnit>(panel.yUnitCombo->currentData().toInt());
+    }
+    std::string listedFrom;
+    if (bytes != nullptr) {
+        listedFrom = path + '\n' + panel.xColumnEdit->text().trimmed().toStdString() + '\n' +
+                     std::to_string(panel.xUnitCombo->currentIndex()) + ' ' +
+                     std::to_string(panel.yUnitCombo->currentIndex()) + ' ' + std::to_string(bytes->size()) +
+                     ' ' + std::to_string(std::hash<std::string_view>{}(*bytes));
+    }
+    if (listedFrom == panel.listedFrom) {
+        return;
+    }
+    const bool samePath = bytes != nullptr && panel.listedPath == path;
+    const qulonglong chosen = samePath ? panel.spectrumCombo->currentData().toULongLong() : 0;
+    std::vector<SpectrumListing> listing;
+    if (bytes != nullptr) {
+        try {
+            listing = ListInstrumentSpectra(*bytes, path, options);
+        } catch (const AppError&) {
+            // The reading of the spectrum says what is wrong with the file, under it.
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    // Refilled without a refresh for every item: the caller is refreshing.
+    const QSignalBlocker blocker(panel.spectrumCombo);
+    while (panel.spectrumCombo->count() > 1) {
+        panel.spectrumCombo->removeItem(panel.spectrumCombo->count() - 1);
+    }
+    for (const SpectrumListing& entry : listing) {
+        panel.spectrumCombo->addItem(ListingText(entry), QVariant::fromValue<qulonglong>(entry.number));
+        panel.spectrumCombo->setItemData(
+            panel.spectrumCombo->count() - 1,
+            QStringLiteral("x in %1, y in %2").arg(FromBytes(entry.xUnit), FromBytes(entry.yUnit)),
+            Qt::ToolTipRole);
+    }
+    const int index = chosen == 0 ? 0 : panel.spectrumCombo->findData(QVariant::fromValue(chosen));
+    panel.spectrumCombo->setCurrentIndex(std::max(index, 0));
+    panel.listedFrom = std::move(listedFrom);
+    panel.listedPath = bytes != nullptr ? path : std::string();
+}
+
+void ImportDialog::NameAfterDefault(bool nextOfBefore) {
+    after.spectrumCombo->setItemText(0, QString::fromUtf8(nextOfBefore ? NextSpectrum : FirstSpectrum));
+}
+
+void ImportDialog::ShowFound(const FilePanel& panel, const ImportedSpectrum& spectrum,
+                             std::string_view bytes) {
+    QString detected = FromBytes(spectrum.layout);
+    const std::string_view encoding = TextEncodingName(bytes);
+    if (!encoding.empty()) {
+        detected += QStringLiteral("; text in ") + FromBytes(std::string(encoding));
+    }
+    detected += QStringLiteral("\nx in %1, y in %2")
+                    .arg(FromBytes(std::string(UnitName(spectrum.xUnit))),
+                         FromBytes(std::string(UnitName(spectrum.yUnit))));
+    if (!spectrum.nm.empty()) {
+        detected += QStringLiteral("; %1 points, %2 to %3 nm")
+                        .arg(spectrum.nm.size())
+                        .arg(NumberLabel(spectrum.nm.front()), NumberLabel(spectrum.nm.back()));
+    }
+    panel.detectedLabel->setText(detected);
+    QStringList notes;
+    for (const std::string& note : spectrum.notes) {
+        notes << FromBytes(note);
+    }
+    panel.notesLabel->setText(notes.join(QLatin1Char('\n')));
+}
+
+bool ImportDialog::ShowFile(FilePanel& panel, FileRead& read, const FileRead* other) {
     panel.detectedLabel->clear();
     panel.notesLabel->clear();
-    read.path = source ? source->path : PathText(*panel.pathEdit);
-    // The file is read once for its first lines and its spectrum, and once for both panels.
+    read.path = PathText(*panel.pathEdit);
+    // The file is read once for its first lines, its list and its spectrum, and once for both panels.
     std::string readProblem;
     if (other != nullptr && !read.path.empty() && other->path == read.path && other->bytes) {
         read.bytes = other->bytes;
@@ -316,7 +441,11 @@ bool ImportDialog::ShowFile(const FilePanel& panel, FileRead& read, const FileRe
             readProblem = OutOfMemoryError().Message();
         }
     }
-    panel.firstLinesView->setPlainText(read.bytes ? FirstLines(*read.bytes) : QString());
+    panel.firstLinesView->setPlainText(read.bytes ? FirstLines(*read.bytes, read.path) : QString());
+    // Listed before the options are taken: a list made for another file starts again at its default.
+    ListSpectra(panel, read.path, read.bytes.get());
+    std::string problem;
+    const auto source = Source(panel, problem);
     if (!source) {
         panel.notesLabel->setText(FromBytes(problem));
         return false;
@@ -329,23 +458,9 @@ bool ImportDialog::ShowFile(const FilePanel& panel, FileRead& read, const FileRe
         return false;
     }
     try {
-        const ImportedSpectrum& spectrum =
-            read.spectrum.emplace(ReadInstrumentSpectrum(*read.bytes, read.path, source->options));
-        QString detected = FromBytes(spectrum.layout);
-        detected += QStringLiteral("\nx in %1, y in %2")
-                        .arg(FromBytes(std::string(UnitName(spectrum.xUnit))),
-                             FromBytes(std::string(UnitName(spectrum.yUnit))));
-        if (!spectrum.nm.empty()) {
-            detected += QStringLiteral("; %1 points, %2 to %3 nm")
-                            .arg(spectrum.nm.size())
-                            .arg(NumberLabel(spectrum.nm.front()), NumberLabel(spectrum.nm.back()));
-        }
-        panel.detectedLabel->setText(detected);
-        QStringList notes;
-        for (const std::string& note : spectrum.notes) {
-            notes << FromBytes(note);
-        }
-        panel.notesLabel->setText(notes.join(QLatin1Char('\n')));
+        ShowFound(panel,
+                  read.spectrum.emplace(ReadInstrumentSpectrum(*read.bytes, read.path, source->options)),
+                  *read.bytes);
         return true;
     } catch (const AppError& error) {
         panel.notesLabel->setText(FromBytes(error.Message()));
@@ -360,14 +475,17 @@ void ImportDialog::Refresh() {
     FileRead beforeRead;
     FileRead afterRead;
     const bool beforeShown = ShowFile(before, beforeRead);
-    // An empty at-saturation file means the before file read with the other panel's columns.
-    const bool afterInBefore = PathText(*after.pathEdit).empty();
+    // An empty at-saturation file means the before file, read for another spectrum.
+    const std::string afterPath = PathText(*after.pathEdit);
+    const bool afterInBefore = afterPath.empty();
+    NameAfterDefault(afterInBefore || afterPath == beforeRead.path);
     bool afterShown = false;
     if (afterInBefore) {
-        std::string problem;
-        const auto source = Source(after, problem);
         after.detectedLabel->clear();
         after.firstLinesView->clear();
+        ListSpectra(after, beforeRead.path, beforeRead.bytes.get());
+        std::string problem;
+        const auto source = Source(after, problem);
         after.notesLabel->setText(FromBytes(problem));
         afterShown = beforeShown && source.has_value();
     } else {
@@ -377,15 +495,21 @@ void ImportDialog::Refresh() {
         ShowPreview(nullptr);
         return;
     }
-    const auto settings = Settings();
+    std::optional<ImportSettings> settings = FieldSettings();
     if (!settings) {
         ShowPreview(nullptr);
         return;
     }
+    const bool takesNext = AfterTakesNextSpectrum(*settings);
+    if (takesNext) {
+        settings->after.options.spectrum = {NextSpectrumNumber(*beforeRead.spectrum), {}};
+    }
     try {
-        if (afterInBefore) {
-            afterRead.spectrum =
-                ReadInstrumentSpectrum(*beforeRead.bytes, settings->after.path, settings->after.options);
+        if (afterInBefore || takesNext) {
+            ShowFound(after,
+                      afterRead.spectrum.emplace(ReadInstrumentSpectrum(
+                          *beforeRead.bytes, settings->after.path, settings->after.options)),
+                      *beforeRead.bytes);
         }
         const CombinedSpectrum combined =
             CombineImportedSpectra(*settings, *beforeRead.spectrum, *afterRead.spectrum);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QChartView;
 class QComboBox;
@@ -19,11 +20,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QValueAxis;
 
-// File > Import spectra...: the before file and the at-saturation file (or one file twice, with other
-// columns or another block), how each is read, what was found in it, its first lines and its notes, and the
-// two spectra on the chosen grid. Every change of a field reads the files again and shows any fault where
-// it belongs. OK does not close the dialog: it asks the window to import (ImportRequested), and the window
-// closes the dialog once the spectrum file has been written.
+// File > Import spectra...: the before file and the at-saturation file (or one file twice, with another
+// spectrum), how each is read, the spectra each holds (a list to choose from), what was found in it, its
+// first lines and its notes, and the two spectra on the chosen grid. Every change of a field reads the files
+// again and shows any fault where it belongs. When the at-saturation file is empty or the before file, its
+// spectrum is by default the next after the before spectrum that holds points. OK does not close the dialog:
+// it asks the window to import (ImportRequested), and the window closes the dialog once the spectrum file has
+// been written.
 class ImportDialog : public QDialog {
     Q_OBJECT
 
@@ -33,7 +36,8 @@ class ImportDialog : public QDialog {
     // Shows the dialog with `beforePath` as the before file ("" keeps the fields as they are).
     void ShowFor(const std::string& beforePath);
 
-    // The import the fields describe, or nothing when a field cannot be read (the dialog shows why).
+    // The import the fields describe, or nothing when a field cannot be read (the dialog shows why). Reads
+    // the before file when the spectrum at saturation is the default one of the same file.
     std::optional<ImportSettings> Settings();
 
     // Reads the files again and updates everything the dialog shows.
@@ -49,7 +53,7 @@ class ImportDialog : public QDialog {
         QPushButton* browseButton;
         QLineEdit* xColumnEdit;
         QLineEdit* yColumnEdit;
-        QLineEdit* blockEdit;
+        QComboBox* spectrumCombo;
         QComboBox* xUnitCombo;
         QComboBox* yUnitCombo;
         QLineEdit* concPathEdit;
@@ -57,6 +61,10 @@ class ImportDialog : public QDialog {
         QLabel* detectedLabel;
         QPlainTextEdit* firstLinesView;
         QLabel* notesLabel;
+        // What the spectrum list was made from (path, the fields it depends on, the bytes' size and hash):
+        // the list is made again only when that changes.
+        std::string listedFrom;
+        std::string listedPath;
     };
 
     // What one refresh read of a panel's file: its bytes (none when it could not be read) and its spectrum
@@ -70,9 +78,21 @@ class ImportDialog : public QDialog {
     QWidget* MakePanel(FilePanel& panel, const char* prefix, const char* title);
     // The path and options of a panel; a field that cannot be read goes into `problem`.
     std::optional<SpectrumSource> Source(const FilePanel& panel, std::string& problem) const;
+    // The import the fields describe, the after spectrum not yet defaulted.
+    std::optional<ImportSettings> FieldSettings();
+    // Whether the spectrum at saturation is the before file's spectrum after the one read (the after file
+    // empty or the before file, and no spectrum chosen).
+    bool AfterTakesNextSpectrum(const ImportSettings& settings) const;
+    // Fills a panel's spectrum list with what `bytes` (the file at `path`; none: nothing) hold, unless it
+    // already shows them; a spectrum still listed stays chosen while the path is the same.
+    void ListSpectra(FilePanel& panel, const std::string& path, const std::string* bytes);
+    // Names the default entry of the after list: the next spectrum when the after file is the before one.
+    void NameAfterDefault(bool nextOfBefore);
+    // What was found in a spectrum: its layout, the encoding of `bytes`, units and points, and its notes.
+    void ShowFound(const FilePanel& panel, const ImportedSpectrum& spectrum, std::string_view bytes);
     // Shows what reading a panel's file finds, into `read`; the bytes of `other` when it read the same file.
     // False when the file cannot be read or parsed.
-    bool ShowFile(const FilePanel& panel, FileRead& read, const FileRead* other = nullptr);
+    bool ShowFile(FilePanel& panel, FileRead& read, const FileRead* other = nullptr);
     void Browse(FilePanel& panel);
     void ShowPreview(const CombinedSpectrum* combined);
 

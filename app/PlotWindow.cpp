@@ -98,7 +98,9 @@ PlotWindow::PlotWindow(const StringGrid& grid, QWidget* parent)
     connect(noSourceButton, &QPushButton::clicked, this, &PlotWindow::DropSource);
     sourcePowerCheck = new QCheckBox(QStringLiteral("Spectral power"), this);
     sourcePowerCheck->setObjectName(QStringLiteral("sourcePowerCheck"));
-    sourcePowerCheck->setToolTip(QStringLiteral("The source file gives spectral power, not photon flux"));
+    sourcePowerCheck->setToolTip(QStringLiteral(
+        "The source file gives spectral power, not photon flux. Follows the file's unit when it "
+        "names one; checking or clearing it reads the source again as said."));
     connect(sourcePowerCheck, &QCheckBox::toggled, this, &PlotWindow::ChangeSourceQuantity);
     sourcePanel = new SourcePanel(figures, this);
     sourcePanel->setObjectName(QStringLiteral("sourcePanel"));
@@ -374,8 +376,10 @@ void PlotWindow::ChooseSource() {
             return;
         }
         runner.StartBusy();
-        // A file that cannot be read ends the command here, with the source before still shown.
-        figures.Choose(sourceDialog->FileName, CheckedQuantity());
+        // A file that cannot be read ends the command here, with the source before still shown. The file's
+        // unit decides photons or power; the box only where the file names neither.
+        figures.Choose(sourceDialog->FileName, std::nullopt, CheckedQuantity());
+        ShowReading();
         ShowSource();
     });
 }
@@ -397,10 +401,15 @@ void PlotWindow::ChangeSourceQuantity() {
         figures.ReadAgainAs(CheckedQuantity());
         ShowSource();
     });
-    if (!read && figures.Kept()) {
-        // The box keeps telling how the source shown was read.
+    if (!read) {
+        ShowReading();
+    }
+}
+
+void PlotWindow::ShowReading() {
+    if (figures.Kept()) {
         const QSignalBlocker blocker(sourcePowerCheck);
-        sourcePowerCheck->setChecked(figures.Kept()->quantity == SourceQuantity::Power);
+        sourcePowerCheck->setChecked(figures.Kept()->light.quantity == SourceQuantity::Power);
     }
 }
 

@@ -34,10 +34,11 @@ class SourcePanel;
 // nearest the cursor. "Save image..." writes both charts as PNG, or SVG for a name ending in ".svg", at the
 // size of its two fields (at least the size shown), replacing the file only once it is complete.
 //
-// "Light source..." reads a light source file (SourceFigures::Choose; as spectral power when "Spectral
-// power" is checked, and checking or clearing it reads the source again) and keeps it while the program
-// runs; "No source" lets it go. The source is drawn over the upper chart relative to its highest value,
-// on a right axis of its own, and the panel under the charts (SourcePanel) shows the table's figures
+// "Light source..." reads a light source file (SourceFigures::Choose) and keeps it while the program runs;
+// "No source" lets it go. The file's y unit says photons or power, and "Spectral power" follows it; where
+// the file says neither, the box says how it is read. Checking or clearing the box reads the source again
+// as the box says, whatever the file states. The source is drawn over the upper chart relative to its highest
+// value, on a right axis of its own, and the panel under the charts (SourcePanel) shows the table's figures
 // under it, or why there are none. A source that cannot be read shows its error in the error box and
 // leaves the source before. The figures are made again after every Reload and change of source.
 //
@@ -107,6 +108,8 @@ class PlotWindow : public QWidget {
     void DropSource();
     void ChangeSourceQuantity();
     SourceQuantity CheckedQuantity() const;
+    // Sets "Spectral power" to how the kept source was read.
+    void ShowReading();
     // Makes the figures again and shows them in the panel.
     void RecomputeFigures();
     // Draws the kept source (or none) and shows its figures.

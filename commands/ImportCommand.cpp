@@ -30,8 +30,8 @@ CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const Im
                                         const ImportedSpectrum& after) {
     if (settings.after.path == settings.before.path) {
         CheckNotTheSameSpectrum(before, after, settings.before.path,
-                                "choose the block at saturation, or give a second file",
-                                "choose the y column at saturation, or give a second file");
+                                "choose the spectrum at saturation, or give a second file",
+                                "choose the spectrum or the y column at saturation, or give a second file");
     }
     return CombineSpectra(before, after, settings.grid, settings.before.path, settings.after.path);
 }

@@ -4,6 +4,7 @@
 #include "analysis/NumberText.h"
 #include "files/FilePath.h"
 #include "import/ImportOptions.h"
+#include "import/SpectrumImport.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,10 +22,17 @@ std::string FileNameOf(const std::string& path) {
 
 } // namespace
 
-void SourceFigures::Choose(const std::string& path, SourceQuantity quantity) {
+void SourceFigures::Choose(const std::string& path, std::optional<SourceQuantity> quantity,
+                           SourceQuantity unstated) {
     // Read in full before anything is replaced, so that a file that fails leaves the source before.
-    Source read{path, quantity, ReadLightSourceFile(path, ImportOptions(), quantity)};
-    source = std::move(read);
+    const std::string bytes = ReadFileBytes(path);
+    LightSource light = ReadLightSource(bytes, path, ImportOptions(), quantity);
+    if (!quantity && !light.quantityStated && light.quantity != unstated) {
+        // The file says neither photons nor power: the caller's word decides, and the notes say so.
+        quantity = unstated;
+        light = ReadLightSource(bytes, path, ImportOptions(), quantity);
+    }
+    source = Source{path, quantity, std::move(light)};
 }
 
 void SourceFigures::ReadAgainAs(SourceQuantity quantity) {
@@ -79,7 +87,7 @@ SourcePanelText SourceFigures::PanelText(char mark) const {
         return text;
     }
     text.sourceFields.emplace_back("light source",
-                                   FileNameOf(source->path) + (source->quantity == SourceQuantity::Power
+                                   FileNameOf(source->path) + (source->light.quantity == SourceQuantity::Power
                                                                    ? ", spectral power"
                                                                    : ", photon flux"));
     if (figures) {

@@ -28,17 +28,24 @@ struct SourcePanelText {
 // of source.
 class SourceFigures {
   public:
-    // The kept source: the file it was read from, as what, and what was read.
+    // The kept source: the file it was read from, the reading asked for (none: the file's y unit decided)
+    // and what was read (light.quantity: photons or power, as read).
     struct Source {
         std::string path;
-        SourceQuantity quantity = SourceQuantity::PhotonFlux;
+        std::optional<SourceQuantity> quantity;
         LightSource light;
     };
 
-    // Reads the file at `path` as `quantity` (ReadLightSourceFile with the import's default options: x in
-    // the first column, y in the second, the file's own x unit) and keeps it in place of the source before.
-    // Throws as ReadLightSourceFile does (IoError, ImportError, OutOfMemoryError), keeping the source before.
-    void Choose(const std::string& path, SourceQuantity quantity);
+    // Reads the file at `path` (ReadLightSource with the import's default options: x in the first column,
+    // y in the second, the file's own x unit) and keeps it in place of the source before: as `quantity`
+    // when given; else as the file's y unit says (a photon or a power unit), and as `unstated` when it says
+    // neither. The file is read from disk once. Throws as ReadLightSourceFile does (IoError, ImportError,
+    // OutOfMemoryError), keeping the source before.
+    //   "nm\tW/m2/nm\n...", nothing, PhotonFlux -> light.quantity Power, quantity nothing
+    //   "nm\tcounts\n...", nothing, Power -> light.quantity Power, quantity Power
+    //   "nm\tW/m2/nm\n...", PhotonFlux -> light.quantity PhotonFlux, with a note that the file says power
+    void Choose(const std::string& path, std::optional<SourceQuantity> quantity,
+                SourceQuantity unstated = SourceQuantity::PhotonFlux);
 
     // Reads the kept source's file again as `quantity` (the file may have changed meanwhile); nothing
     // without a source. Throws as Choose, keeping the source as it was.
@@ -61,10 +68,11 @@ class SourceFigures {
     // The panel's text, numbers as the results table writes them with `mark`:
     //   no source -> lines {"No light source: choose one with \"Light source...\" to weigh the table by
     //     its photons."}
-    //   a source, figures -> sourceFields {{"light source", "led.txt, photon flux"}, {"overlap",
+    //   a source, figures -> sourceFields {{"light source", "led.txt, photon flux"} (as read), {"overlap",
     //     "400 – 500 nm"}, {"outside the table's range", "0.5 %"}}, figureFields {{"absorbed before",
     //     "50 %"}, {"pigment at saturation", "25 %"}, {"solution at saturation", "60 %"}, {"effect",
-    //     "0.5"}}, lines: OutsideWarning when above 1 %, then "source notes: " and the notes joined by "; "
+    //     "0.5"}}, lines: OutsideWarning when above 1 %, then "source notes: " and the notes joined by "; ",
+    //     among them the one that says how the source was read (photons or power, and why)
     //   a source, no figures -> sourceFields {{"light source", ...}}, lines {the reason, the notes}, such as
     //     "No figures: the last open of run.txt did not complete at row 12: not a number."
     SourcePanelText PanelText(char mark) const;

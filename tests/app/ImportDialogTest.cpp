@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string ImportData = ABSINHIB_TEST_DATA "/import";
+// The default entries of the spectrum lists: of a file's own, and of the after file that is the before one.
+const std::string FirstDefault = "first (default)";
+const std::string NextDefault = "next after the before spectrum (default)";
 
 // The window with scripted dialogs in a scratch start folder, and its import dialog.
 class ImportDialogTest : public ::testing::Test {
@@ -83,6 +87,27 @@ class ImportDialogTest : public ::testing::Test {
     }
 
     std::string Text(const char* name) { return Find<QLabel>(name).text().toStdString(); }
+
+    std::vector<std::string> Items(const char* name) {
+        auto& combo = Find<QComboBox>(name);
+        std::vector<std::string> items;
+        for (int i = 0; i < combo.count(); ++i) {
+            items.push_back(combo.itemText(i).toStdString());
+        }
+        return items;
+    }
+
+    // Chooses the entry of a list that starts with `start`, as the user would.
+    void Choose(const char* name, const std::string& start) {
+        auto& combo = Find<QComboBox>(name);
+        for (int i = 0; i < combo.count(); ++i) {
+            if (combo.itemText(i).toStdString().rfind(start, 0) == 0) {
+                combo.setCurrentIndex(i);
+                return;
+            }
+        }
+        throw std::runtime_error(name + (": no entry " + start));
+    }
 
     testfiles::TempDir scratch{"absinhib-import-window"};
     std::string root;
@@ -216,12 +241,159 @@ TEST_F(ImportDialogTest, CommandLineFileOpensOrGoesToTheImportDialog) {
     EXPECT_EQ(window.Grid().RowCount(), 21);
     dialog.reject();
 
+    // A file of several spectra comes with its list, the pair to import already chosen.
+    window.OpenFromCommandLine(ImportData + "/link_blocks.jdx");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Items("beforeSpectrumCombo"),
+              (std::vector<std::string>{FirstDefault, "2: before (3 points, 500\u2013502 nm)",
+                                        "3: after (3 points, 500\u2013502 nm)"}));
+    EXPECT_EQ(Items("afterSpectrumCombo").size(), 3u);
+    EXPECT_EQ(Text("combineLabel").substr(0, 7), "3 rows,");
+    dialog.reject();
+
     window.OpenFromCommandLine(ABSINHIB_EXAMPLES "/spectrum.txt");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(window.Grid().RowCount(), 402);
     EXPECT_EQ(openDialog->FileName, ABSINHIB_EXAMPLES "/spectrum.txt");
     EXPECT_TRUE(testfiles::ReadFile(root + "/dirinfo").size() > 2);
     EXPECT_TRUE(errors.empty());
+}
+
+// Each list shows what its file holds; the spectrum at saturation of one file is by default the next one
+// after the before spectrum, whether the after file is left empty or names the before file.
+TEST_F(ImportDialogTest, SpectrumListsShowWhatTheFileHoldsAndTheNextSpectrumIsTheOneAtSaturation) {
+    testfiles::WriteFile(root + "/three.csv", "nm,Before,After\n400,0.5,1\n401,0.4,0.9\n");
+    const struct {
+        std::string path;
+        std::vector<std::string> listed;
+        std::string afterFound; // in the after panel's detected line
+        std::string rows;
+    } cases[] = {
+        {ImportData + "/link_blocks.jdx",
+         {"2: before (3 points, 500\u2013502 nm)", "3: after (3 points, 500\u2013502 nm)"},
+         "block 3 of 3 \"after\"",
+         "3 rows"},
+        {ImportData + "/y_columns_temperature.txt",
+         {"1: A1 (3 points, 400\u2013402 nm)", "2: A2 (3 points, 400\u2013402 nm)",
+          "3: A3 (3 points, 400\u2013402 nm)"},
+         "x in column 1, y in column 4",
+         "3 rows"},
+        {ImportData + "/pairs_side_by_side.csv",
+         {"1: Before (3 points, 400\u2013402 nm)", "2: After (2 points, 400\u2013401 nm)"},
+         "x in column 3, y in column 4",
+         "2 rows"},
+        {ImportData + "/rows_kinetics_time.csv",
+         {"1: 0 (4 points, 200\u2013203 nm)", "2: 30 (4 points, 200\u2013203 nm)"},
+         "row 2 \"30\"",
+         "4 rows"},
+        // Three columns: the third, as before the list existed.
+        {root + "/three.csv",
+         {"1: Before (2 points, 400\u2013401 nm)", "2: After (2 points, 400\u2013401 nm)"},
+         "x in column 1, y in column 3",
+         "2 rows"},
+    };
+    Find<QAction>("importAction").trigger();
+    for (const auto& c : cases) {
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(c.path + (named ? ", after file named" : ", after file empty"));
+            Type("afterPathEdit", named ? c.path : "");
+            Type("beforePathEdit", c.path);
+            std::vector<std::string> expected{FirstDefault};
+            expected.insert(expected.end(), c.listed.begin(), c.listed.end());
+            EXPECT_EQ(Items("beforeSpectrumCombo"), expected);
+            expected.front() = NextDefault;
+            EXPECT_EQ(Items("afterSpectrumCombo"), expected);
+            EXPECT_NE(Text("afterDetectedLabel").find(c.afterFound), std::string::npos)
+                << Text("afterDetectedLabel");
+            EXPECT_EQ(Text("combineLabel").substr(0, c.rows.size() + 1), c.rows + ",")
+                << Text("combineLabel");
+        }
+    }
+    // A file of one spectrum has none after it: the import says how to go on.
+    Type("afterPathEdit", "");
+    Type("beforePathEdit", ImportData + "/comma_crlf_header.csv");
+    EXPECT_EQ(Items("afterSpectrumCombo"),
+              (std::vector<std::string>{NextDefault, "1: Abs (3 points, 400\u2013402 nm)"}));
+    EXPECT_NE(Text("combineLabel").find("choose the spectrum or the y column at saturation"),
+              std::string::npos)
+        << Text("combineLabel");
+}
+
+// An entry chosen is the spectrum read and imported; it stays chosen while its file does, and a list made
+// for another file starts again at its default.
+TEST_F(ImportDialogTest, ChosenSpectraAreReadAndImported) {
+    const std::string link = ImportData + "/link_blocks.jdx";
+    Find<QAction>("importAction").trigger();
+    Type("beforePathEdit", link);
+    Choose("beforeSpectrumCombo", "3:");
+    Choose("afterSpectrumCombo", "2:");
+    EXPECT_NE(Text("beforeDetectedLabel").find("block 3 of 3 \"after\""), std::string::npos);
+    EXPECT_NE(Text("afterDetectedLabel").find("block 2 of 3 \"before\""), std::string::npos);
+    EXPECT_EQ(Text("combineLabel").substr(0, 7), "3 rows,");
+
+    // Another x unit lists the file again, keeping the choice.
+    Find<QComboBox>("beforeXUnitCombo").setCurrentIndex(1);
+    EXPECT_EQ(Find<QComboBox>("beforeSpectrumCombo").currentText().toStdString().substr(0, 2), "3:");
+
+    const std::string target = root + "/imported.txt";
+    importSaveDialog->ConfirmNext(target);
+    Find<QPushButton>("okButton").click();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ImportSettings settings;
+    settings.before = {link, {}};
+    settings.before.options.spectrum = {3, {}};
+    settings.before.options.xUnit = XUnit::Nanometre;
+    settings.after = {link, {}};
+    settings.after.options.spectrum = {2, {}};
+    EXPECT_EQ(testfiles::ReadFile(target), SpectrumFileText(CombineSpectrumFiles(settings).rows));
+
+    // The default at saturation, by OK as well: the block after the before one.
+    Find<QAction>("importAction").trigger();
+    Type("beforePathEdit", ImportData + "/y_columns_temperature.txt");
+    EXPECT_EQ(Find<QComboBox>("beforeSpectrumCombo").currentIndex(), 0);
+    EXPECT_EQ(Find<QComboBox>("afterSpectrumCombo").currentIndex(), 0);
+    Type("beforePathEdit", link);
+    importSaveDialog->ConfirmNext(target);
+    Find<QPushButton>("okButton").click();
+    settings.before.options = {};
+    settings.after.options.spectrum = {3, {}};
+    EXPECT_EQ(testfiles::ReadFile(target), SpectrumFileText(CombineSpectrumFiles(settings).rows));
+
+    // A file of its own at saturation starts at its first spectrum.
+    Find<QAction>("importAction").trigger();
+    Type("afterPathEdit", ImportData + "/form_difdup.jdx");
+    EXPECT_EQ(Items("afterSpectrumCombo").front(), FirstDefault);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// UTF-16 files show their lines, decoded, and the detected line names the encoding.
+TEST_F(ImportDialogTest, FirstLinesAreDecodedAndTheEncodingIsNamed) {
+    const std::string lines =
+        "Probe: K\u00FCvette 500 \u00B5m\nWellenl\u00E4nge (nm),Absorbanz\n400,0.5\n401,0.25\n";
+    const struct {
+        const char* file;
+        const char* encoding; // "" : none named
+    } cases[] = {
+        {"import-encoding-utf16le.txt", "UTF-16LE"},
+        {"import-encoding-utf16be.txt", "UTF-16BE"},
+        {"import-encoding-utf16le-no-mark.txt", "UTF-16LE, no byte-order mark"},
+        {"comma_crlf_header.csv", ""},
+    };
+    Find<QAction>("importAction").trigger();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Type("beforePathEdit", ImportData + "/" + c.file);
+        const std::string detected = Text("beforeDetectedLabel");
+        const std::size_t named = detected.find("; text in ");
+        if (*c.encoding == 0) {
+            EXPECT_EQ(named, std::string::npos) << detected;
+            continue;
+        }
+        EXPECT_EQ(Find<QPlainTextEdit>("beforeFirstLinesView").toPlainText().toStdString(), lines);
+        EXPECT_EQ(detected.substr(named, detected.find('\n') - named),
+                  std::string("; text in ") + c.encoding);
+        EXPECT_EQ(Items("beforeSpectrumCombo").back(), "1: Absorbanz (2 points, 400\u2013401 nm)");
+    }
 }
 
 // The program itself, started with a spectrum file: the open's folder record shows that the file was opened

@@ -190,6 +190,10 @@ class SourcePanelTest : public ::testing::Test {
 const std::vector<std::string> NoSourcePanel{
     "No light source: choose one with \"Light source...\" to weigh the table by its photons."};
 
+// The notes line of a source whose column title names photons: the panel says how it was read.
+const std::string PhotonsAsStated =
+    "source notes: read as photon flux, as the file states (\"relative photon flux\")";
+
 TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     ShowPlot();
     EXPECT_EQ(PanelTexts(), NoSourcePanel);
@@ -197,13 +201,16 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
 
     // A source before any open: nothing to weigh yet.
     ChooseSource(SourceFile("led_band.txt"));
-    EXPECT_EQ(PanelTexts(), (std::vector<std::string>{"light source", "led_band.txt, photon flux",
-                                                      "No figures: open a spectrum first."}));
+    EXPECT_EQ(PanelTexts(),
+              (std::vector<std::string>{"light source", "led_band.txt, photon flux",
+                                        "No figures: open a spectrum first.", PhotonsAsStated}));
     EXPECT_TRUE(Find<QPushButton>("noSourceButton").isEnabled());
 
     Open(spectrum);
     const WeightedFigures led = Expected("led_band.txt");
-    EXPECT_EQ(PanelTexts(), FiguresPanel("led_band.txt", led));
+    std::vector<std::string> ledPanel = FiguresPanel("led_band.txt", led);
+    ledPanel.push_back(PhotonsAsStated);
+    EXPECT_EQ(PanelTexts(), ledPanel);
     // The same header and line as the batch command's, for the path the open was given, with LF ends.
     const std::string copied =
         WeightedFiguresHeader() + "\n" + WeightedFiguresLine(spectrum, led, '.') + "\n";
@@ -243,19 +250,22 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     EXPECT_EQ(PanelTexts(),
               (std::vector<std::string>{"light source", "led_band.txt, photon flux",
                                         "No figures: the last open of broken.txt did not complete at row 3: "
-                                        "not a number."}));
+                                        "not a number.",
+                                        PhotonsAsStated}));
     EXPECT_EQ(CopiedWithCtrlC(), "unchanged");
     EXPECT_FALSE(Find<QAction>("copyFiguresAction").isEnabled());
     Open(root + "/missing.txt");
-    EXPECT_EQ(PanelTexts().back(),
-              "No figures: the last open of missing.txt did not complete: file not found.");
+    EXPECT_EQ(PanelTexts(), (std::vector<std::string>{
+                                "light source", "led_band.txt, photon flux",
+                                "No figures: the last open of missing.txt did not complete: file not found.",
+                                PhotonsAsStated}));
 
     // A complete open brings the figures back, and a cancelled one leaves them.
     Open(spectrum);
-    EXPECT_EQ(PanelTexts(), FiguresPanel("led_band.txt", led));
+    EXPECT_EQ(PanelTexts(), ledPanel);
     openDialog->CancelNext();
     window.findChild<QAction*>(QStringLiteral("openAction"))->trigger();
-    EXPECT_EQ(PanelTexts(), FiguresPanel("led_band.txt", led));
+    EXPECT_EQ(PanelTexts(), ledPanel);
 
     // Another source: its dialog starts beside the last one; photons outside the table are warned of.
     ChooseSource(SourceFile("wide_band.txt"));
@@ -263,14 +273,17 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     const WeightedFigures wide = Expected("wide_band.txt");
     std::vector<std::string> expected = FiguresPanel("wide_band.txt", wide);
     expected.push_back(OutsideWarning(wide, '.') + ".");
+    expected.push_back(PhotonsAsStated);
     EXPECT_EQ(PanelTexts(), expected);
 
-    // Spectral power reads the source again.
+    // Spectral power reads the source again, against what the file states.
     Find<QCheckBox>("sourcePowerCheck").setChecked(true);
     const WeightedFigures widePower = Expected("wide_band.txt", SourceQuantity::Power);
     expected = FiguresPanel("wide_band.txt", widePower, "spectral power");
     expected.push_back(OutsideWarning(widePower, '.') + ".");
-    expected.push_back("source notes: spectral power made photon flux (times the wavelength)");
+    expected.push_back(
+        "source notes: read as spectral power as asked; the file states photon flux (\"relative "
+        "photon flux\"); spectral power made photon flux (times the wavelength)");
     EXPECT_EQ(PanelTexts(), expected);
 
     // A file that is no source: the error box, and the source before stays.
@@ -284,6 +297,52 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     EXPECT_EQ(PanelTexts(), NoSourcePanel);
     EXPECT_EQ(CopiedWithCtrlC(), "unchanged");
     EXPECT_FALSE(SourceSeries().isVisible());
+}
+
+// "Spectral power" follows what each source file states, and a change of it reads the source again as it
+// says; where a file states neither, the box says how the file is read. The panel says which reading was
+// used.
+TEST_F(SourcePanelTest, PowerBoxFollowsTheFileAndAChangeOfItOverridesTheFile) {
+    const std::string power = root + "/power.txt";
+    const std::string plain = root + "/plain.txt";
+    WriteFile(power, "nm\tW/m2/nm\n440\t1\n450\t2\n");
+    WriteFile(plain, "nm\tcounts\n440\t1\n450\t2\n");
+    ShowPlot();
+    auto& box = Find<QCheckBox>("sourcePowerCheck");
+    const struct {
+        const char* what;
+        std::string choose; // "" : click the box instead
+        bool checked;       // the box after the step
+        const char* field;
+        const char* note;
+    } steps[] = {
+        {"a file stating power", power, true, "power.txt, spectral power",
+         "as the file states (\"W/m2/nm\")"},
+        {"cleared: photons, against the file", "", false, "power.txt, photon flux",
+         "read as photon flux as asked; the file states spectral power"},
+        {"a file stating neither, box clear", plain, false, "plain.txt, photon flux",
+         "no photon or power unit stated: read as relative photon flux"},
+        {"checked", "", true, "plain.txt, spectral power", "spectral power made photon flux"},
+        {"a file stating neither, box checked", plain, true, "plain.txt, spectral power",
+         "spectral power made photon flux"},
+        {"a file stating photons", SourceFile("led_band.txt"), false, "led_band.txt, photon flux",
+         "read as photon flux, as the file states"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.choose.empty()) {
+            box.click();
+        } else {
+            ChooseSource(step.choose);
+        }
+        EXPECT_EQ(box.isChecked(), step.checked);
+        const std::vector<std::string> texts = PanelTexts();
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[1], step.field);
+        EXPECT_EQ(texts.back().rfind("source notes: ", 0), 0u) << texts.back();
+        EXPECT_NE(texts.back().find(step.note), std::string::npos) << texts.back();
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SourcePanelTest, SourceIsDrawnRelativeToItsPeakOnItsOwnAxis) {
@@ -339,9 +398,13 @@ TEST_F(SourcePanelTest, HiddenWindowMakesTheFiguresWhenNextShown) {
     Plot().hide();
     Open(spectrum);
     // Still as it was before the open: nothing was weighed while hidden.
-    EXPECT_EQ(PanelTexts().back(), "No figures: open a spectrum first.");
+    EXPECT_EQ(PanelTexts(),
+              (std::vector<std::string>{"light source", "led_band.txt, photon flux",
+                                        "No figures: open a spectrum first.", PhotonsAsStated}));
     ShowPlot();
-    EXPECT_EQ(PanelTexts(), FiguresPanel("led_band.txt", Expected("led_band.txt")));
+    std::vector<std::string> ledPanel = FiguresPanel("led_band.txt", Expected("led_band.txt"));
+    ledPanel.push_back(PhotonsAsStated);
+    EXPECT_EQ(PanelTexts(), ledPanel);
 }
 
 } // namespace

@@ -139,10 +139,10 @@ TEST_F(ImportCommandTest, OneFileReadTwiceAsOneSpectrumIsRefused) {
     const std::string link = ImportData + "/link_blocks.jdx";
     const std::string sameColumn = csv +
                                    ": the before and the after spectrum would be the same column; choose "
-                                   "the y column at saturation, or give a second file";
+                                   "the spectrum or the y column at saturation, or give a second file";
     const std::string sameBlock = link +
                                   ": the before and the after spectrum would be the same block; choose "
-                                  "the block at saturation, or give a second file";
+                                  "the spectrum at saturation, or give a second file";
     const struct {
         const char* label;
         std::string path;

@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
 #include "import/ImportError.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ std::string Text(Real value, char mark) {
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The panel's notes line of a source whose column title names photons.
+const std::string PhotonsAsStated =
+    "source notes: read as photon flux, as the file states (\"relative photon flux\")";
 
 TEST(SourceFiguresTest, PanelSaysWhyThereAreNoFigures) {
     const SpectrumData table = NineRows();
@@ -87,7 +92,7 @@ TEST(SourceFiguresTest, PanelAndCopyGiveTheFiguresOfTheTableUnderTheSource) {
     for (const char mark : {'.', ','}) {
         SCOPED_TRACE(mark);
         SourceFigures figures;
-        figures.Choose(SourceFile("led_band.txt"), SourceQuantity::PhotonFlux);
+        figures.Choose(SourceFile("led_band.txt"), std::nullopt);
         figures.Recompute(table, Complete);
         const WeightedFigures expected = WeighBySource(
             table,
@@ -105,8 +110,8 @@ TEST(SourceFiguresTest, PanelAndCopyGiveTheFiguresOfTheTableUnderTheSource) {
                           {"pigment at saturation", Text(expected.pigmentAtSaturation, mark) + " %"},
                           {"solution at saturation", Text(expected.solutionAtSaturation, mark) + " %"},
                           {"effect", Text(expected.effect, mark)}}));
-        // No outside share to warn of; the fixture states its unit, so the reader has nothing to note.
-        EXPECT_TRUE(text.lines.empty()) << text.lines.front();
+        // No outside share to warn of; the notes say only how the source was read.
+        EXPECT_EQ(text.lines, std::vector<std::string>{PhotonsAsStated});
 
         // The same header and line as the batch command's, with LF line ends.
         EXPECT_EQ(figures.CopyText(mark), WeightedFiguresHeader() + "\n" +
@@ -117,13 +122,13 @@ TEST(SourceFiguresTest, PanelAndCopyGiveTheFiguresOfTheTableUnderTheSource) {
 TEST(SourceFiguresTest, PanelWarnsOfPhotonsOutsideTheTableAndShowsTheSourceNotes) {
     const SpectrumData table = NineRows();
     SourceFigures figures;
-    figures.Choose(SourceFile("wide_band.txt"), SourceQuantity::PhotonFlux);
+    figures.Choose(SourceFile("wide_band.txt"), std::nullopt);
     figures.Recompute(table, Complete);
     ASSERT_TRUE(figures.Figures());
     EXPECT_GT(figures.Figures()->outsidePercent, 1);
     SourcePanelText text = figures.PanelText(',');
-    ASSERT_EQ(text.lines.size(), 1u);
-    EXPECT_EQ(text.lines[0], OutsideWarning(*figures.Figures(), ',') + ".");
+    EXPECT_EQ(text.lines,
+              (std::vector<std::string>{OutsideWarning(*figures.Figures(), ',') + ".", PhotonsAsStated}));
 
     figures.Choose(SourceFile("with_negatives.txt"), SourceQuantity::Power);
     figures.Recompute(table, Complete);
@@ -160,6 +165,55 @@ TEST(SourceFiguresTest, AFailedReadKeepsTheSourceBefore) {
     EXPECT_FALSE(figures.Kept());
     figures.Recompute(table, Complete);
     EXPECT_FALSE(figures.Figures());
+}
+
+// The file's y unit decides photons or power unless the reading is asked for; the caller's word decides
+// only where the file names neither. The panel says which reading was used.
+TEST(SourceFiguresTest, FileUnitDecidesUnlessAskedAndThePanelSaysWhichReadingWasUsed) {
+    testfiles::TempDir scratch{"absinhib-source-quantity"};
+    const std::string power = scratch / "power.txt";
+    const std::string plain = scratch / "plain.txt";
+    testfiles::WriteFile(power, "nm\tIrradiance (W/m2/nm)\n440\t1\n450\t2\n");
+    testfiles::WriteFile(plain, "nm\tcounts\n440\t1\n450\t2\n");
+    const std::string photons = SourceFile("led_band.txt");
+    const auto P = SourceQuantity::PhotonFlux;
+    const auto W = SourceQuantity::Power;
+    const struct {
+        const char* what;
+        std::string path;
+        std::optional<SourceQuantity> asked;
+        SourceQuantity unstated;
+        SourceQuantity read;
+        std::optional<SourceQuantity> kept;
+        std::string field;
+        std::string note;
+    } cases[] = {
+        {"photons stated, power otherwise", photons, std::nullopt, W, P, std::nullopt,
+         "led_band.txt, photon flux", "read as photon flux, as the file states (\"relative photon flux\")"},
+        {"power stated", power, std::nullopt, P, W, std::nullopt, "power.txt, spectral power",
+         "read as spectral power, as the file states (\"Irradiance (W/m2/nm)\")"},
+        {"nothing stated, power otherwise", plain, std::nullopt, W, W, W, "plain.txt, spectral power",
+         "spectral power made photon flux (times the wavelength)"},
+        {"nothing stated", plain, std::nullopt, P, P, std::nullopt, "plain.txt, photon flux",
+         "no photon or power unit stated: read as relative photon flux"},
+        {"power stated, photons asked", power, P, W, P, P, "power.txt, photon flux",
+         "read as photon flux as asked; the file states spectral power (\"Irradiance (W/m2/nm)\")"},
+    };
+    const SpectrumData table = NineRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceFigures figures;
+        figures.Choose(c.path, c.asked, c.unstated);
+        ASSERT_TRUE(figures.Kept());
+        EXPECT_EQ(figures.Kept()->light.quantity, c.read);
+        EXPECT_EQ(figures.Kept()->quantity, c.kept);
+        figures.Recompute(table, Complete);
+        const SourcePanelText text = figures.PanelText('.');
+        ASSERT_FALSE(text.sourceFields.empty());
+        EXPECT_EQ(text.sourceFields.front().second, c.field);
+        ASSERT_FALSE(text.lines.empty());
+        EXPECT_NE(text.lines.back().find(c.note), std::string::npos) << text.lines.back();
+    }
 }
 
 TEST(SourceFiguresTest, RelativeFluxScalesTheHighestValueToOne) {
