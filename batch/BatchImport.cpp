@@ -197,8 +197,10 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
                 throw UsageError("--list shows every spectrum of each file: " + option + " has no use there");
             }
             if (const Sides sides = SidesOf(text); !sides.before || !sides.after) {
-                throw UsageError("--list reads every spectrum alike: " + option + " '" + text +
-                                 "' cannot name the before or the after spectrum");
+                std::string problem = "--list reads every spectrum alike: ";
+                problem.append(option).append(" '").append(text);
+                problem += "' cannot name the before or the after spectrum";
+                throw UsageError(problem);
             }
         }
         if (option == "--grid") {

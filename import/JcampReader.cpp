@@ -422,6 +422,7 @@ std::size_t ChosenBlock(const BlockList& list, const Choice& choice, std::string
     }
     if (matches.size() > 1) {
         std::vector<std::string> numbers;
+        numbers.reserve(matches.size());
         for (const std::size_t i : matches) {
             numbers.push_back(std::to_string(i + 1));
         }
