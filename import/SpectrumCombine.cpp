@@ -7,6 +7,7 @@
 #include "analysis/PowersOfTen.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
+#include "import/PointStorage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +266,9 @@ CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSp
             ++(absBefore ? combined.afterAcrossGap : combined.beforeAcrossGap);
         };
         if (!grid) {
-            combined.rows.reserve(before.nm.size() - combined.beforeOutside);
+            // In large pages: a million rows fill 48 MB, whose first writes in small pages cost more than
+            // the combining.
+            ReservePoints(combined.rows, before.nm.size() - combined.beforeOutside);
             for (const Real nm : before.nm) {
                 if (nm >= from && nm <= to) {
                     addRow(nm);

@@ -783,6 +783,40 @@ int QuickText(Real magnitude, char* out) {
     return search.Write(out);
 }
 
+// False when no text of up to fifteen significant digits can read back to `magnitude` (finite, above 0):
+// true for the values read from a short decimal text, false for most values computed from them, even when
+// they lie a few tens of units in the last place from a short decimal. Over 10^-7 to 10^17 such a text is
+// d x 10^(x-14) for an integer d (x the decimal exponent of the magnitude's first digit, or one more when
+// the text rounds up to 10^(x+1)), and the reader reads it with one correctly rounded scaling by an exact
+// power of ten: it reads back to the magnitude only from within half a unit in its last place. Scaled by
+// 10^(14-x) to y in [10^14, 10^15) with one rounding (under a unit of the magnitude, scaled alike), the
+// magnitude lies within 1.5 units of an integer when it can read back; beyond 4 units (y x 2^-61, as a
+// unit is at most y x 2^-63) it cannot. True outside 10^-7 to 10^17.
+bool FifteenDigitsMayReadBack(Real magnitude) {
+    if (!(magnitude >= 1e-7L && magnitude < 1e17L)) {
+        return true;
+    }
+    std::uint64_t significand = 0;
+    int binary = 0;
+    Decompose(magnitude, significand, binary);
+    // log10(2) x the exponent of the leading bit, floored (78913 / 2^18 is log10(2) close enough for
+    // these exponents): x or one less. Integers, as floor is a library call here.
+    int shift = 14 - ((binary + 63) * 78913 >> 18);
+    for (;;) {
+        // shift lies from -2 to 22 here: the powers are exact.
+        const Real y = shift >= 0 ? magnitude * PowersOfTen[shift] : magnitude / PowersOfTen[-shift];
+        if (y < 1e14L) {
+            ++shift;
+        } else if (y >= 1e15L) {
+            --shift;
+        } else {
+            // y + 2^63 keeps no fraction: the sum rounds y to the nearest integer.
+            const Real nearest = (y + 0x1p63L) - 0x1p63L;
+            return std::fabs(y - nearest) <= y * 0x1p-61L;
+        }
+    }
+}
+
 template <class Steps> int NumberText(Real value, char* out) {
     if (std::isnan(value)) {
         throw InvalidOperationError();
@@ -803,11 +837,14 @@ template <class Steps> int NumberText(Real value, char* out) {
     // (laid out as here, zeros at the end dropped) reads back exactly, no shorter text does: a text of
     // fewer digits reading back to the value would lie within a few units in its last place of it, and
     // rounding the value to fifteen digits would give that text's digits.
-    char fifteen[MaxNumberTextLength];
-    if (const int length = NumberToText(value, fifteen, '.');
-        ReadsBackTo(std::string_view(fifteen, static_cast<std::size_t>(length)), value)) {
-        std::memcpy(out, fifteen, static_cast<std::size_t>(length));
-        return length;
+    // The computed search skips the texts that cannot read back; the tests hold it to the plain one.
+    if (!std::is_same_v<Steps, ComputedSteps> || FifteenDigitsMayReadBack(std::fabs(value))) {
+        char fifteen[MaxNumberTextLength];
+        if (const int length = NumberToText(value, fifteen, '.');
+            ReadsBackTo(std::string_view(fifteen, static_cast<std::size_t>(length)), value)) {
+            std::memcpy(out, fifteen, static_cast<std::size_t>(length));
+            return length;
+        }
     }
     if constexpr (std::is_same_v<Steps, ComputedSteps>) {
         if (const int length = QuickText(std::fabs(value), p)) {
