@@ -48,6 +48,14 @@ class SpectrumCursor {
         const Real x1 = nm[next + 1];
         const Real y0 = absorbance[next];
         const Real y1 = absorbance[next + 1];
+        // The checked helpers give these same numbers when every step is finite; they are called only to
+        // tell what went wrong when a step is not.
+        const Real quickFraction = (wavelength - x0) / (x1 - x0);
+        const Real quickValue = y0 + (y1 - y0) * quickFraction;
+        if (std::isfinite(quickFraction) && std::isfinite((y1 - y0) * quickFraction) &&
+            std::isfinite(quickValue)) [[likely]] {
+            return quickValue;
+        }
         try {
             const Real fraction = CheckedDiv(wavelength - x0, x1 - x0);
             const Real value = y0 + CheckedMul(y1 - y0, fraction);
