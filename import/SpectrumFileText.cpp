@@ -64,7 +64,7 @@ Expansion PrintedExpansion(Real magnitude) {
 constexpr auto WidePowersOfTen = [] {
     std::array<Wide, 39> powers{};
     powers[0] = 1;
-    for (std::size_t k = 1; k < powers.size(); ++k) {
+    for (std::size_t k = 1; k != powers.size(); ++k) {
         powers[k] = powers[k - 1] * 10;
     }
     return powers;
@@ -277,14 +277,16 @@ Real MantissaOf(Wide m) {
         if (v < Pow10_19 || v / 10 <= ExactLimit) {
             return static_cast<Real>(v);
         }
-        Real wide = static_cast<Real>(v / 10);
+        // The first 19 digits, exactly, then the last as the reader adds it.
+        const std::uint64_t first19 = v / 10;
+        Real wide = static_cast<Real>(first19);
         wide = wide * 10;
         return wide + static_cast<Real>(v % 10);
     }
     // 20 digits or more, the first 19 of which are beyond the exact limit when there are only 20 (2^64
     // has 20 digits): the first 19, then the rest.
     int restDigits = 1;
-    while (m >= WidePowersOfTen[static_cast<std::size_t>(19 + restDigits)]) {
+    while (m >= WidePowersOfTen[static_cast<std::size_t>(19) + static_cast<std::size_t>(restDigits)]) {
         ++restDigits;
     }
     // One division by 10^restDigits, a constant for each count, splits them.
