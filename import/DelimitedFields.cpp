@@ -81,30 +81,6 @@ std::string FieldText(const Field& field) {
     return text;
 }
 
-std::size_t DataFieldCount(const std::vector<Field>& fields, char decimalMark,
-                           std::vector<FieldNumber>& kinds, std::vector<Real>& values) {
-    if (fields.size() < 2) {
-        return 0;
-    }
-    kinds.resize(fields.size());
-    values.resize(fields.size());
-    bool anyNumber = false;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        kinds[i] = ReadFieldNumber(fields[i].text, decimalMark, values[i]);
-        switch (kinds[i]) {
-        case FieldNumber::Number:
-        case FieldNumber::OutOfRange:
-            anyNumber = true;
-            break;
-        case FieldNumber::Empty:
-            break;
-        case FieldNumber::NotANumber:
-            return 0;
-        }
-    }
-    return anyNumber ? fields.size() : 0;
-}
-
 std::size_t DataCellCount(const std::vector<Field>& fields, char decimalMark, std::vector<FieldNumber>& kinds,
                           std::vector<Real>& values) {
     if (fields.size() < 2) {

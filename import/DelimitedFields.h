@@ -28,12 +28,6 @@ void SplitFields(std::string_view line, Delimiter delimiter, std::vector<Field>&
 // A field's text with its quotes' "" pairs made single.   "say ""hi""" quoted -> say "hi"
 std::string FieldText(const Field& field);
 
-// The number of fields of a data line (at least two, each a number or empty, one a number at least), or 0
-// for a line that is not data. The kind and value of each field go to `kinds` and `values`.
-//   {"400", "0.5"} -> 2   {"400", ""} -> 2   {"nm", "Abs"} -> 0   {"400"} -> 0
-std::size_t DataFieldCount(const std::vector<Field>& fields, char decimalMark,
-                           std::vector<FieldNumber>& kinds, std::vector<Real>& values);
-
 // The number of columns of a line of data, or 0 for a line that is not data. A line of data has at least
 // two fields, each a number, empty or a missing value (IsMissingValue), one a number at least; empty fields
 // at its end are no columns ("400,0.5," has two, "401," one). The kind of each field goes to `kinds`, a
