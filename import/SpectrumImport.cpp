@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -142,7 +143,7 @@ std::vector<SpectrumListing> ListInstrumentSpectra(std::string_view bytes, std::
         }
         try {
             const ImportedSpectrum spectrum =
-                WithOutOfMemoryError([&] { return FinishSpectrum(raw, fileName, each); });
+                WithOutOfMemoryError([&] { return FinishSpectrum(std::move(raw), fileName, each); });
             entry.points = spectrum.nm.size();
             entry.fromNm = spectrum.nm.front();
             entry.toNm = spectrum.nm.back();
