@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/OrderedChunks.h"
+#include "batch/BatchInputs.h"
 #include "batch/ErrorText.h"
 #include "files/SafeFileWriter.h"
 #include "import/ImportError.h"
@@ -360,11 +361,7 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         WriteNotes(errors, beforeName, combined.notes);
         outputOpened = true;
         std::optional<SafeFileWriter> file;
-        if (args.output.empty()) {
-            file.emplace(standardOutput, "-");
-        } else {
-            file.emplace(args.output);
-        }
+        OpenBatchOutput(file, args.output, standardOutput);
         // Each chunk of lines goes out as soon as it is made: no copy of the whole file in memory.
         WriteSpectrumFileText(combined.rows, [&](std::string_view lines) { file->Write(lines); });
         file->Close();
@@ -442,11 +439,7 @@ int RunSpectrumList(const BatchArguments& args, int standardOutput, std::FILE* e
     }
     try {
         std::optional<SafeFileWriter> file;
-        if (args.output.empty()) {
-            file.emplace(standardOutput, "-");
-        } else {
-            file.emplace(args.output);
-        }
+        OpenBatchOutput(file, args.output, standardOutput);
         file->Write(text);
         file->Close();
     } catch (const std::exception& error) {

@@ -120,3 +120,11 @@ std::string InputErrorLine(const std::string& input, std::int32_t row, const std
     }
     return line + DescribeError(error);
 }
+
+void OpenBatchOutput(std::optional<SafeFileWriter>& file, const std::string& output, int standardOutput) {
+    if (output.empty()) {
+        file.emplace(standardOutput, "-");
+    } else {
+        file.emplace(output);
+    }
+}

@@ -4,12 +4,14 @@
 #include "analysis/SpectrumReader.h"
 #include "analysis/StringGrid.h"
 #include "batch/BatchProgress.h"
+#include "files/SafeFileWriter.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,3 +44,7 @@ std::int64_t OpenInput(const std::string& input, const std::string& path, Spectr
 // The error line of an input that failed at `row` (0: at no row):
 //   ("spectrum.txt", 3, IoError 106) -> "spectrum.txt: row 3: not a number (入力値が数値ではありません)"
 std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error);
+
+// Opens where a batch command writes into `file`: standard output (`standardOutput`, named "-") when
+// `output` is empty, else the file `output` by the safe replacement. Throws as SafeFileWriter does.
+void OpenBatchOutput(std::optional<SafeFileWriter>& file, const std::string& output, int standardOutput);

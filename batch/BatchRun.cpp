@@ -83,11 +83,7 @@ InputReport RunOne(const BatchArguments& args, const ResampleSettings& settings,
         progress.Step(job.input, bytes, "writing");
         std::optional<SafeFileWriter> file;
         outputOpened = true;
-        if (job.outputPath.empty()) {
-            file.emplace(standardOutput, "-");
-        } else {
-            file.emplace(job.outputPath);
-        }
+        OpenBatchOutput(file, job.outputPath, standardOutput);
         if (args.command == BatchArguments::Command::Table) {
             WriteFullTable(grid, *file);
         } else {

@@ -75,11 +75,7 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
     const std::string outputName = args.output.empty() ? "standard output" : args.output;
     try {
         std::optional<SafeFileWriter> file;
-        if (args.output.empty()) {
-            file.emplace(standardOutput, "-");
-        } else {
-            file.emplace(args.output);
-        }
+        OpenBatchOutput(file, args.output, standardOutput);
         file->Write(WeightedFiguresHeader());
         file->Write("\r\n");
         for (const auto& line : lines) {
