@@ -8,6 +8,7 @@
 #include "analysis/Real.h"
 #include "import/ImportError.h"
 #include "import/ImportedSpectrum.h"
+#include "import/RawSpectrum.h"
 #include "import/SpectrumImport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,30 @@ inline Real AbsorbanceOf(Real t) {
 
 inline Real AbsorbanceOfPercent(Real percent) {
     return -(AbsorbanceDivisor() * std::log(percent / 100));
+}
+
+// Points as a reader hands them over, read from lines firstLine, firstLine + 1, ..., with nothing stated
+// about their units and `gapBefore` as the reader found it.
+inline RawSpectrum RawPoints(const std::vector<Real>& x, const std::vector<Real>& y,
+                             std::uint32_t firstLine = 1, std::vector<std::size_t> gapBefore = {}) {
+    RawSpectrum raw;
+    raw.x = x;
+    raw.y = y;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        raw.line.push_back(static_cast<std::uint32_t>(firstLine + i));
+    }
+    raw.gapBefore = std::move(gapBefore);
+    return raw;
+}
+
+// Options that state both units, and the concentration x path length and scale.
+inline ImportOptions Units(XUnit x, YUnit y, std::optional<Real> concPath = std::nullopt, Real scale = 1) {
+    ImportOptions options;
+    options.xUnit = x;
+    options.yUnit = y;
+    options.concPath = concPath;
+    options.scale = scale;
+    return options;
 }
 
 // The message of the ImportError that `read` throws, or a text saying that none was thrown.

@@ -14,30 +14,6 @@
 
 using namespace importtest;
 
-namespace {
-
-// Points read from lines 1, 2, ... with nothing stated about their units.
-RawSpectrum Raw(const std::vector<Real>& x, const std::vector<Real>& y) {
-    RawSpectrum raw;
-    raw.x = x;
-    raw.y = y;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        raw.line.push_back(static_cast<std::uint32_t>(i + 1));
-    }
-    return raw;
-}
-
-ImportOptions Units(XUnit x, YUnit y, std::optional<Real> concPath = std::nullopt, Real scale = 1) {
-    ImportOptions options;
-    options.xUnit = x;
-    options.yUnit = y;
-    options.concPath = concPath;
-    options.scale = scale;
-    return options;
-}
-
-} // namespace
-
 // Each unit to nm and absorbance, exactly as the program's arithmetic does it.
 TEST(FinishSpectrum, Conversions) {
     const struct {
@@ -48,47 +24,47 @@ TEST(FinishSpectrum, Conversions) {
         std::vector<std::string> notes;
     } cases[] = {
         {"um",
-         Raw({0.4L, 0.5L}, {0.1L, 0.2L}),
+         RawPoints({0.4L, 0.5L}, {0.1L, 0.2L}),
          Units(XUnit::Micrometre, YUnit::Absorbance),
          {{0.4L * 1000, 0.1L}, {0.5L * 1000, 0.2L}},
          {}},
         {"wavenumbers, increasing in the file",
-         Raw({20000, 25000}, {0.1L, 0.2L}),
+         RawPoints({20000, 25000}, {0.1L, 0.2L}),
          Units(XUnit::Wavenumber, YUnit::Absorbance),
          {{400, 0.2L}, {500, 0.1L}},
          {}},
         {"transmittance",
-         Raw({400, 500}, {0.5L, 1}),
+         RawPoints({400, 500}, {0.5L, 1}),
          Units(XUnit::Nanometre, YUnit::Transmittance),
          {{400, AbsorbanceOf(0.5L)}, {500, 0}},
          {"transmittance read as a fraction (up to 1)"}},
         {"transmittance above 1.5",
-         Raw({400, 500}, {50, 1}),
+         RawPoints({400, 500}, {50, 1}),
          Units(XUnit::Nanometre, YUnit::Transmittance),
          {{400, AbsorbanceOf(0.5L)}, {500, AbsorbanceOf(0.01L)}},
          {"transmittance values go above 1.5 (up to 50): read as percent"}},
         {"percent transmittance",
-         Raw({400}, {1}),
+         RawPoints({400}, {1}),
          Units(XUnit::Nanometre, YUnit::PercentTransmittance),
          {{400, AbsorbanceOf(0.01L)}},
          {"transmittance read as percent"}},
         {"epsilon",
-         Raw({400}, {12000}),
+         RawPoints({400}, {12000}),
          Units(XUnit::Nanometre, YUnit::Epsilon, 2.5e-5L),
          {{400, 12000 * 2.5e-5L}},
          {}},
         {"log-epsilon",
-         Raw({400}, {4.25L}),
+         RawPoints({400}, {4.25L}),
          Units(XUnit::Nanometre, YUnit::LogEpsilon, 1e-5L),
          {{400, std::pow(10.0L, 4.25L) * 1e-5L}},
          {}},
         {"scale",
-         Raw({400}, {50}),
+         RawPoints({400}, {50}),
          Units(XUnit::Nanometre, YUnit::PercentTransmittance, std::nullopt, 0.5L),
          {{400, AbsorbanceOf(0.5L) * 0.5L}},
          {"transmittance read as percent"}},
         {"no unit",
-         Raw({401, 400}, {0.25L, 0.5L}),
+         RawPoints({401, 400}, {0.25L, 0.5L}),
          {},
          {{400, 0.5L}, {401, 0.25L}},
          {"no unit stated: read as nm and absorbance"}},
@@ -104,7 +80,7 @@ TEST(FinishSpectrum, Conversions) {
 // The table's T columns give back the transmittance that was measured.
 TEST(FinishSpectrum, PercentTransmittanceComesBack) {
     const std::vector<Real> percent = {50, 12.5L, 99.9L, 0.1L, 3.7L, 100};
-    const ImportedSpectrum spectrum = FinishSpectrum(Raw({400, 401, 402, 403, 404, 405}, percent), "f",
+    const ImportedSpectrum spectrum = FinishSpectrum(RawPoints({400, 401, 402, 403, 404, 405}, percent), "f",
                                                      Units(XUnit::Nanometre, YUnit::PercentTransmittance));
     const char* shown[] = {"50", "12.5", "99.9", "0.1", "3.7", "100"};
     for (std::size_t i = 0; i < percent.size(); ++i) {
@@ -115,7 +91,7 @@ TEST(FinishSpectrum, PercentTransmittanceComesBack) {
 }
 
 TEST(FinishSpectrum, StatedUnitsAndTheirNotes) {
-    RawSpectrum raw = Raw({400}, {0.5L});
+    RawSpectrum raw = RawPoints({400}, {0.5L});
     raw.xUnit = XUnitFromLabel("NANOMETERS");
     ImportedSpectrum spectrum = FinishSpectrum(raw, "f", {});
     EXPECT_EQ(spectrum.notes, (std::vector<std::string>{"no y unit stated: read as absorbance"}));
@@ -137,30 +113,31 @@ TEST(FinishSpectrum, Errors) {
         ImportOptions options;
         const char* error;
     } cases[] = {
-        {"epsilon without C", Raw({400}, {1000}), Units(XUnit::Nanometre, YUnit::Epsilon),
+        {"epsilon without C", RawPoints({400}, {1000}), Units(XUnit::Nanometre, YUnit::Epsilon),
          "f: the y values are molar absorptivities: they become absorbance only with the concentration x "
          "path "
          "length"},
-        {"log-epsilon without C", Raw({400}, {3}), Units(XUnit::Nanometre, YUnit::LogEpsilon),
+        {"log-epsilon without C", RawPoints({400}, {3}), Units(XUnit::Nanometre, YUnit::LogEpsilon),
          "f: the y values are logarithms of molar absorptivity: they become absorbance only with the "
          "concentration "
          "x path length"},
-        {"C of 0", Raw({400}, {1000}), Units(XUnit::Nanometre, YUnit::Epsilon, 0),
+        {"C of 0", RawPoints({400}, {1000}), Units(XUnit::Nanometre, YUnit::Epsilon, 0),
          "f: the concentration x path length must be a number above 0"},
-        {"no transmittance above 0", Raw({400, 401}, {0, -0.01L}),
+        {"no transmittance above 0", RawPoints({400, 401}, {0, -0.01L}),
          Units(XUnit::Nanometre, YUnit::Transmittance),
          "f: no transmittance is above 0 (2 values at or below 0): there is no absorbance to compute"},
-        {"negative wavenumber", Raw({400, -5}, {0.5L, 0.1L}), Units(XUnit::Wavenumber, YUnit::Absorbance),
+        {"negative wavenumber", RawPoints({400, -5}, {0.5L, 0.1L}),
+         Units(XUnit::Wavenumber, YUnit::Absorbance),
          "f: line 2: wavenumber -5 is not above 0: it has no wavelength"},
         {"same x, other y",
-         Raw({400, 401, 400}, {0.5L, 0.1L, 0.6L}),
+         RawPoints({400, 401, 400}, {0.5L, 0.1L, 0.6L}),
          {},
          "f: line 3: x 400 appears twice with different y values: 0.6 here and 0.5 on line 1"},
-        {"beyond the range", Raw({1e4930L}, {0.5L}), Units(XUnit::Micrometre, YUnit::Absorbance),
+        {"beyond the range", RawPoints({1e4930L}, {0.5L}), Units(XUnit::Micrometre, YUnit::Absorbance),
          "f: line 1: x 1E4930: floating-point overflow"},
-        {"log-epsilon beyond the range", Raw({400}, {5000}), Units(XUnit::Nanometre, YUnit::LogEpsilon, 1),
-         "f: line 1: y 5000: floating-point overflow"},
-        {"no points", Raw({}, {}), {}, "f: the file holds no points"},
+        {"log-epsilon beyond the range", RawPoints({400}, {5000}),
+         Units(XUnit::Nanometre, YUnit::LogEpsilon, 1), "f: line 1: y 5000: floating-point overflow"},
+        {"no points", RawPoints({}, {}), {}, "f: the file holds no points"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,26 +18,6 @@ using namespace importtest;
 
 namespace {
 
-// Points read from lines 2, 3, ... (line 1 a header), with the units given.
-RawSpectrum Raw(const std::vector<Real>& x, const std::vector<Real>& y,
-                std::vector<std::size_t> gapBefore = {}) {
-    RawSpectrum raw;
-    raw.x = x;
-    raw.y = y;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        raw.line.push_back(static_cast<std::uint32_t>(i + 2));
-    }
-    raw.gapBefore = std::move(gapBefore);
-    return raw;
-}
-
-ImportOptions Units(XUnit x, YUnit y) {
-    ImportOptions options;
-    options.xUnit = x;
-    options.yUnit = y;
-    return options;
-}
-
 using Gaps = std::vector<std::pair<Real, Real>>;
 
 class UnusablePointsTest : public testing::Test {
@@ -57,48 +37,48 @@ TEST_F(UnusablePointsTest, WhatIsDroppedAndWhatGapsItLeaves) {
         std::vector<std::string> notes;
     } cases[] = {
         {"transmittances at or below 0 leave one gap",
-         Raw({400, 401, 402, 403}, {0.5L, 0, -1.17549E-38L, 0.25L}),
+         RawPoints({400, 401, 402, 403}, {0.5L, 0, -1.17549E-38L, 0.25L}, 2),
          Units(XUnit::Nanometre, YUnit::Transmittance),
          {400, 403},
          {{400, 403}},
          {"2 transmittances at or below 0 dropped (401 to 402 nm): they have no absorbance",
           "transmittance read as a fraction (up to 0.5)"}},
         {"an opaque point at an end leaves no gap",
-         Raw({20000, 25000, 40000}, {50, 10, 0}),
+         RawPoints({20000, 25000, 40000}, {50, 10, 0}, 2),
          Units(XUnit::Wavenumber, YUnit::PercentTransmittance),
          {400, 500},
          {},
          {"1 transmittance at or below 0 dropped (at 250 nm): they have no absorbance",
           "transmittance read as percent"}},
         {"a missing point, in wavenumbers",
-         Raw({25000, 20000}, {0.1L, 0.2L}, {1}),
+         RawPoints({25000, 20000}, {0.1L, 0.2L}, 2, {1}),
          Units(XUnit::Wavenumber, YUnit::Absorbance),
          {400, 500},
          {{400, 500}},
          {}},
         {"a gap before a dropped point passes to the next kept",
-         Raw({400, 401, 402, 403}, {0.5L, 0.4L, -1, 0.3L}, {2}),
+         RawPoints({400, 401, 402, 403}, {0.5L, 0.4L, -1, 0.3L}, 2, {2}),
          Units(XUnit::Nanometre, YUnit::Transmittance),
          {400, 401, 403},
          {{401, 403}},
          {"1 transmittance at or below 0 dropped (at 402 nm): they have no absorbance",
           "transmittance read as a fraction (up to 0.5)"}},
         {"a second detector starts below where the first ended",
-         Raw({300, 301, 302, 303, 304, 302.5L, 303.5L, 304.5L, 305.5L}, {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         RawPoints({300, 301, 302, 303, 304, 302.5L, 303.5L, 304.5L, 305.5L}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 2),
          Units(XUnit::Nanometre, YUnit::Absorbance),
          {300, 301, 302, 302.5L, 303.5L, 304.5L, 305.5L},
          {},
          {"a detector change on line 7: x runs back to 302.5 nm; 2 points of the earlier detector at and "
           "beyond it dropped"}},
         {"a descending scan with a detector change",
-         Raw({800, 799, 798, 797, 798.5L, 797.5L, 796.5L}, {1, 2, 3, 4, 5, 6, 7}),
+         RawPoints({800, 799, 798, 797, 798.5L, 797.5L, 796.5L}, {1, 2, 3, 4, 5, 6, 7}, 2),
          Units(XUnit::Nanometre, YUnit::Absorbance),
          {796.5L, 797.5L, 798.5L, 799, 800},
          {},
          {"a detector change on line 6: x runs back to 798.5 nm; 2 points of the earlier detector at and "
           "beyond it dropped"}},
         {"points in no order are sorted, not joined",
-         Raw({402, 400, 401, 403}, {3, 1, 2, 4}),
+         RawPoints({402, 400, 401, 403}, {3, 1, 2, 4}, 2),
          Units(XUnit::Nanometre, YUnit::Absorbance),
          {400, 401, 402, 403},
          {},
@@ -119,10 +99,10 @@ TEST_F(UnusablePointsTest, Errors) {
         RawSpectrum raw;
         const char* error;
     } cases[] = {
-        {"the same x twice inside one run", Raw({400, 401, 401, 402, 403}, {1, 2, 3, 4, 5}),
+        {"the same x twice inside one run", RawPoints({400, 401, 401, 402, 403}, {1, 2, 3, 4, 5}, 2),
          "f: line 4: x 401 appears twice with different y values: 3 here and 2 on line 3"},
         {"a scan given twice is not a detector change",
-         Raw({400, 401, 402, 400, 401, 402}, {1, 2, 3, 4, 5, 6}),
+         RawPoints({400, 401, 402, 400, 401, 402}, {1, 2, 3, 4, 5, 6}, 2),
          "f: line 5: x 400 appears twice with different y values: 4 here and 1 on line 2"},
     };
     for (const auto& c : cases) {
@@ -134,11 +114,11 @@ TEST_F(UnusablePointsTest, Errors) {
 }
 
 TEST_F(UnusablePointsTest, TheCombinationNeverInterpolatesAcrossAGap) {
-    const ImportedSpectrum before = FinishSpectrum(Raw({400, 401, 402, 403, 404}, {1, 2, 3, 4, 5}), "b",
-                                                   Units(XUnit::Nanometre, YUnit::Absorbance));
+    const ImportedSpectrum before = FinishSpectrum(RawPoints({400, 401, 402, 403, 404}, {1, 2, 3, 4, 5}, 2),
+                                                   "b", Units(XUnit::Nanometre, YUnit::Absorbance));
     // 402 had no value in the after file: 401.5 and 402.5 lie across it, 402 is not measured.
-    const ImportedSpectrum after = FinishSpectrum(Raw({400, 401, 403, 404}, {10, 20, 40, 50}, {2}), "a",
-                                                  Units(XUnit::Nanometre, YUnit::Absorbance));
+    const ImportedSpectrum after = FinishSpectrum(RawPoints({400, 401, 403, 404}, {10, 20, 40, 50}, 2, {2}),
+                                                  "a", Units(XUnit::Nanometre, YUnit::Absorbance));
     const CombinedSpectrum own = CombineSpectra(before, after, std::nullopt, "b", "a");
     ASSERT_EQ(own.rows.size(), 4u);
     EXPECT_EQ(own.rows[2].nm, 403);
@@ -157,10 +137,10 @@ TEST_F(UnusablePointsTest, TheCombinationNeverInterpolatesAcrossAGap) {
     EXPECT_EQ(grid.rows[1].absAfter, 15);
 
     // Nothing left at all is an error, not an empty file.
-    const ImportedSpectrum sparse =
-        FinishSpectrum(Raw({400, 404}, {10, 50}, {1}), "a", Units(XUnit::Nanometre, YUnit::Absorbance));
-    const ImportedSpectrum inner =
-        FinishSpectrum(Raw({401, 402, 403}, {1, 2, 3}), "b", Units(XUnit::Nanometre, YUnit::Absorbance));
+    const ImportedSpectrum sparse = FinishSpectrum(RawPoints({400, 404}, {10, 50}, 2, {1}), "a",
+                                                   Units(XUnit::Nanometre, YUnit::Absorbance));
+    const ImportedSpectrum inner = FinishSpectrum(RawPoints({401, 402, 403}, {1, 2, 3}, 2), "b",
+                                                  Units(XUnit::Nanometre, YUnit::Absorbance));
     EXPECT_EQ(ImportErrorText([&] { CombineSpectra(inner, sparse, std::nullopt, "b", "a"); }),
               "b: every wavelength the spectra share lies across a point without a value");
 }
