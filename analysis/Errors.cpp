@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 
@@ -85,6 +87,28 @@ std::string OutOfMemoryError::Message() const {
 }
 std::string OutOfMemoryError::Meaning() const {
     return "out of memory";
+}
+
+FailureText DescribeFailure(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppError*>(&error)) {
+        return {app->Message(), app->Meaning()};
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr ||
+        dynamic_cast<const std::length_error*>(&error) != nullptr) {
+        const OutOfMemoryError outOfMemory;
+        return {outOfMemory.Message(), outOfMemory.Meaning()};
+    }
+    return {error.what(), {}};
+}
+
+FailureText DescribeFailure(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return DescribeFailure(failure);
+    } catch (...) {
+        return {"unknown error", {}};
+    }
 }
 
 std::string IoErrorMessage(int code) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,6 +85,19 @@ class OutOfMemoryError : public AppError {
     std::string Message() const override;
     std::string Meaning() const override;
 };
+
+// What the user is told of a failure caught where a command ends: the error box's message and the English
+// meaning of the batch command's error lines. AppError gives its own two; std::bad_alloc and
+// std::length_error (a size beyond the largest) are the out-of-memory error's; any other exception gives its
+// what() as the message and no meaning; a thrown value that is not an exception gives "unknown error".
+//   ConversionError("x") -> {"'x' は浮動小数点数ではありません", "not a number"}
+//   std::runtime_error("boom") -> {"boom", ""}
+struct FailureText {
+    std::string message;
+    std::string meaning;
+};
+FailureText DescribeFailure(const std::exception& error);
+FailureText DescribeFailure(const std::exception_ptr& error);
 
 // The message of an I/O error code: the fixed texts for 2, 3, 4, 5, 100, 101 and 106, otherwise
 // "I/O エラー (%d)" with the code in decimal.

@@ -8,9 +8,9 @@
 #include <QApplication>
 
 #include <exception>
-#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 CommandRunner::~CommandRunner() {
     EndBusy();
@@ -21,14 +21,10 @@ bool CommandRunner::Run(const std::function<void()>& command) {
     std::string meaning;
     try {
         command();
-    } catch (const AppError& error) {
-        failure = error.Message();
-        meaning = error.Meaning();
-    } catch (const std::bad_alloc&) {
-        failure = OutOfMemoryError().Message();
-        meaning = OutOfMemoryError().Meaning();
     } catch (const std::exception& error) {
-        failure = error.what();
+        FailureText text = DescribeFailure(error);
+        failure = std::move(text.message);
+        meaning = std::move(text.meaning);
     }
     EndBusy();
     if (failure) {

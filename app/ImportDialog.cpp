@@ -60,10 +60,8 @@ QString FirstLines(std::string_view bytes, std::string_view fileName) {
     std::string_view head;
     try {
         head = DecodeInstrumentText(bytes.substr(0, 4096), decoded, fileName);
-    } catch (const AppError&) {
+    } catch (const std::exception&) {
         // UTF-32, which the readers refuse: the notes say so, and its bytes would show as noise.
-        return {};
-    } catch (const std::bad_alloc&) {
         return {};
     }
     LineCursor cursor(head);
@@ -340,9 +338,8 @@ std::optional<ImportSettings> ImportDialog::Settings() {
             settings->after.options.spectrum = {NextSpectrumNumber(ReadInstrumentSpectrumFile(
                                                     settings->before.path, settings->before.options)),
                                                 {}};
-        } catch (const AppError&) {
+        } catch (const std::exception&) {
             // The import reads the file again and reports what it finds wrong.
-        } catch (const std::bad_alloc&) {
         }
     }
     return settings;
@@ -374,9 +371,8 @@ void ImportDialog::ListSpectra(FilePanel& panel, const std::string& path, const 
     if (bytes != nullptr) {
         try {
             listing = ListInstrumentSpectra(*bytes, path, options);
-        } catch (const AppError&) {
+        } catch (const std::exception&) {
             // The reading of the spectrum says what is wrong with the file, under it.
-        } catch (const std::bad_alloc&) {
         }
     }
     // Refilled without a refresh for every item: the caller is refreshing.
@@ -435,10 +431,8 @@ bool ImportDialog::ShowFile(FilePanel& panel, FileRead& read, const FileRead* ot
     } else if (!read.path.empty()) {
         try {
             read.bytes = std::make_shared<const std::string>(ReadFileBytes(read.path));
-        } catch (const AppError& error) {
-            readProblem = error.Message();
-        } catch (const std::bad_alloc&) {
-            readProblem = OutOfMemoryError().Message();
+        } catch (const std::exception& error) {
+            readProblem = DescribeFailure(error).message;
         }
     }
     panel.firstLinesView->setPlainText(read.bytes ? FirstLines(*read.bytes, read.path) : QString());
@@ -462,10 +456,8 @@ bool ImportDialog::ShowFile(FilePanel& panel, FileRead& read, const FileRead* ot
                   read.spectrum.emplace(ReadInstrumentSpectrum(*read.bytes, read.path, source->options)),
                   *read.bytes);
         return true;
-    } catch (const AppError& error) {
-        panel.notesLabel->setText(FromBytes(error.Message()));
-    } catch (const std::bad_alloc&) {
-        panel.notesLabel->setText(FromBytes(OutOfMemoryError().Message()));
+    } catch (const std::exception& error) {
+        panel.notesLabel->setText(FromBytes(DescribeFailure(error).message));
     }
     return false;
 }
@@ -522,11 +514,8 @@ void ImportDialog::Refresh() {
         }
         combineLabel->setText(lines.join(QLatin1Char('\n')));
         ShowPreview(&combined);
-    } catch (const AppError& error) {
-        combineLabel->setText(FromBytes(error.Message()));
-        ShowPreview(nullptr);
-    } catch (const std::bad_alloc&) {
-        combineLabel->setText(FromBytes(OutOfMemoryError().Message()));
+    } catch (const std::exception& error) {
+        combineLabel->setText(FromBytes(DescribeFailure(error).message));
         ShowPreview(nullptr);
     }
 }

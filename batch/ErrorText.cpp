@@ -3,18 +3,12 @@
 
 #include "analysis/Errors.h"
 
-#include <new>
-
 std::string DescribeError(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) {
-        std::string meaning = app->Meaning();
-        std::string message = app->Message();
-        return meaning == message ? meaning : meaning + " (" + message + ")";
+    const FailureText text = DescribeFailure(error);
+    if (text.meaning.empty() || text.meaning == text.message) {
+        return text.meaning.empty() ? text.message : text.meaning;
     }
-    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-        return DescribeError(OutOfMemoryError());
-    }
-    return error.what();
+    return text.meaning + " (" + text.message + ")";
 }
 
 std::string NoteLine(const std::string& name, const std::string& note) {

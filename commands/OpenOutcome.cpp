@@ -3,18 +3,7 @@
 
 #include "analysis/Errors.h"
 
-#include <new>
-
 std::string ErrorMeaning(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError& failure) {
-        return failure.Meaning();
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryError().Meaning();
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
+    FailureText text = DescribeFailure(error);
+    return text.meaning.empty() ? text.message : text.meaning;
 }

@@ -19,7 +19,7 @@ struct OpenOutcome {
     std::int32_t failingRow = 0; // Failed: the row of the file the open was at, 0 for none
 };
 
-// What an error means in English: an AppError's Meaning(), the out-of-memory error's for std::bad_alloc,
-// any other exception's what(), "unknown error" for anything else.
+// What an error means in English: an AppError's Meaning(), the out-of-memory error's for std::bad_alloc
+// and std::length_error, any other exception's what(), "unknown error" for anything else.
 //   IoError(106) -> "not a number"   std::bad_alloc -> "out of memory"
 std::string ErrorMeaning(const std::exception_ptr& error);
