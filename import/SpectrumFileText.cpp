@@ -173,7 +173,24 @@ bool ComputedExpansion(Real magnitude, Expansion& out) {
 // The decimal digits of v, at least `width` of them (leading zeros), into the end of the buffer before
 // `end`; returns where they begin.
 char* WriteDigits64(std::uint64_t v, int width, char* end) {
+    // Two digits a step, from a table of the hundred pairs.
+    static constexpr auto Pairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
     char* p = end;
+    while (v >= 100 || width > 2) {
+        const auto pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        p -= 2;
+        p[0] = Pairs[pair];
+        p[1] = Pairs[pair + 1];
+        width -= 2;
+    }
     while (v != 0 || width > 0) {
         *--p = static_cast<char>('0' + v % 10);
         v /= 10;
@@ -785,6 +802,98 @@ int QuickText(Real magnitude, char* out) {
     return search.Write(out);
 }
 
+// The text the search finds for `magnitude` (significand x 2^binary, from 10^-7 up to 10^17, x the decimal
+// exponent of its first digit) when no text of 19 digits or fewer reads back to it exactly but one of 20
+// digits does; 0 when none does. The 20-digit mantissas up to 18446744073709551609 are taken exactly, so
+// the exact ones are a range (MantissaBounds), and the search takes the correctly rounded digits when they
+// are in it, else the least; beyond it the reader rounds them, in order (TryOrderedLength).
+int TwentyDigitText(Real magnitude, std::uint64_t significand, int binary, int x, char* out) {
+    constexpr std::uint64_t Exact20 = 18446744073709551609ULL;
+    const int t = 19 - x;
+    if (t < 0 || t > 27) {
+        return 0;
+    }
+    TextSearch<ComputedSteps> search(magnitude);
+    const Expansion& digits = search.Digits();
+    if (digits.exponent != x) {
+        return 0;
+    }
+    std::uint64_t low = 0;
+    for (int i = 0; i < 19; ++i) {
+        low = low * 10 + static_cast<unsigned>(digits.digits[i] - '0');
+    }
+    const auto digit = static_cast<unsigned>(digits.digits[19] - '0');
+    if (low > (Exact20 - 2 - digit) / 10) {
+        // Mantissas the reader rounds, which still read back in order.
+        return search.TryOrderedLength(20) ? search.Write(out) : 0;
+    }
+    const std::optional<MantissaRange> range = MantissaBounds(significand, binary, t);
+    if (!range || range->least > range->most || range->most > Exact20) {
+        return 0;
+    }
+    const std::uint64_t nearest = low * 10 + digit + (digits.digits[20] >= '5' ? 1 : 0);
+    return Layout(nearest >= range->least && nearest <= range->most ? nearest : range->least, -t, out);
+}
+
+// The text the search finds for a magnitude from 10^-7 up to 10^17 that a text of 19 digits or fewer reads
+// back to exactly, found from the 19-digit mantissas alone; 0 for any other magnitude, and where the
+// answer needs more than this (two exact 19-digit texts, a scale above 1), for the longer ways to decide.
+// A text of p digits m x 10^-t reads back exactly when its mantissa with 19 - p zeros added does (the
+// same quotient, rounded once), so the exact texts of every length up to 19 are the multiples of powers
+// of ten among the exact 19-digit mantissas (MantissaBounds), and the shortest is the one with the most
+// zeros at its end. A unit in the last place of the magnitude is at most 1.08 units of its 19th digit: at
+// most two mantissas are exact, and of two consecutive ones only the one ending in 0 can be shorter.
+int ShortExactText(Real magnitude, char* out) {
+    if (!(magnitude >= 1e-7L && magnitude < 1e17L)) {
+        return 0;
+    }
+    std::uint64_t significand = 0;
+    int binary = 0;
+    Decompose(magnitude, significand, binary);
+    constexpr std::uint64_t Least19 = 1000000000000000000ULL;
+    // log10(2) x the exponent of the leading bit, floored: the decimal exponent of the first digit, or one
+    // less, which makes the mantissas one digit too long.
+    int x = (binary + 63) * 78913 >> 18;
+    std::optional<MantissaRange> range = MantissaBounds(significand, binary, 18 - x);
+    if (range && range->least >= 10 * Least19) {
+        ++x;
+        range = MantissaBounds(significand, binary, 18 - x);
+    }
+    if (!range || range->least < Least19 - 1 || range->most >= 10 * Least19) {
+        return 0;
+    }
+    if (range->least > range->most) {
+        return TwentyDigitText(magnitude, significand, binary, x, out);
+    }
+    if (range->least < Least19) {
+        return 0;
+    }
+    std::uint64_t m = range->least;
+    if (range->most != range->least) {
+        if (range->most - range->least > 1) {
+            return 0;
+        }
+        if (range->most % 10 == 0) {
+            m = range->most;
+        } else if (range->least % 10 != 0) {
+            return 0; // two texts of 19 digits: the correctly rounded one, when it is one, is taken
+        }
+    }
+    int t = 18 - x;
+    // Most values read from a text end in many zeros here: they go eight and four at a time first.
+    for (const auto& [power, zeros] : {std::pair{std::uint64_t{100000000}, 8},
+                                       std::pair{std::uint64_t{10000}, 4}, std::pair{std::uint64_t{10}, 1}}) {
+        while (m % power == 0) {
+            m /= power;
+            t -= zeros;
+        }
+    }
+    if (t < 0) {
+        return 0;
+    }
+    return Layout(m, -t, out);
+}
+
 // False when no text of up to fifteen significant digits can read back to `magnitude` (finite, above 0):
 // true for the values read from a short decimal text, false for most values computed from them, even when
 // they lie a few tens of units in the last place from a short decimal. Over 10^-7 to 10^17 such a text is
@@ -834,6 +943,11 @@ template <class Steps> int NumberText(Real value, char* out) {
     if (value == 0) {
         *p++ = '0';
         return static_cast<int>(p - out);
+    }
+    if constexpr (std::is_same_v<Steps, ComputedSteps>) {
+        if (const int length = ShortExactText(std::fabs(value), p)) {
+            return static_cast<int>(p - out) + length;
+        }
     }
     // Most values of a spectrum are read from short decimal texts. When the program's fifteen-digit text
     // (laid out as here, zeros at the end dropped) reads back exactly, no shorter text does: a text of

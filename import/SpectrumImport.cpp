@@ -2,6 +2,7 @@
 #include "import/SpectrumImport.h"
 
 #include "analysis/Errors.h"
+#include "analysis/LargePages.h"
 #include "import/DelimitedReader.h"
 #include "import/ImportError.h"
 #include "import/InstrumentAsciiReader.h"
@@ -205,7 +206,12 @@ std::string ReadDescriptorBytes(int fd, const std::string& name) {
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
             size = static_cast<std::size_t>(info.st_size);
         }
-        std::string bytes(size + 1, '\0');
+        // Room reserved in large pages before the first write: a file of tens of megabytes otherwise
+        // costs more in first writes to fresh small pages than in reading.
+        std::string bytes;
+        bytes.reserve(size + 1);
+        AdviseLargePages(bytes.data(), bytes.capacity());
+        bytes.resize(size + 1);
         std::size_t filled = 0;
         while (true) {
             if (filled == bytes.size()) {
