@@ -24,7 +24,8 @@ namespace {
 
 // The exit status of --help and --version: a full disk or a closed pipe says so, as any other output would.
 int FlushStandardOutput() {
-    if (std::fflush(stdout) == 0) {
+    // A write that failed before the flush leaves only the stream's error mark, and its errno.
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
         return 0;
     }
     const int err = errno;
