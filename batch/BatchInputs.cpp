@@ -87,6 +87,10 @@ void CopyDescriptor(int from, const std::string& fromName, int to, const std::st
                 }
                 ThrowIoError(errno, toName);
             }
+            if (put == 0) {
+                // Nothing taken and no reason given: stop rather than ask again for ever.
+                ThrowIoError(EIO, toName);
+            }
             written += put;
         }
     }
