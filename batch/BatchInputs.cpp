@@ -88,8 +88,8 @@ void CopyDescriptor(int from, const std::string& fromName, int to, const std::st
                 ThrowIoError(errno, toName);
             }
             if (put == 0) {
-                // Nothing taken and no reason given: stop rather than ask again for ever.
-                ThrowIoError(EIO, toName);
+                // Nothing taken and no reason given: as the file writer, a disk with no room left.
+                ThrowIoError(ENOSPC, toName);
             }
             written += put;
         }
