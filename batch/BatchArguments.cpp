@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -23,6 +25,69 @@ bool IsImportOption(const std::string& arg) {
 bool IsSourceOption(const std::string& arg) {
     return arg == "--source-columns" || arg == "--source-spectrum" || arg == "--source-block" ||
            arg == "--source-x-unit";
+}
+
+// One option as written, split as getopt splits it: "--from=400" -> {"--from", "400"}, "-j2" -> {"-j", "2"},
+// "--from" -> {"--from", nothing}. Only -o and -j take a value glued to them; "-hx" stays whole and is
+// unknown.
+struct WrittenOption {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+WrittenOption SplitOption(const std::string& arg) {
+    if (arg.starts_with("--")) {
+        const auto equals = arg.find('=');
+        if (equals == std::string::npos) {
+            return {arg, std::nullopt};
+        }
+        return {arg.substr(0, equals), arg.substr(equals + 1)};
+    }
+    if (arg.size() > 2 && (arg[1] == 'o' || arg[1] == 'j')) {
+        return {arg.substr(0, 2), arg.substr(2)};
+    }
+    return {arg, std::nullopt};
+}
+
+// The one name of an option known under two: "--output" -> "-o", "--block" -> "--spectrum".
+std::string OptionKey(const std::string& name) {
+    if (name == "--output") {
+        return "-o";
+    }
+    if (name == "--jobs") {
+        return "-j";
+    }
+    if (name == "--block") {
+        return "--spectrum";
+    }
+    if (name == "--source-block") {
+        return "--source-spectrum";
+    }
+    return name;
+}
+
+// Options that take one value, each given once; an import option once for each of its prefixes. `seen`
+// maps each given option (and prefix) to the name it was first given under.
+void CheckGivenOnce(std::map<std::string, std::string>& seen, const std::string& name,
+                    const std::string& value, bool import) {
+    std::string prefix;
+    if (import && IsImportOption(name)) {
+        prefix = value.starts_with("before:") ? "before:" : value.starts_with("after:") ? "after:" : "";
+    }
+    const auto [at, fresh] = seen.emplace(OptionKey(name) + " " + prefix, name);
+    if (fresh) {
+        return;
+    }
+    std::string message = at->second == name
+                              ? "option '" + name + "' is given twice"
+                              : "options '" + at->second + "' and '" + name + "' are one option, given twice";
+    if (import && IsImportOption(name)) {
+        message += prefix.empty() ? " without before: or after:" : " with " + prefix;
+        message += "; give it once without a prefix, once with before: and once with after:";
+    } else {
+        message += "; it takes one value";
+    }
+    throw UsageError(message);
 }
 
 } // namespace
@@ -56,6 +121,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     const bool results = parsed.command == BatchArguments::Command::Results;
     const bool import = parsed.command == BatchArguments::Command::Import;
     const bool weighted = parsed.command == BatchArguments::Command::Weighted;
+    std::map<std::string, std::string> given;
     bool optionsEnded = false;
     while (i < args.size()) {
         const std::string& arg = args[i++];
@@ -67,49 +133,57 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
+        const auto [name, glued] = SplitOption(arg);
+        const bool flag = name == "--help" || name == "-h" ||
+                          (weighted && (name == "--photons" || name == "--power")) ||
+                          (import && name == "--list");
+        if (flag && glued) {
+            throw UsageError("option '" + name + "' takes no value");
+        }
+        if (name == "--help" || name == "-h") {
             parsed.command = BatchArguments::Command::Help;
             return parsed;
         }
-        if (weighted && (arg == "--photons" || arg == "--power")) {
+        if (weighted && (name == "--photons" || name == "--power")) {
             const SourceQuantity quantity =
-                arg == "--power" ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
+                name == "--power" ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
             if (parsed.sourceQuantity && *parsed.sourceQuantity != quantity) {
                 throw UsageError("--photons and --power cannot both be given");
             }
             parsed.sourceQuantity = quantity;
             continue;
         }
-        if (import && arg == "--list") {
+        if (import && name == "--list") {
             parsed.list = true;
             continue;
         }
         const bool takesValue =
-            arg == "-o" || arg == "--output" ||
-            (import ? IsImportOption(arg)
-                    : arg == "--decimal-mark" || arg == "-j" || arg == "--jobs" ||
-                          (results && (arg == "--from" || arg == "--to" || arg == "--step")) ||
-                          (weighted && (arg == "--source" || IsSourceOption(arg))));
+            name == "-o" || name == "--output" ||
+            (import ? IsImportOption(name)
+                    : name == "--decimal-mark" || name == "-j" || name == "--jobs" ||
+                          (results && (name == "--from" || name == "--to" || name == "--step")) ||
+                          (weighted && (name == "--source" || IsSourceOption(name))));
         if (!takesValue) {
-            throw UsageError("unknown option '" + arg + "'");
+            throw UsageError("unknown option '" + name + "'");
         }
-        if (i == args.size()) {
-            throw UsageError("option '" + arg + "' needs a value");
+        if (!glued && i == args.size()) {
+            throw UsageError("option '" + name + "' needs a value");
         }
-        const std::string& value = args[i++];
-        if (arg == "-o" || arg == "--output") {
+        const std::string value = glued ? *glued : args[i++];
+        CheckGivenOnce(given, name, value, import);
+        if (name == "-o" || name == "--output") {
             if (value.empty()) {
                 throw UsageError("-o needs a file or folder name");
             }
             parsed.output = value;
-        } else if (import || IsSourceOption(arg)) {
-            parsed.importOptions.emplace_back(arg, value);
-        } else if (arg == "--source") {
+        } else if (import || IsSourceOption(name)) {
+            parsed.importOptions.emplace_back(name, value);
+        } else if (name == "--source") {
             if (value.empty()) {
                 throw UsageError("--source needs a file name");
             }
             parsed.source = value;
-        } else if (arg == "--decimal-mark") {
+        } else if (name == "--decimal-mark") {
             if (value.size() != 1 || value[0] == '-' || value[0] == '+' || value[0] == 'e' ||
                 value[0] == 'E' || (value[0] >= '0' && value[0] <= '9') ||
                 static_cast<unsigned char>(value[0]) <= 32 || static_cast<unsigned char>(value[0]) >= 127) {
@@ -117,11 +191,11 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                     "--decimal-mark takes one printable character that is not a digit, sign or E");
             }
             parsed.decimalMark = value[0];
-        } else if (arg == "-j" || arg == "--jobs") {
+        } else if (name == "-j" || name == "--jobs") {
             parsed.jobs = ParseJobs(value);
-        } else if (arg == "--from") {
+        } else if (name == "--from") {
             parsed.from = value;
-        } else if (arg == "--to") {
+        } else if (name == "--to") {
             parsed.to = value;
         } else {
             parsed.step = value;
@@ -204,7 +278,8 @@ std::string BatchHelpText() {
            "  none stated, nm and absorbance are read, with a note.\n"
            "\n"
            "Import options (a value that starts with before: or after: applies to that spectrum only,\n"
-           "as in --x-unit after:1/cm or --spectrum before:2; any other value to both):\n"
+           "as in --x-unit after:1/cm or --spectrum before:2; any other value to both; each option once\n"
+           "without a prefix, once with before: and once with after:):\n"
            "  --spectrum WHICH  the spectrum of a file that holds several, in every layout: a number\n"
            "                    from 1 (digits only), or its title, sample name, row label or block\n"
            "                    title; label:TEXT takes TEXT as a title even when it is digits, as in\n"
@@ -259,7 +334,8 @@ std::string BatchHelpText() {
            "  outside_%         the share of the source's photons outside the table's range; above\n"
            "                    1 % a note says so\n"
            "Numbers are written as the table writes them, with --decimal-mark; lines end in CR LF.\n"
-           "An input whose table cannot be filled or weighed has its error line and no line of figures.\n"
+           "An input whose table cannot be filled or weighed has its error line and no line of figures;\n"
+           "when no input has a line, the file of -o is left as it was.\n"
            "\n"
            "A SPECTRUM of \"-\" reads standard input, and so does a BEFORE, AFTER or FILE of \"-\". Errors\n"
            "go to standard error, one line each; the notes of import and weighted too, as\n"
@@ -267,7 +343,9 @@ std::string BatchHelpText() {
            "Exit status: 0 when every input succeeded, 1 when any failed (a file that cannot be read or\n"
            "is refused for what it holds, the light source's among them, or an output that cannot be\n"
            "written; a file refused alone writes nothing to standard output), 2 for a usage error\n"
-           "(nothing is read then).\n"
+           "(nothing is read then), an output that is one of the inputs or the light source among them,\n"
+           "whatever its name (a link, ./NAME, or NAME.tsv in the -o folder): no input is ever replaced.\n"
+           "An option that takes one value is given once, as --opt VALUE or --opt=VALUE (-j2, -oOUT).\n"
            "\n"
            "Examples:\n"
            "  absinhib-batch table spectrum.txt > spectrum.tsv\n"

@@ -52,13 +52,22 @@ class UsageError : public std::runtime_error {
 // Throws UsageError when more than one of the inputs is "-": standard input can be read only once.
 void CheckStandardInputOnce(const std::vector<std::string>& inputs);
 
-// Reads the arguments after the program's name. Throws UsageError.
+// Reads the arguments after the program's name as getopt reads them: a value follows its option as the next
+// argument or after "=" ("--from=400", "--output=out/"), and glued to -o and -j ("-oout/", "-j2"); "--"
+// ends the options. An option that takes one value is given once (-o and --output, -j and --jobs, --spectrum
+// and --block, --source-spectrum and --source-block being one option each); an import option once without
+// a prefix, once with "before:" and once with "after:", all kept in importOptions in the order given.
+// Throws UsageError, naming the option.
 //   {"table", "a.txt"} -> Table, inputs {"a.txt"}   {"results", "-", "--step", "10"} -> Results, step "10"
 //   {"import", "a.csv", "b.jdx", "--x-unit", "after:1/cm"} -> Import, importOptions {{"--x-unit",
 //   "after:1/cm"}}
 //   {"import", "--list", "a.csv", "b.jdx"} -> Import, list, inputs {"a.csv", "b.jdx"}
 //   {"weighted", "--source", "led.txt", "--power", "a.txt"} -> Weighted, source "led.txt", sourceQuantity
 //   Power, inputs {"a.txt"}
+//   {"table", "-j2", "--output=out/", "a.txt"} -> Table, jobs 2, output "out/"
+//   {"results", "--from", "400", "--from=410", "a.txt"} -> UsageError "option '--from' is given twice; ..."
+//   {"import", "a.csv", "--spectrum", "before:1", "--block", "after:2"} -> importOptions {{"--spectrum",
+//   "before:1"}, {"--block", "after:2"}}
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args);
 
 // The text of --help.

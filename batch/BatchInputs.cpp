@@ -26,21 +26,17 @@ class StandardInputCopy {
         if (fd < 0) {
             ThrowIoError(errno, path);
         }
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(0, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0 || ::write(fd, buffer, static_cast<std::size_t>(got)) != got) {
-                const int err = got < 0 ? errno : (got == 0 ? 0 : EIO);
-                ::close(fd);
-                if (err != 0) {
-                    ::unlink(path.c_str());
-                    ThrowIoError(err, "-");
-                }
-                return;
-            }
+        try {
+            CopyDescriptor(0, "-", fd, path);
+        } catch (...) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            throw;
+        }
+        if (::close(fd) != 0) {
+            const int err = errno;
+            ::unlink(path.c_str());
+            ThrowIoError(err, path);
         }
     }
     ~StandardInputCopy() { ::unlink(path.c_str()); }
@@ -68,6 +64,37 @@ std::int64_t FileBytes(const std::string& path) {
 }
 
 } // namespace
+
+void CopyDescriptor(int from, const std::string& fromName, int to, const std::string& toName) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got == 0) {
+            return;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowIoError(errno, fromName);
+        }
+        // A write may take fewer bytes than it was given; only a failure says why in errno.
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(to, buffer + written, static_cast<std::size_t>(got - written));
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                ThrowIoError(errno, toName);
+            }
+            if (put == 0) {
+                // Nothing taken and no reason given: as the file writer, a disk with no room left.
+                ThrowIoError(ENOSPC, toName);
+            }
+            written += put;
+        }
+    }
+}
 
 int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* errors,
               const InputRunner& runOne) {

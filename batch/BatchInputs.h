@@ -45,6 +45,12 @@ std::int64_t OpenInput(const std::string& input, const std::string& path, Spectr
 //   ("spectrum.txt", 3, IoError 106) -> "spectrum.txt: row 3: not a number (入力値が数値ではありません)"
 std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error);
 
+// Copies everything that can be read from the descriptor `from` to the descriptor `to`, as standard input is
+// copied for the inputs that read it twice. Throws IoError for the errno of the read or write that failed,
+// with that side's name: a write to a full disk (/dev/full) -> IoError 112 for `toName`; a read that fails ->
+// the read's error for `fromName`.
+void CopyDescriptor(int from, const std::string& fromName, int to, const std::string& toName);
+
 // Opens where a batch command writes into `file`: standard output (`standardOutput`, named "-") when
 // `output` is empty, else the file `output` by the safe replacement. Throws as SafeFileWriter does.
 void OpenBatchOutput(std::optional<SafeFileWriter>& file, const std::string& output, int standardOutput);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,6 +46,12 @@ std::string OutputName(const std::string& input) {
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Several inputs, an existing folder, or a name ending in "/" (made when missing) take one file an input.
+bool IntoFolder(const BatchArguments& args) {
+    return !args.output.empty() &&
+           (args.inputs.size() > 1 || args.output.back() == '/' || IsFolder(args.output));
 }
 
 ResampleSettings ReadSettings(const BatchArguments& args) {
@@ -101,45 +108,54 @@ InputReport RunOne(const BatchArguments& args, const ResampleSettings& settings,
 
 } // namespace
 
+std::vector<std::string> BatchOutputPaths(const BatchArguments& args) {
+    if (args.output.empty() && args.inputs.size() > 1) {
+        throw UsageError("several inputs need -o FOLDER");
+    }
+    if (!IntoFolder(args)) {
+        return std::vector<std::string>(args.inputs.size(), args.output);
+    }
+    std::vector<std::string> outputs;
+    std::map<std::string, std::string> names;
+    for (const std::string& input : args.inputs) {
+        const std::string name = OutputName(input);
+        if (const auto [at, fresh] = names.emplace(name, input); !fresh) {
+            std::string message = "'";
+            message.append(at->second).append("' and '").append(input).append("' would both be written to ");
+            throw UsageError(message.append(name));
+        }
+        outputs.push_back(args.output + (args.output.back() == '/' ? "" : "/") + name);
+    }
+    return outputs;
+}
+
 int RunBatch(const BatchArguments& args, int standardOutput, std::FILE* errors) {
     // Every input reads the mark on its own thread (the open's texts, the numbers of both exports): it is
     // set here, before any input starts, and stays as it is until the last has ended.
     SetDecimalMark(args.decimalMark);
     const ResampleSettings settings = ReadSettings(args);
 
-    std::vector<Job> jobs;
-    // Several inputs, an existing folder, or a name ending in "/" (made when missing) take one file an input.
-    const bool intoFolder = !args.output.empty() &&
-                            (args.inputs.size() > 1 || args.output.back() == '/' || IsFolder(args.output));
-    if (args.output.empty() && args.inputs.size() > 1) {
-        throw UsageError("several inputs need -o FOLDER");
-    }
-    std::map<std::string, std::string> names;
-    for (const std::string& input : args.inputs) {
-        std::string output = args.output;
-        if (intoFolder) {
-            const std::string name = OutputName(input);
-            if (const auto [at, fresh] = names.emplace(name, input); !fresh) {
-                std::string message = "'";
-                message.append(at->second)
-                    .append("' and '")
-                    .append(input)
-                    .append("' would both be written to ");
-                throw UsageError(message.append(name));
-            }
-            output = args.output + (args.output.back() == '/' ? "" : "/") + name;
-        }
-        jobs.push_back({input, output});
-    }
+    const bool intoFolder = IntoFolder(args);
+    const std::vector<std::string> outputs = BatchOutputPaths(args);
     CheckStandardInputOnce(args.inputs);
-    if (intoFolder && !IsFolder(args.output) && ::mkdir(args.output.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(errors, "%s: %s\n", args.output.c_str(),
-                     DescribeError(IoErrorFromErrno(errno, args.output)).c_str());
-        return 1;
+    bool folderMade = false;
+    if (intoFolder && !IsFolder(args.output)) {
+        if (::mkdir(args.output.c_str(), 0777) == 0) {
+            folderMade = true;
+        } else if (errno != EEXIST) {
+            std::fprintf(errors, "%s: %s\n", args.output.c_str(),
+                         DescribeError(IoErrorFromErrno(errno, args.output)).c_str());
+            return 1;
+        }
     }
 
-    return RunInputs(args.inputs, args.jobs, errors,
-                     [&](std::size_t i, const std::string& path, Progress& progress) {
-                         return RunOne(args, settings, jobs[i], path, standardOutput, progress);
-                     });
+    const int status = RunInputs(
+        args.inputs, args.jobs, errors, [&](std::size_t i, const std::string& path, Progress& progress) {
+            return RunOne(args, settings, {args.inputs[i], outputs[i]}, path, standardOutput, progress);
+        });
+    // A command that wrote nothing leaves no folder behind either; rmdir removes only an empty one.
+    if (folderMade && status != 0) {
+        ::rmdir(args.output.c_str());
+    }
+    return status;
 }

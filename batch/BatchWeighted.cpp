@@ -72,6 +72,12 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
             return WeighOne(args.inputs[i], path, source.Spectrum(), args.decimalMark, lines[i], progress);
         });
 
+    // Without a line of figures, a file named by -o keeps its bytes (or stays absent); standard output still
+    // gets the header line, so that a pipeline reads a table of no rows.
+    if (!args.output.empty() &&
+        std::none_of(lines.begin(), lines.end(), [](const auto& line) { return line.has_value(); })) {
+        return status;
+    }
     const std::string outputName = args.output.empty() ? "standard output" : args.output;
     try {
         std::optional<SafeFileWriter> file;

@@ -16,7 +16,8 @@
 // table:
 //   spectrum.txt: row 1: not a number (入力値が数値ではありません)
 //   narrow.txt: note: 40 % of the source's photons fall outside the table's range: ...
-// A source that cannot be read gives its error line and writes nothing. Returns the exit status: 0 when
+// A source that cannot be read gives its error line and writes nothing; so does a command with -o whose every
+// input failed (the file keeps its bytes). Returns the exit status: 0 when
 // every input succeeded, 1 when the source or any input failed, or the output could not be written. Throws
 // UsageError, before anything is read, for a command line that cannot run.
 int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* errors);
