@@ -223,6 +223,12 @@ void SafeFileWriter::Flush() {
         data += written;
         left -= static_cast<std::size_t>(written);
     }
+    if (!tempName.empty()) {
+        // The disk starts on these bytes now, while the rest is made, rather than all at once when the
+        // file is closed; a failure shows in the fsync there.
+        ::sync_file_range(fd, bytesOut, static_cast<off_t>(used), SYNC_FILE_RANGE_WRITE);
+    }
+    bytesOut += static_cast<off_t>(used);
     used = 0;
 }
 

@@ -126,4 +126,5 @@ class SafeFileWriter {
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = BufferSize;
     std::size_t used = 0;
+    off_t bytesOut = 0; // bytes handed to the file so far
 };

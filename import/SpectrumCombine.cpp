@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/PowersOfTen.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
@@ -31,6 +32,12 @@ class SpectrumCursor {
     SpectrumCursor(const ImportedSpectrum& spectrum, std::string_view fileName)
         : nm(spectrum.nm), absorbance(spectrum.absorbance), fileName(fileName),
           acrossGap(GapsBetweenPoints(spectrum)) {}
+
+    // Starts the cursor at `wavelength` (within the spectrum's range) rather than at its first point.
+    void Seek(Real wavelength) {
+        const auto above = std::upper_bound(nm.begin(), nm.end(), wavelength);
+        next = above == nm.begin() ? 0 : static_cast<std::size_t>(above - nm.begin()) - 1;
+    }
 
     // Nothing for a wavelength between two points with a gap between them: no value was measured there.
     std::optional<Real> At(Real wavelength) {
@@ -277,9 +284,29 @@ CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSp
             // In large pages: a million rows fill 48 MB, whose first writes in small pages cost more than
             // the combining.
             ReservePoints(combined.rows, before.nm.size() - combined.beforeOutside);
-            for (const Real nm : before.nm) {
-                if (nm >= from && nm <= to) {
-                    addRow(nm);
+            if (before.gaps.empty() && after.gaps.empty()) {
+                // Every wavelength of the before spectrum in the shared range gives a row: its own absorbance
+                // and the after spectrum's there, in chunks on the idle cores, each with its own cursor.
+                const auto first = static_cast<std::size_t>(
+                    std::lower_bound(before.nm.begin(), before.nm.end(), from) - before.nm.begin());
+                combined.rows.resize(before.nm.size() - combined.beforeOutside);
+                constexpr std::size_t ChunkRows = 1 << 16;
+                RunInAnyOrder((combined.rows.size() + ChunkRows - 1) / ChunkRows, ChunkThreads(),
+                              SetupArithmetic, [&](std::size_t chunk) {
+                                  SpectrumCursor cursor(after, afterName);
+                                  const std::size_t begin = chunk * ChunkRows;
+                                  const std::size_t end = std::min(begin + ChunkRows, combined.rows.size());
+                                  cursor.Seek(before.nm[first + begin]);
+                                  for (std::size_t i = begin; i < end; ++i) {
+                                      const Real nm = before.nm[first + i];
+                                      combined.rows[i] = {nm, before.absorbance[first + i], *cursor.At(nm)};
+                                  }
+                              });
+            } else {
+                for (const Real nm : before.nm) {
+                    if (nm >= from && nm <= to) {
+                        addRow(nm);
+                    }
                 }
             }
         } else {
