@@ -2,8 +2,8 @@
 #include "app/ImportDialog.h"
 
 #include "analysis/Errors.h"
-#include "analysis/NumberText.h"
 #include "app/QtFileDialogs.h"
+#include "commands/ImportFields.h"
 #include "commands/PlotReduction.h"
 #include "import/InstrumentText.h"
 #include "import/SpectrumImport.h"
@@ -28,7 +28,6 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -72,18 +71,6 @@ QString FirstLines(std::string_view bytes, std::string_view fileName) {
         text += '\n';
     }
     return FromBytes(text);
-}
-
-// A column by number (all digits) or by name; "" leaves the reader's default.
-Choice ChoiceFromText(const QString& text, Choice fallback) {
-    const std::string trimmed = text.trimmed().toStdString();
-    if (trimmed.empty()) {
-        return fallback;
-    }
-    if (std::all_of(trimmed.begin(), trimmed.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
-        return {static_cast<std::size_t>(std::stoull(trimmed.substr(0, 18))), {}};
-    }
-    return {0, trimmed};
 }
 
 QString NumberLabel(Real value) {
@@ -270,33 +257,31 @@ void ImportDialog::Browse(FilePanel& panel) {
     }
 }
 
-std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::string& problem) const {
-    SpectrumSource source;
-    source.path = PathText(*panel.pathEdit);
-    ImportOptions& options = source.options;
-    options.xColumn = ChoiceFromText(panel.xColumnEdit->text(), options.xColumn);
-    options.yColumn = ChoiceFromText(panel.yColumnEdit->text(), options.yColumn);
+ImportFieldTexts ImportDialog::Fields(const FilePanel& panel) const {
+    ImportFieldTexts fields;
+    fields.xColumn = panel.xColumnEdit->text().trimmed().toStdString();
+    fields.yColumn = panel.yColumnEdit->text().trimmed().toStdString();
     if (panel.spectrumCombo->currentIndex() > 0) {
-        options.spectrum = {static_cast<std::size_t>(panel.spectrumCombo->currentData().toULongLong()), {}};
+        fields.spectrum = std::to_string(panel.spectrumCombo->currentData().toULongLong());
     }
     if (panel.xUnitCombo->currentIndex() > 0) {
-        options.xUnit = static_cast<XUnit>(panel.xUnitCombo->currentData().toInt());
+        fields.xUnit = UnitName(static_cast<XUnit>(panel.xUnitCombo->currentData().toInt()));
     }
     if (panel.yUnitCombo->currentIndex() > 0) {
-        options.yUnit = static_cast<YUnit>(panel.yUnitCombo->currentData().toInt());
+        fields.yUnit = UnitName(static_cast<YUnit>(panel.yUnitCombo->currentData().toInt()));
     }
+    fields.concPath = panel.concPathEdit->text().trimmed().toStdString();
+    fields.scale = panel.scaleEdit->text().trimmed().toStdString();
+    return fields;
+}
+
+std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::string& problem) const {
     try {
-        if (!panel.concPathEdit->text().trimmed().isEmpty()) {
-            options.concPath = TextToNumber(panel.concPathEdit->text().trimmed().toStdString());
-        }
-        if (!panel.scaleEdit->text().trimmed().isEmpty()) {
-            options.scale = TextToNumber(panel.scaleEdit->text().trimmed().toStdString());
-        }
-    } catch (const AppError& error) {
-        problem = error.Message();
+        return SpectrumSource{PathText(*panel.pathEdit), ImportOptionsFromFields(Fields(panel))};
+    } catch (const FieldError& error) {
+        problem = error.what();
         return std::nullopt;
     }
-    return source;
 }
 
 std::optional<ImportSettings> ImportDialog::FieldSettings() {
@@ -307,11 +292,10 @@ std::optional<ImportSettings> ImportDialog::FieldSettings() {
     std::optional<RegularGrid> grid;
     const std::string gridText = gridEdit->text().trimmed().toStdString();
     if (beforeSource && afterSource && !gridText.empty()) {
-        grid = RegularGridFromText(gridText);
-        if (!grid) {
-            problem = "The grid \"" + gridText +
-                      "\" is not FROM:TO:STEP in nm with FROM not above TO and STEP "
-                      "above 0.";
+        try {
+            grid = GridFromField(gridText);
+        } catch (const FieldError& error) {
+            problem = error.what();
         }
     }
     if (!problem.empty()) {
@@ -328,7 +312,7 @@ std::optional<ImportSettings> ImportDialog::FieldSettings() {
 }
 
 bool ImportDialog::AfterTakesNextSpectrum(const ImportSettings& settings) const {
-    return settings.after.path == settings.before.path && after.spectrumCombo->currentIndex() <= 0;
+    return OneFile(settings) && after.spectrumCombo->currentIndex() <= 0;
 }
 
 std::optional<ImportSettings> ImportDialog::Settings() {
@@ -345,16 +329,10 @@ std::optional<ImportSettings> ImportDialog::Settings() {
     return settings;
 }
 
-void ImportDialog::ListSpectra(FilePanel& panel, const std::string& path, const std::string* bytes) {
+void ImportDialog::ListSpectra(FilePanel& panel, const std::string& path,
+                               const ImportSession::FileState& file) {
+    const std::string* bytes = file.bytes.get();
     // The list depends on the units and the x column as well as the file: the points and their range.
-    ImportOptions options;
-    options.xColumn = ChoiceFromText(panel.xColumnEdit->text(), {});
-    if (panel.xUnitCombo->currentIndex() > 0) {
-        options.xUnit = static_cast<XUnit>(panel.xUnitCombo->currentData().toInt());
-    }
-    if (panel.yUnitCombo->currentIndex() > 0) {
-        options.yUnit = static_cast<YUnit>(panel.yUnitCombo->currentData().toInt());
-    }
     std::string listedFrom;
     if (bytes != nullptr) {
         listedFrom = path + '\n' + panel.xColumnEdit->text().trimmed().toStdString() + '\n' +
@@ -367,14 +345,7 @@ void ImportDialog::ListSpectra(FilePanel& panel, const std::string& path, const 
     }
     const bool samePath = bytes != nullptr && panel.listedPath == path;
     const qulonglong chosen = samePath ? panel.spectrumCombo->currentData().toULongLong() : 0;
-    std::vector<SpectrumListing> listing;
-    if (bytes != nullptr) {
-        try {
-            listing = ListInstrumentSpectra(*bytes, path, options);
-        } catch (const std::exception&) {
-            // The reading of the spectrum says what is wrong with the file, under it.
-        }
-    }
+    const std::vector<SpectrumListing> listing = ImportSession::List(file, path, Fields(panel));
     // Refilled without a refresh for every item: the caller is refreshing.
     const QSignalBlocker blocker(panel.spectrumCombo);
     while (panel.spectrumCombo->count() > 1) {
@@ -420,104 +391,53 @@ void ImportDialog::ShowFound(const FilePanel& panel, const ImportedSpectrum& spe
     panel.notesLabel->setText(notes.join(QLatin1Char('\n')));
 }
 
-bool ImportDialog::ShowFile(FilePanel& panel, FileRead& read, const FileRead* other) {
+void ImportDialog::ShowFile(FilePanel& panel, const ImportSession::FileState& file, bool ownFile) {
     panel.detectedLabel->clear();
     panel.notesLabel->clear();
-    read.path = PathText(*panel.pathEdit);
-    // The file is read once for its first lines, its list and its spectrum, and once for both panels.
-    std::string readProblem;
-    if (other != nullptr && !read.path.empty() && other->path == read.path && other->bytes) {
-        read.bytes = other->bytes;
-    } else if (!read.path.empty()) {
-        try {
-            read.bytes = std::make_shared<const std::string>(ReadFileBytes(read.path));
-        } catch (const std::exception& error) {
-            readProblem = DescribeFailure(error).message;
-        }
+    panel.firstLinesView->setPlainText(ownFile && file.bytes ? FirstLines(*file.bytes, file.path)
+                                                             : QString());
+    const QString problem = FromBytes(file.problem);
+    // The field that is wrong carries the message too, where the pointer finds it.
+    const std::pair<QLineEdit*, ImportField> edits[] = {{panel.xColumnEdit, ImportField::XColumn},
+                                                        {panel.yColumnEdit, ImportField::YColumn},
+                                                        {panel.concPathEdit, ImportField::ConcPath},
+                                                        {panel.scaleEdit, ImportField::Scale}};
+    for (const auto& [edit, field] : edits) {
+        edit->setToolTip(file.wrongField == field ? problem : QString());
     }
-    panel.firstLinesView->setPlainText(read.bytes ? FirstLines(*read.bytes, read.path) : QString());
-    // Listed before the options are taken: a list made for another file starts again at its default.
-    ListSpectra(panel, read.path, read.bytes.get());
-    std::string problem;
-    const auto source = Source(panel, problem);
-    if (!source) {
-        panel.notesLabel->setText(FromBytes(problem));
-        return false;
+    if (file.spectrum) {
+        ShowFound(panel, *file.spectrum, *file.bytes);
+    } else {
+        panel.notesLabel->setText(problem);
     }
-    if (read.path.empty()) {
-        return false;
-    }
-    if (!read.bytes) {
-        panel.notesLabel->setText(FromBytes(readProblem));
-        return false;
-    }
-    try {
-        ShowFound(panel,
-                  read.spectrum.emplace(ReadInstrumentSpectrum(*read.bytes, read.path, source->options)),
-                  *read.bytes);
-        return true;
-    } catch (const std::exception& error) {
-        panel.notesLabel->setText(FromBytes(DescribeFailure(error).message));
-    }
-    return false;
 }
 
 void ImportDialog::Refresh() {
     combineLabel->clear();
-    FileRead beforeRead;
-    FileRead afterRead;
-    const bool beforeShown = ShowFile(before, beforeRead);
-    // An empty at-saturation file means the before file, read for another spectrum.
     const std::string afterPath = PathText(*after.pathEdit);
-    const bool afterInBefore = afterPath.empty();
-    NameAfterDefault(afterInBefore || afterPath == beforeRead.path);
-    bool afterShown = false;
-    if (afterInBefore) {
-        after.detectedLabel->clear();
-        after.firstLinesView->clear();
-        ListSpectra(after, beforeRead.path, beforeRead.bytes.get());
-        std::string problem;
-        const auto source = Source(after, problem);
-        after.notesLabel->setText(FromBytes(problem));
-        afterShown = beforeShown && source.has_value();
-    } else {
-        afterShown = ShowFile(after, afterRead, &beforeRead);
-    }
-    if (!beforeShown || !afterShown) {
+    session.Read(PathText(*before.pathEdit), afterPath);
+    // Listed before the fields are taken: a list made for another file starts again at its default.
+    ListSpectra(before, session.before.path, session.before);
+    ListSpectra(after, session.AfterSourcePath(), session.after);
+    NameAfterDefault(session.AfterInBeforeFile());
+    session.Update(Fields(before), Fields(after), gridEdit->text().trimmed().toStdString());
+    ShowFile(before, session.before, true);
+    ShowFile(after, session.after, !afterPath.empty());
+    if (!session.combined) {
+        combineLabel->setText(FromBytes(session.combineProblem));
         ShowPreview(nullptr);
         return;
     }
-    std::optional<ImportSettings> settings = FieldSettings();
-    if (!settings) {
-        ShowPreview(nullptr);
-        return;
+    const CombinedSpectrum& combined = *session.combined;
+    QStringList lines;
+    lines << QStringLiteral("%1 rows, %2 to %3 nm")
+                 .arg(combined.rows.size())
+                 .arg(NumberLabel(combined.rows.front().nm), NumberLabel(combined.rows.back().nm));
+    for (const std::string& note : combined.notes) {
+        lines << FromBytes(note);
     }
-    const bool takesNext = AfterTakesNextSpectrum(*settings);
-    if (takesNext) {
-        settings->after.options.spectrum = {NextSpectrumNumber(*beforeRead.spectrum), {}};
-    }
-    try {
-        if (afterInBefore || takesNext) {
-            ShowFound(after,
-                      afterRead.spectrum.emplace(ReadInstrumentSpectrum(
-                          *beforeRead.bytes, settings->after.path, settings->after.options)),
-                      *beforeRead.bytes);
-        }
-        const CombinedSpectrum combined =
-            CombineImportedSpectra(*settings, *beforeRead.spectrum, *afterRead.spectrum);
-        QStringList lines;
-        lines << QStringLiteral("%1 rows, %2 to %3 nm")
-                     .arg(combined.rows.size())
-                     .arg(NumberLabel(combined.rows.front().nm), NumberLabel(combined.rows.back().nm));
-        for (const std::string& note : combined.notes) {
-            lines << FromBytes(note);
-        }
-        combineLabel->setText(lines.join(QLatin1Char('\n')));
-        ShowPreview(&combined);
-    } catch (const std::exception& error) {
-        combineLabel->setText(FromBytes(DescribeFailure(error).message));
-        ShowPreview(nullptr);
-    }
+    combineLabel->setText(lines.join(QLatin1Char('\n')));
+    ShowPreview(&combined);
 }
 
 void ImportDialog::ShowPreview(const CombinedSpectrum* combined) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "commands/ImportCommand.h"
+#include "commands/ImportFields.h"
+#include "commands/ImportSession.h"
 #include "import/ImportedSpectrum.h"
 
 #include <QDialog>
@@ -67,15 +69,9 @@ class ImportDialog : public QDialog {
         std::string listedPath;
     };
 
-    // What one refresh read of a panel's file: its bytes (none when it could not be read) and its spectrum
-    // (none when it could not be parsed).
-    struct FileRead {
-        std::string path;
-        std::shared_ptr<const std::string> bytes;
-        std::optional<ImportedSpectrum> spectrum;
-    };
-
     QWidget* MakePanel(FilePanel& panel, const char* prefix, const char* title);
+    // What the fields of a panel say, as typed.
+    ImportFieldTexts Fields(const FilePanel& panel) const;
     // The path and options of a panel; a field that cannot be read goes into `problem`.
     std::optional<SpectrumSource> Source(const FilePanel& panel, std::string& problem) const;
     // The import the fields describe, the after spectrum not yet defaulted.
@@ -85,17 +81,18 @@ class ImportDialog : public QDialog {
     bool AfterTakesNextSpectrum(const ImportSettings& settings) const;
     // Fills a panel's spectrum list with what `bytes` (the file at `path`; none: nothing) hold, unless it
     // already shows them; a spectrum still listed stays chosen while the path is the same.
-    void ListSpectra(FilePanel& panel, const std::string& path, const std::string* bytes);
+    void ListSpectra(FilePanel& panel, const std::string& path, const ImportSession::FileState& file);
     // Names the default entry of the after list: the next spectrum when the after file is the before one.
     void NameAfterDefault(bool nextOfBefore);
     // What was found in a spectrum: its layout, the encoding of `bytes`, units and points, and its notes.
     void ShowFound(const FilePanel& panel, const ImportedSpectrum& spectrum, std::string_view bytes);
-    // Shows what reading a panel's file finds, into `read`; the bytes of `other` when it read the same file.
-    // False when the file cannot be read or parsed.
-    bool ShowFile(FilePanel& panel, FileRead& read, const FileRead* other = nullptr);
+    // Shows what the session found in a panel's file: its first lines when it is the panel's own file, what
+    // was found in its spectrum, or the fault, also on the field that caused it.
+    void ShowFile(FilePanel& panel, const ImportSession::FileState& file, bool ownFile);
     void Browse(FilePanel& panel);
     void ShowPreview(const CombinedSpectrum* combined);
 
+    ImportSession session;
     FilePanel before{};
     FilePanel after{};
     QLineEdit* gridEdit;

@@ -6,6 +6,8 @@
 #include "analysis/OrderedChunks.h"
 #include "batch/BatchInputs.h"
 #include "batch/ErrorText.h"
+#include "commands/ImportFields.h"
+#include "files/FileIdentity.h"
 #include "files/SafeFileWriter.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
@@ -14,9 +16,8 @@
 #include "import/SpectrumUnits.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,47 +41,6 @@ Sides SidesOf(std::string_view value) {
     return {true, true, value};
 }
 
-// A number from 1 when the text is all digits, else a name; `what` says what counts from 1 in the message.
-//   "3" -> 3   "Abs" -> "Abs"   "0" -> UsageError
-Choice NumberOrName(const std::string& option, std::string_view text, std::string_view what) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        std::size_t number = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc() || end != text.data() + text.size() || number == 0) {
-            throw UsageError(option + ": " + std::string(what) + " count from 1, not '" + std::string(text) +
-                             "'");
-        }
-        return {number, {}};
-    }
-    return {0, std::string(text)};
-}
-
-// A column: a number from 1 when the text is all digits, else the header's name.   "3" -> 3   "Abs" -> "Abs"
-Choice ChoiceFromText(const std::string& option, std::string_view text) {
-    if (text.empty()) {
-        throw UsageError(option + ": an empty column or block name");
-    }
-    return NumberOrName(option, text, "columns and blocks");
-}
-
-// A spectrum of a file: a number from 1 when the text is all digits, else its title (a pair's title, a
-// column's header, a row's label, a block's ##TITLE); after "label:" any text is a title, digits too.
-//   "2" -> 2   "Sample A" -> "Sample A"   "label:60" -> "60"
-Choice SpectrumFromText(const std::string& option, std::string_view text) {
-    constexpr std::string_view label = "label:";
-    if (text.starts_with(label)) {
-        text.remove_prefix(label.size());
-        if (text.empty()) {
-            throw UsageError(option + ": label: needs the title or label after it");
-        }
-        return {0, std::string(text)};
-    }
-    if (text.empty()) {
-        throw UsageError(option + " needs a spectrum's number or title, not an empty value");
-    }
-    return NumberOrName(option, text, "spectra");
-}
-
 // The parts of a --columns value between its commas.   "1,2,3" -> {"1", "2", "3"}   "Abs" -> {"Abs"}
 std::vector<std::string_view> ColumnParts(std::string_view value) {
     std::vector<std::string_view> parts;
@@ -92,25 +52,6 @@ std::vector<std::string_view> ColumnParts(std::string_view value) {
         }
         from = comma + 1;
     }
-}
-
-XUnit XUnitOption(const std::string& option, std::string_view value) {
-    const auto unit = XUnitFromName(value);
-    if (!unit) {
-        throw UsageError(option + " takes nm, um or 1/cm, not '" + std::string(value) + "'");
-    }
-    return *unit;
-}
-
-// A positive finite number with "." as decimal mark, read to the extended number nearest to it.
-Real PositiveNumber(const std::string& option, std::string_view text) {
-    Real value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        !(value > 0)) {
-        throw UsageError(option + " takes a number above 0, not '" + std::string(text) + "'");
-    }
-    return value;
 }
 
 // The bytes of an input: a file, or standard input for "-".
@@ -188,9 +129,14 @@ void TwoSpectraNote(std::vector<std::string>& notes, const ImportedSpectrum& bef
 
 } // namespace
 
-ImportPlan ReadImportPlan(const BatchArguments& args) {
+ImportPlan ReadImportPlan(const BatchArguments& args) try {
     ImportPlan plan;
     const bool single = args.inputs.size() == 1 && !args.list;
+    // Every value is read in the order given, so that the first one that cannot be read is the one told;
+    // the values without a prefix are applied first, so that a value for one spectrum wins over one for
+    // both, whatever their order.
+    std::vector<std::function<void()>> forBoth;
+    std::vector<std::function<void()>> forOne;
     for (const auto& [option, text] : args.importOptions) {
         if (args.list) {
             // A list shows every spectrum of every file, read alike.
@@ -205,12 +151,8 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
             }
         }
         if (option == "--grid") {
-            plan.grid = RegularGridFromText(text);
-            if (!plan.grid) {
-                throw UsageError(
-                    "--grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '" + text +
-                    "'");
-            }
+            const RegularGrid grid = GridFromField(text);
+            forBoth.push_back([&plan, grid] { plan.grid = grid; });
             continue;
         }
         const Sides sides = SidesOf(text);
@@ -221,6 +163,13 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
         if (sides.after) {
             targets.push_back(&plan.after);
         }
+        const auto apply = [&](auto set) {
+            (sides.before && sides.after ? forBoth : forOne).push_back([targets, set] {
+                for (ImportOptions* target : targets) {
+                    set(*target);
+                }
+            });
+        };
         if (option == "--columns") {
             const std::vector<std::string_view> parts = ColumnParts(sides.value);
             const bool withAfterColumn = parts.size() == 3 && sides.before && sides.after && single;
@@ -229,50 +178,44 @@ ImportPlan ReadImportPlan(const BatchArguments& args) {
                                      ? "--columns takes X,Y or X,Y,Y2, not '" + text + "'"
                                      : "--columns takes X,Y for each spectrum, not '" + text + "'");
             }
-            const Choice x = ChoiceFromText(option, parts[0]);
-            const Choice y = ChoiceFromText(option, parts[1]);
-            for (ImportOptions* target : targets) {
-                target->xColumn = x;
-                target->yColumn = y;
-            }
+            const Choice x = ColumnFromField(ImportField::XColumn, parts[0]);
+            const Choice y = ColumnFromField(ImportField::YColumn, parts[1]);
+            apply([x, y](ImportOptions& target) {
+                target.xColumn = x;
+                target.yColumn = y;
+            });
             if (withAfterColumn) {
-                plan.after.yColumn = ChoiceFromText(option, parts[2]);
+                const Choice afterY = ColumnFromField(ImportField::YColumn, parts[2]);
+                forBoth.push_back([&plan, afterY] { plan.after.yColumn = afterY; });
             }
         } else if (option == "--spectrum" || option == "--block") {
-            const Choice spectrum = SpectrumFromText(option, sides.value);
-            for (ImportOptions* target : targets) {
-                target->spectrum = spectrum;
-            }
+            const Choice spectrum = SpectrumFromField(sides.value, option);
+            apply([spectrum](ImportOptions& target) { target.spectrum = spectrum; });
         } else if (option == "--x-unit") {
-            const XUnit unit = XUnitOption(option, sides.value);
-            for (ImportOptions* target : targets) {
-                target->xUnit = unit;
-            }
+            const XUnit unit = XUnitFromField(sides.value);
+            apply([unit](ImportOptions& target) { target.xUnit = unit; });
         } else if (option == "--y-unit") {
-            const auto unit = YUnitFromName(sides.value);
-            if (!unit) {
-                throw UsageError("--y-unit takes absorbance, transmittance, percent-transmittance, epsilon "
-                                 "or log-epsilon, not '" +
-                                 std::string(sides.value) + "'");
-            }
-            for (ImportOptions* target : targets) {
-                target->yUnit = unit;
-            }
+            const YUnit unit = YUnitFromField(sides.value);
+            apply([unit](ImportOptions& target) { target.yUnit = unit; });
+        } else if (option == "--conc-path") {
+            const Real value = PositiveFromField(ImportField::ConcPath, sides.value);
+            apply([value](ImportOptions& target) { target.concPath = value; });
         } else {
-            const Real value = PositiveNumber(option, sides.value);
-            for (ImportOptions* target : targets) {
-                if (option == "--conc-path") {
-                    target->concPath = value;
-                } else {
-                    target->scale = value;
-                }
-            }
+            const Real value = PositiveFromField(ImportField::Scale, sides.value);
+            apply([value](ImportOptions& target) { target.scale = value; });
+        }
+    }
+    for (const auto* step : {&forBoth, &forOne}) {
+        for (const std::function<void()>& set : *step) {
+            set();
         }
     }
     return plan;
+} catch (const FieldError& error) {
+    throw UsageError(error.what());
 }
 
-ImportOptions ReadSourceOptions(const BatchArguments& args) {
+ImportOptions ReadSourceOptions(const BatchArguments& args) try {
     ImportOptions options;
     for (const auto& [option, text] : args.importOptions) {
         if (option == "--source-columns") {
@@ -280,15 +223,17 @@ ImportOptions ReadSourceOptions(const BatchArguments& args) {
             if (parts.size() != 2) {
                 throw UsageError("--source-columns takes X,Y, not '" + text + "'");
             }
-            options.xColumn = ChoiceFromText(option, parts[0]);
-            options.yColumn = ChoiceFromText(option, parts[1]);
+            options.xColumn = ColumnFromField(ImportField::XColumn, parts[0], option);
+            options.yColumn = ColumnFromField(ImportField::YColumn, parts[1], option);
         } else if (option == "--source-spectrum" || option == "--source-block") {
-            options.spectrum = SpectrumFromText(option, text);
+            options.spectrum = SpectrumFromField(text, option);
         } else {
-            options.xUnit = XUnitOption(option, text);
+            options.xUnit = XUnitFromField(text, option);
         }
     }
     return options;
+} catch (const FieldError& error) {
+    throw UsageError(error.what());
 }
 
 int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors) {
@@ -348,8 +293,9 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
             if (afterError) {
                 std::rethrow_exception(afterError);
             }
-            // The same file named twice is one file read twice.
-            if (afterName == beforeName) {
+            // One file named twice, however it is spelled, is one file read twice.
+            if (afterName == beforeName ||
+                (beforeName != "-" && afterName != "-" && SameFile(beforeName, afterName))) {
                 CheckNotTheSameSpectrum(before, after, beforeName,
                                         "choose them with --spectrum before:N --spectrum after:M",
                                         "name the column at saturation with --columns after:X,Y");

@@ -20,14 +20,17 @@ struct ImportPlan {
     std::optional<RegularGrid> grid;
 };
 
-// Reads the import options of `args` in their order, a later one winning. A value that starts with
-// "before:" or "after:" sets that spectrum's option only, any other value both. --spectrum (or --block)
+// Reads the import options of `args`, each field as the import dialog reads it (ImportFields.h). A value
+// that starts with "before:" or "after:" sets that spectrum's option only, any other value both; for its
+// spectrum a prefixed value wins over one without a prefix, whatever their order, and otherwise a later
+// value wins. --spectrum (or --block)
 // takes a number from 1 when its value is all digits, else a title; "label:" before the value makes it a
 // title whatever it is. --columns X,Y,Y2 names the column at saturation of a single input. With args.list,
 // the options read every spectrum alike: `before` holds them, and --spectrum, --grid and the prefixes are
 // refused. Throws UsageError for a value that cannot be read, naming the option.
 //   {"--x-unit", "after:1/cm"} -> after.xUnit Wavenumber, before.xUnit unset
 //   {"--spectrum", "after:label:60"} -> after.spectrum "60", before.spectrum unset
+//   {"--spectrum", "after:2", "--spectrum", "1"} -> before.spectrum 1, after.spectrum 2
 //   one input, {"--columns", "Wavelength,4,5"} -> before x "Wavelength" y 4, after x "Wavelength" y 5
 ImportPlan ReadImportPlan(const BatchArguments& args);
 

@@ -7,8 +7,17 @@
 
 bool FileDialog::Execute() {
     std::string chosen;
-    if (!Choose(FileName, chosen)) {
-        return false;
+    std::string proposed = FileName;
+    for (;;) {
+        if (!Choose(proposed, chosen)) {
+            return false;
+        }
+        const std::string refusal = Check ? Check(chosen) : std::string();
+        if (refusal.empty()) {
+            break;
+        }
+        Refuse(refusal);
+        proposed = chosen;
     }
     FileName = chosen;
     // Linux dialogs leave the current directory alone; the folder records rely on a confirmed dialog

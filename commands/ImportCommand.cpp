@@ -6,17 +6,22 @@
 #include "commands/FileCommands.h"
 #include "commands/FileDialog.h"
 #include "commands/FolderRecord.h"
+#include "files/FileIdentity.h"
 #include "files/FilePath.h"
 #include "files/SafeFileWriter.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
+
+bool OneFile(const ImportSettings& settings) {
+    return settings.after.path == settings.before.path || SameFile(settings.before.path, settings.after.path);
+}
 
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
     const std::string beforeBytes = ReadFileBytes(settings.before.path);
     const ImportedSpectrum before =
         ReadInstrumentSpectrum(beforeBytes, settings.before.path, settings.before.options);
     // One file that holds both spectra is read from disk once.
-    const bool oneFile = settings.after.path == settings.before.path;
+    const bool oneFile = OneFile(settings);
     std::string afterBytes;
     if (!oneFile) {
         afterBytes = ReadFileBytes(settings.after.path);
@@ -28,7 +33,7 @@ CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
 
 CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const ImportedSpectrum& before,
                                         const ImportedSpectrum& after) {
-    if (settings.after.path == settings.before.path) {
+    if (OneFile(settings)) {
         CheckNotTheSameSpectrum(before, after, settings.before.path,
                                 "choose the spectrum at saturation, or give a second file",
                                 "choose the spectrum or the y column at saturation, or give a second file");
@@ -48,6 +53,16 @@ std::string ProposedSpectrumFileName(const std::string& beforePath) {
         proposed = stem + "-spectrum.txt";
     }
     return proposed;
+}
+
+std::string SpectrumFileRefusal(const ImportSettings& settings, const std::string& chosen) {
+    if (SameFile(chosen, settings.before.path)) {
+        return chosen + ": this is the file before irradiation, which the import reads; choose another name";
+    }
+    if (SameFile(chosen, settings.after.path)) {
+        return chosen + ": this is the file at saturation, which the import reads; choose another name";
+    }
+    return {};
 }
 
 bool OpensAsSpectrumFile(const std::string& path) {
@@ -73,7 +88,12 @@ std::optional<CombinedSpectrum> ImportCommand::Run(const ImportSettings& setting
     CombinedSpectrum combined = CombineSpectrumFiles(settings);
     saveDialog.InitialDir = folders.LastDir();
     saveDialog.FileName = ProposedSpectrumFileName(settings.before.path);
-    if (!saveDialog.Execute()) {
+    saveDialog.Check = [&settings](const std::string& chosen) {
+        return SpectrumFileRefusal(settings, chosen);
+    };
+    const bool confirmed = saveDialog.Execute();
+    saveDialog.Check = nullptr;
+    if (!confirmed) {
         return std::nullopt;
     }
     if (StartBusy) {

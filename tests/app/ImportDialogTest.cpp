@@ -366,6 +366,43 @@ TEST_F(ImportDialogTest, ChosenSpectraAreReadAndImported) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A field that cannot be read shows the batch command's message for it beside the field (on the field, and
+// in its panel's notes; the grid's under the panels), and nothing is combined.
+TEST_F(ImportDialogTest, AWrongFieldShowsTheBatchCommandsMessage) {
+    const struct {
+        const char* field;
+        std::string text;
+        const char* shownIn;
+        std::string message;
+    } cases[] = {
+        {"beforeScaleEdit", "0", "beforeNotesLabel", "--scale takes a number above 0, not '0'"},
+        {"afterScaleEdit", "1,5", "afterNotesLabel", "--scale takes a number above 0, not '1,5'"},
+        {"beforeConcPathEdit", "-1", "beforeNotesLabel", "--conc-path takes a number above 0, not '-1'"},
+        {"beforeXColumnEdit", "0", "beforeNotesLabel", "--columns: columns and blocks count from 1, not '0'"},
+        {"gridEdit", "700:400:1", "combineLabel",
+         "--grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '700:400:1'"},
+    };
+    Find<QAction>("importAction").trigger();
+    Type("beforePathEdit", ImportData + "/comma_crlf_header.csv");
+    Type("afterPathEdit", ImportData + "/form_difdup.jdx");
+    ASSERT_EQ(Text("combineLabel").substr(0, 7), "3 rows,");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        Type(c.field, c.text);
+        EXPECT_EQ(Text(c.shownIn), c.message);
+        if (std::string(c.shownIn) != "combineLabel") {
+            EXPECT_EQ(Find<QLineEdit>(c.field).toolTip().toStdString(), c.message);
+            EXPECT_EQ(Text("combineLabel"), "");
+        }
+        EXPECT_TRUE(static_cast<QLineSeries*>(Find<QChartView>("previewView").chart()->series()[0])
+                        ->points()
+                        .isEmpty());
+        Type(c.field, "");
+        EXPECT_EQ(Text("combineLabel").substr(0, 7), "3 rows,");
+        EXPECT_EQ(Find<QLineEdit>(c.field).toolTip().toStdString(), "");
+    }
+}
+
 // UTF-16 files show their lines, decoded, and the detected line names the encoding.
 TEST_F(ImportDialogTest, FirstLinesAreDecodedAndTheEncodingIsNamed) {
     const std::string lines =

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // absinhib-batch import run as a process, against the import library's readers and combination.
+#include "batch/BatchImport.h"
 #include "analysis/FloatEnv.h"
+#include "commands/ImportFields.h"
 #include "import/ImportError.h"
 #include "import/SpectrumCombine.h"
 #include "import/SpectrumFileText.h"
@@ -117,6 +119,11 @@ TEST(BatchImport, PerSpectrumOptions) {
         {"scale for both, then for one",
          {"--x-unit", "after:1/cm", "--y-unit", "before:percent-transmittance", "--scale", "2", "--scale",
           "after:0.5"},
+         percentScaled,
+         wavenumberScaled},
+        {"scale for one, then for both: the one for its spectrum wins",
+         {"--x-unit", "after:1/cm", "--y-unit", "before:percent-transmittance", "--scale", "after:0.5",
+          "--scale", "2"},
          percentScaled,
          wavenumberScaled},
         {"regular grid",
@@ -546,4 +553,126 @@ TEST(BatchImport, ListOfSpectra) {
     EXPECT_EQ(allFail.out, "");
     EXPECT_EQ(allFail.err, refused + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "none.tsv"));
+}
+
+// A field typed in the import dialog and the same value given to the batch command give the same options or
+// the same message.
+TEST(BatchImport, FieldsReadAsTheDialogReadsThem) {
+    const struct {
+        ImportField field;
+        std::string text;
+        std::string message; // "": read
+    } cases[] = {
+        {ImportField::Scale, "2.5", ""},
+        {ImportField::Scale, "0", "--scale takes a number above 0, not '0'"},
+        {ImportField::Scale, "-1", "--scale takes a number above 0, not '-1'"},
+        // Finite in the extended type, beyond it not.
+        {ImportField::Scale, "1e999", ""},
+        {ImportField::Scale, "1e99999", "--scale takes a number above 0, not '1e99999'"},
+        {ImportField::Scale, "inf", "--scale takes a number above 0, not 'inf'"},
+        {ImportField::Scale, "1,5", "--scale takes a number above 0, not '1,5'"},
+        {ImportField::ConcPath, "0.001", ""},
+        {ImportField::ConcPath, "0", "--conc-path takes a number above 0, not '0'"},
+        {ImportField::XColumn, "Wavelength", ""},
+        {ImportField::XColumn, "0", "--columns: columns and blocks count from 1, not '0'"},
+        {ImportField::YColumn, "3", ""},
+        {ImportField::YColumn, "0", "--columns: columns and blocks count from 1, not '0'"},
+        {ImportField::Spectrum, "2", ""},
+        {ImportField::XUnit, "1/cm", ""},
+        {ImportField::YUnit, "log-epsilon", ""},
+        {ImportField::Grid, "400:700:0.5", ""},
+        {ImportField::Grid, "700:400:1",
+         "--grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '700:400:1'"},
+        {ImportField::Grid, "400:700:0",
+         "--grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '400:700:0'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(FieldOption(c.field)) + " " + c.text);
+        // The dialog's fields: one typed, the others left blank.
+        ImportFieldTexts fields;
+        std::string* typed[] = {&fields.xColumn, &fields.yColumn,  &fields.spectrum, &fields.xUnit,
+                                &fields.yUnit,   &fields.concPath, &fields.scale};
+        std::string dialogMessage;
+        ImportOptions dialog;
+        std::optional<RegularGrid> dialogGrid;
+        try {
+            if (c.field == ImportField::Grid) {
+                dialogGrid = GridFromField(c.text);
+            } else {
+                *typed[static_cast<int>(c.field)] = c.text;
+                dialog = ImportOptionsFromFields(fields);
+            }
+        } catch (const FieldError& error) {
+            EXPECT_EQ(error.Field(), c.field);
+            dialogMessage = error.what();
+        }
+        // The batch's option; a column goes with the other one of --columns.
+        BatchArguments args;
+        args.command = BatchArguments::Command::Import;
+        args.inputs = {"before.csv", "after.csv"};
+        std::string value = c.text;
+        if (c.field == ImportField::XColumn) {
+            value += ",2";
+            dialog.yColumn = {2, {}};
+        } else if (c.field == ImportField::YColumn) {
+            value = "1," + value;
+            dialog.xColumn = {1, {}};
+        }
+        args.importOptions = {{std::string(FieldOption(c.field)), value}};
+        std::string batchMessage;
+        ImportPlan plan;
+        try {
+            plan = ReadImportPlan(args);
+        } catch (const UsageError& error) {
+            batchMessage = error.what();
+        }
+        EXPECT_EQ(dialogMessage, c.message);
+        EXPECT_EQ(batchMessage, c.message);
+        if (!c.message.empty()) {
+            continue;
+        }
+        for (const ImportOptions* batch : {&plan.before, &plan.after}) {
+            EXPECT_EQ(batch->xColumn.number, dialog.xColumn.number);
+            EXPECT_EQ(batch->xColumn.name, dialog.xColumn.name);
+            EXPECT_EQ(batch->yColumn.number, dialog.yColumn.number);
+            EXPECT_EQ(batch->spectrum.number, dialog.spectrum.number);
+            EXPECT_EQ(batch->xUnit, dialog.xUnit);
+            EXPECT_EQ(batch->yUnit, dialog.yUnit);
+            EXPECT_EQ(batch->concPath, dialog.concPath);
+            EXPECT_EQ(batch->scale, dialog.scale);
+        }
+        EXPECT_EQ(plan.grid.has_value(), dialogGrid.has_value());
+        if (plan.grid && dialogGrid) {
+            EXPECT_EQ(plan.grid->from, dialogGrid->from);
+            EXPECT_EQ(plan.grid->to, dialogGrid->to);
+            EXPECT_EQ(plan.grid->step, dialogGrid->step);
+        }
+    }
+}
+
+// One file named twice is read as one file however the second name spells it: "./s.csv" or a symbolic link
+// to it behave as "s.csv" a second time.
+TEST(BatchImport, OneFileNamedTwiceIsKnownByIdentity) {
+    TempDir dir("absinhib-batch-import");
+    const std::string both = dir / "both.csv";
+    WriteFile(both, "nm,Before,After\n400,0.5,1\n401,0.25,1.5\n402,0.125,2\n");
+    std::filesystem::create_symlink(both, dir / "link.csv");
+    const std::vector<std::string> options[] = {{}, {"--columns", "after:1,3"}};
+    for (const std::vector<std::string>& extra : options) {
+        std::vector<std::string> args = {"import", both, both};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome twice = RunBatch(args);
+        for (const std::string& second : {dir / "./both.csv", dir / "link.csv"}) {
+            SCOPED_TRACE(second + " " + testing::PrintToString(extra));
+            args[2] = second;
+            const Outcome run = RunBatch(args);
+            EXPECT_EQ(run.status, twice.status);
+            EXPECT_EQ(run.out, twice.out);
+            if (extra.empty()) {
+                // Refused as the same column, in the before file's name.
+                EXPECT_EQ(twice.status, 1);
+                EXPECT_EQ(run.err, twice.err);
+            }
+        }
+    }
 }

@@ -132,6 +132,40 @@ TEST_F(ImportCommandTest, CancelOrAFaultyFileWritesNothingAndKeepsTheTable) {
     EXPECT_EQ(GridTexts(grid), before);
 }
 
+// The save dialog refuses an input however its name is spelled, says why and stays open; another name is
+// then written.
+TEST_F(ImportCommandTest, SaveDialogRefusesAnInputAndTakesAnotherName) {
+    testfiles::WriteFile(root + "/before.csv", testfiles::ReadFile(settings.before.path));
+    testfiles::WriteFile(root + "/after.jdx", testfiles::ReadFile(settings.after.path));
+    fs::create_symlink(root + "/after.jdx", root + "/after-link.jdx");
+    settings.before.path = root + "/before.csv";
+    settings.after.path = "after.jdx";
+    const std::string beforeBytes = testfiles::ReadFile(settings.before.path);
+    importSaveDialog.ConfirmNext(root + "/./before.csv");
+    importSaveDialog.ConfirmNext(root + "/after-link.jdx");
+    importSaveDialog.ConfirmNext(root + "/spectrum.txt");
+    ASSERT_TRUE(command.Run(settings).has_value());
+    EXPECT_EQ(importSaveDialog.Refusals,
+              (std::vector<std::string>{
+                  root + "/./before.csv: this is the file before irradiation, which the import reads; choose "
+                         "another name",
+                  root + "/after-link.jdx: this is the file at saturation, which the import reads; choose "
+                         "another name"}));
+    // Each run after a refusal proposes the name refused, as a dialog that stayed open shows it.
+    ASSERT_EQ(importSaveDialog.Runs.size(), 3u);
+    EXPECT_EQ(importSaveDialog.Runs[1].Proposed, root + "/./before.csv");
+    EXPECT_EQ(importSaveDialog.FileName, root + "/spectrum.txt");
+    EXPECT_EQ(testfiles::ReadFile(settings.before.path), beforeBytes);
+    EXPECT_EQ(testfiles::ReadFile(root + "/spectrum.txt").substr(0, 8), "400\t0.5\t");
+
+    // A cancel after a refusal writes nothing.
+    fs::remove(root + "/spectrum.txt");
+    importSaveDialog.ConfirmNext(settings.before.path);
+    importSaveDialog.CancelNext();
+    EXPECT_FALSE(command.Run(settings).has_value());
+    EXPECT_FALSE(fs::exists(root + "/spectrum.txt"));
+}
+
 // One file read twice as one spectrum is refused, however each side names it: by default, by number, by
 // title or by the header's name.
 TEST_F(ImportCommandTest, OneFileReadTwiceAsOneSpectrumIsRefused) {

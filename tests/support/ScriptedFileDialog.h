@@ -21,8 +21,12 @@ class ScriptedFileDialog : public FileDialog {
         std::string Proposed;
     };
     std::vector<Run> Runs;
+    // The messages of the names refused while the dialog stayed open, in order.
+    std::vector<std::string> Refusals;
 
   protected:
+    void Refuse(const std::string& message) override { Refusals.push_back(message); }
+
     bool Choose(const std::string& proposed, std::string& chosen) override {
         Runs.push_back({InitialDir, proposed});
         if (answers.empty() || !answers.front()) {
