@@ -4,6 +4,7 @@
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"
+#include "analysis/PointOrder.h"
 #include "analysis/ResultRow.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -24,63 +24,27 @@ std::string Range(Real from, Real to) {
 class SortedRows {
   public:
     SortedRows(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at)
-        : nm(nm), a0(a0), at(at) {
-        bool increasing = true;
-        bool decreasing = true;
-        for (std::size_t i = 1; i < nm.size() && (increasing || decreasing); ++i) {
-            increasing = increasing && nm[i] > nm[i - 1];
-            decreasing = decreasing && nm[i] < nm[i - 1];
-        }
-        if (increasing) {
-            count = nm.size();
-            return;
-        }
-        if (decreasing) {
-            reversed = true;
-            count = nm.size();
-            return;
-        }
-        order.resize(nm.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return nm[a] < nm[b]; });
-        std::size_t kept = 0;
-        for (const std::size_t row : order) {
-            if (kept > 0 && nm[order[kept - 1]] == nm[row]) {
-                const std::size_t first = order[kept - 1];
-                if (a0[first] != a0[row] || at[first] != at[row]) {
-                    throw WeightingError("the table gives " + NumberToText(nm[row], '.') +
-                                         " nm twice with other absorbances, in rows " +
-                                         std::to_string(std::min(first, row) + 1) + " and " +
-                                         std::to_string(std::max(first, row) + 1));
-                }
-                continue;
+        : nm(nm), a0(a0), at(at), order(PointOrder::ByX(nm)) {
+        order.DropRepeatedX(nm, [&](std::size_t first, std::size_t row) {
+            if (a0[first] != a0[row] || at[first] != at[row]) {
+                throw WeightingError("the table gives " + NumberToText(nm[row], '.') +
+                                     " nm twice with other absorbances, in rows " +
+                                     std::to_string(std::min(first, row) + 1) + " and " +
+                                     std::to_string(std::max(first, row) + 1));
             }
-            order[kept++] = row;
-        }
-        order.resize(kept);
-        count = kept;
+        });
     }
 
-    std::size_t Count() const { return count; }
-    Real Nm(std::size_t k) const { return nm[Row(k)]; }
-    Real A0(std::size_t k) const { return a0[Row(k)]; }
-    Real At(std::size_t k) const { return at[Row(k)]; }
+    std::size_t Count() const { return order.Count(); }
+    Real Nm(std::size_t k) const { return nm[order[k]]; }
+    Real A0(std::size_t k) const { return a0[order[k]]; }
+    Real At(std::size_t k) const { return at[order[k]]; }
 
   private:
-    std::size_t Row(std::size_t k) const {
-        if (!order.empty()) {
-            return order[k];
-        }
-        return reversed ? count - 1 - k : k;
-    }
-
     std::span<const Real> nm;
     std::span<const Real> a0;
     std::span<const Real> at;
-    std::vector<std::size_t> order; // empty when the rows are already in one order
-    bool reversed = false;
-    std::size_t count = 0;
+    PointOrder order;
 };
 
 // y at x, linear between (x0, y0) and (x1, y1), x0 <= x <= x1, x0 < x1.

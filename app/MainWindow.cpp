@@ -93,7 +93,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     // A window of its own, shown from the menu bar; it reads the grid after every open.
     plotWindow = new PlotWindow(grid, this);
     plotWindow->setObjectName(QStringLiteral("plotWindow"));
-    plotWindow->WeighTable(spectrum, lastOpen);
+    plotWindow->FollowOpen(spectrum, lastOpen);
     connect(plotAction, &QAction::triggered, plotWindow, &PlotWindow::ShowInFront);
 
     importDialog = new ImportDialog(this);
@@ -196,8 +196,8 @@ void MainWindow::OpenSpectrum() {
     plotWindow->Reload();
 }
 
-void MainWindow::OpenDroppedFile(const std::string& fileName) {
-    runner.Run([this, &fileName] { MakeCommands().OpenDroppedFile(fileName); });
+void MainWindow::OpenNamedFile(const std::string& fileName) {
+    runner.Run([this, &fileName] { MakeCommands().OpenNamedFile(fileName); });
     plotWindow->Reload();
 }
 
@@ -211,7 +211,7 @@ void MainWindow::SetImportSaveDialog(std::unique_ptr<FileDialog> dialog) {
 
 void MainWindow::OpenFromCommandLine(const std::string& fileName) {
     if (OpensAsSpectrumFile(fileName)) {
-        OpenDroppedFile(fileName);
+        OpenNamedFile(fileName);
     } else {
         importDialog->ShowFor(fileName);
     }
@@ -296,7 +296,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
             if (drop.FileName.empty()) {
                 ShowErrorBox(drop.Problem);
             } else {
-                OpenDroppedFile(drop.FileName);
+                OpenNamedFile(drop.FileName);
             }
         },
         Qt::QueuedConnection);

@@ -65,9 +65,10 @@ class MainWindow : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    // The menu and button commands, and the open command for a dropped file.
+    // The menu and button commands, and the open command for a file named without the dialog (dropped or
+    // named on the command line).
     void OpenSpectrum();
-    void OpenDroppedFile(const std::string& fileName);
+    void OpenNamedFile(const std::string& fileName);
     void SaveTable();
     void ShowImportDialog();
     void ImportSpectra();

@@ -74,6 +74,12 @@ PlotWindow::PlotWindow(const StringGrid& grid, QWidget* parent)
     hoverLabel->setMinimumHeight(2 * hoverLabel->fontMetrics().lineSpacing() + 2 * hoverLabel->margin());
     leftOutLabel = new QLabel(this);
     leftOutLabel->setObjectName(QStringLiteral("leftOutLabel"));
+    openFailureLabel = new QLabel(this);
+    openFailureLabel->setObjectName(QStringLiteral("openFailureLabel"));
+    openFailureLabel->setTextFormat(Qt::PlainText);
+    openFailureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    openFailureLabel->setWordWrap(true);
+    openFailureLabel->setVisible(false);
     imageSizeLabel = new QLabel(QStringLiteral("image size"), this);
     imageSizeLabel->setObjectName(QStringLiteral("imageSizeLabel"));
     imageWidthSpin = new QSpinBox(this);
@@ -119,6 +125,7 @@ PlotWindow::PlotWindow(const StringGrid& grid, QWidget* parent)
     bottom->addWidget(saveImageButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Scaled(6), Scaled(6), Scaled(6), Scaled(6));
+    layout->addWidget(openFailureLabel);
     layout->addWidget(plotView, 1);
     layout->addWidget(hoverLabel);
     layout->addWidget(sourcePanel);
@@ -138,7 +145,7 @@ void PlotWindow::SetSourceDialog(std::unique_ptr<FileDialog> dialog) {
     sourceDialog = std::move(dialog);
 }
 
-void PlotWindow::WeighTable(const SpectrumData& newTable, const OpenOutcome& newLastOpen) {
+void PlotWindow::FollowOpen(const SpectrumData& newTable, const OpenOutcome& newLastOpen) {
     table = &newTable;
     lastOpen = &newLastOpen;
     figuresStale = true;
@@ -197,6 +204,13 @@ void PlotWindow::ReadGrid() {
                           : leftOut == 0 ? QString()
                           : leftOut == 1 ? QStringLiteral("1 row without numbers left out")
                                          : QStringLiteral("%1 rows without numbers left out").arg(leftOut));
+    // Read with the grid: the label and the charts both tell of the table as the last open left it.
+    const std::string failure = IncompleteOpenText(*lastOpen);
+    openFailureLabel->setText(
+        failure.empty()
+            ? QString()
+            : QString::fromStdString(failure + ". The plot shows the table as that open left it."));
+    openFailureLabel->setVisible(!failure.empty());
     ClearHover();
     charts->Fit(data);
     charts->LayOut(plotView->viewport()->size());

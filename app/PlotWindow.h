@@ -27,7 +27,9 @@ class SourcePanel;
 // The plot window: the results table as two charts over one wavelength axis. Above, Abs_ini and Abs_sat;
 // below, absd_ini and absd-sat in percent on the left axis and a_sat/a_ini on a right axis. It shows the
 // table's texts as they stand (PlotData: rows whose texts are not numbers are left out, and a label says
-// how many), with the range of the initial_nm and final_nm fields as a shaded band.
+// how many), with the range of the initial_nm and final_nm fields as a shaded band. After an open that
+// failed part-way a label names the failure: the charts, like the grid, then hold the rows that open wrote
+// before it failed and, below them, what the table held before.
 //
 // The mouse wheel zooms the wavelength axis around the cursor, a drag pans it, a double click shows the
 // whole range again; both charts always show the same wavelengths. Hovering shows the texts of the row
@@ -46,7 +48,7 @@ class SourcePanel;
 // the program running on its own. The main window wires it in a few lines:
 //   plotWindow = new PlotWindow(grid, this);   // deleted in ~MainWindow before `grid` goes, as resultsGrid
 //   connect(plotAction, &QAction::triggered, plotWindow, &PlotWindow::ShowInFront);   // "&Plot"
-//   plotWindow->WeighTable(spectrum, lastOpen); // what the open command reads, and how it last ended
+//   plotWindow->FollowOpen(spectrum, lastOpen); // what the open command reads, and how it last ended
 //   plotWindow->Reload();                      // after every open command, failed ones too
 //   plotWindow->SetRange(initialNmEdit->text(), finalNmEdit->text());   // at the start and whenever either
 //                                                                        // field changes (textChanged)
@@ -80,10 +82,11 @@ class PlotWindow : public QWidget {
     // Replaces the open dialog of "Light source..." likewise.
     void SetSourceDialog(std::unique_ptr<FileDialog> dialog);
 
-    // The spectrum the light source's figures weigh and how the open that read it ended; both are read on
-    // Reload, on showing and on a change of source, never changed, and must outlive the window. Until this
-    // is called the panel asks for a spectrum to be opened.
-    void WeighTable(const SpectrumData& table, const OpenOutcome& lastOpen);
+    // Only keeps the addresses of the spectrum that the light source's figures weigh and of how the open
+    // that read it ended; nothing is weighed here. Both are read on Reload, on showing and on a change of
+    // source, never changed, and must outlive the window. Until this is called the panel asks for a
+    // spectrum to be opened and no open failure is shown.
+    void FollowOpen(const SpectrumData& table, const OpenOutcome& lastOpen);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +141,7 @@ class PlotWindow : public QWidget {
     std::unique_ptr<PlotHover> hover;
     QLabel* hoverLabel;
     QLabel* leftOutLabel;
+    QLabel* openFailureLabel;
     QLabel* imageSizeLabel;
     QSpinBox* imageWidthSpin;
     QSpinBox* imageHeightSpin;

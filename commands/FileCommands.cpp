@@ -26,10 +26,10 @@ void FileCommands::OpenSpectrum() {
     Open(openDialog);
 }
 
-void FileCommands::OpenDroppedFile(const std::string& fileName) {
-    // The dropped file stands for the open dialog's answer.
-    ConfirmingDialog dropped(fileName);
-    Open(dropped);
+void FileCommands::OpenNamedFile(const std::string& fileName) {
+    // The named file stands for the open dialog's answer.
+    ConfirmingDialog named(fileName);
+    Open(named);
 }
 
 void FileCommands::Open(FileDialog& dialog) {
@@ -38,7 +38,7 @@ void FileCommands::Open(FileDialog& dialog) {
     if (!dialog.Execute()) {
         return;
     }
-    // A dropped file counts as confirmed in the open dialog, which proposes it next time.
+    // A named file counts as confirmed in the open dialog, which proposes it next time.
     if (&dialog != &openDialog) {
         openDialog.FileName = dialog.FileName;
     }

@@ -38,10 +38,13 @@ class FileCommands {
     // "dirinfo", read it and fill the grid.
     void OpenSpectrum();
 
-    // A spectrum file dropped on the window: OpenSpectrum as though the open dialog had been confirmed with
+    // A spectrum file named without the open dialog (dropped on the window, named on the command line, or
+    // just written by the import): OpenSpectrum as though the open dialog had been confirmed with
     // `fileName` (a full path) without being shown. The open dialog proposes the name next time, and the
     // folder steps, the read and the errors are the open command's own.
-    void OpenDroppedFile(const std::string& fileName);
+    void OpenNamedFile(const std::string& fileName);
+    // The former name of OpenNamedFile, until the import command calls it by its new one.
+    void OpenDroppedFile(const std::string& fileName) { OpenNamedFile(fileName); }
 
     // File > Save: choose a file, record its folder in "dirinf", write the whole grid.
     void SaveTable();
@@ -52,7 +55,7 @@ class FileCommands {
 
   private:
     void Busy() const;
-    // The open command's steps from its dialog on; `dialog` is the open dialog or a dropped file.
+    // The open command's steps from its dialog on; `dialog` is the open dialog or a named file's stand-in.
     void Open(FileDialog& dialog);
 
     StringGrid& grid;

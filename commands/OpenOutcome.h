@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/FilePath.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -23,3 +25,17 @@ struct OpenOutcome {
 // and std::length_error, any other exception's what(), "unknown error" for anything else.
 //   IoError(106) -> "not a number"   std::bad_alloc -> "out of memory"
 std::string ErrorMeaning(const std::exception_ptr& error);
+
+// What a failed open left undone, in English, naming the file without its folder and the row the open was
+// at; "" unless `outcome` is Failed.
+//   Failed, "/data/b.txt", "zero divide", row 3
+//     -> "the last open of b.txt did not complete at row 3: zero divide"
+//   Failed, "b.txt", "file not found", row 0 -> "the last open of b.txt did not complete: file not found"
+inline std::string IncompleteOpenText(const OpenOutcome& outcome) {
+    if (outcome.state != OpenOutcome::State::Failed) {
+        return {};
+    }
+    return "the last open of " + std::string(SplitPath(outcome.fileName).name) + " did not complete" +
+           (outcome.failingRow > 0 ? " at row " + std::to_string(outcome.failingRow) : "") + ": " +
+           outcome.failure;
+}

@@ -4,10 +4,11 @@
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"
+#include "analysis/PointOrder.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -101,34 +102,12 @@ void Resize(PlotData& data, std::size_t count) {
 
 // Puts the points in ascending wavelength, rows of equal wavelength in grid order.
 void SortByWavelength(PlotData& data) {
-    const std::vector<double>& x = data.Wavelength;
-    if (std::is_sorted(x.begin(), x.end())) {
-        return;
-    }
-    // A spectrum recorded from long to short wavelengths only needs turning round.
-    if (std::adjacent_find(x.begin(), x.end(), std::less_equal<>()) == x.end()) {
-        std::reverse(data.Wavelength.begin(), data.Wavelength.end());
-        for (auto& values : data.Values) {
-            std::reverse(values.begin(), values.end());
-        }
-        std::reverse(data.GridRow.begin(), data.GridRow.end());
-        return;
-    }
-    std::vector<std::size_t> order(x.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
-    const auto gather = [&order](auto& array) {
-        auto sorted = array;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            sorted[i] = array[order[i]];
-        }
-        array.swap(sorted);
-    };
-    gather(data.Wavelength);
+    const PointOrder order = PointOrder::ByX(std::span<const double>(data.Wavelength));
+    order.Apply(data.Wavelength);
     for (auto& values : data.Values) {
-        gather(values);
+        order.Apply(values);
     }
-    gather(data.GridRow);
+    order.Apply(data.GridRow);
 }
 
 void ReadRows(const StringGrid& grid, std::int32_t rows, PlotData& data, int threads) {

@@ -4,13 +4,14 @@
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/Photometry.h"
+#include "analysis/PointOrder.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
+#include <span>
 #include <utility>
 
 namespace {
@@ -41,79 +42,6 @@ Unit ResolveUnit(const StatedUnit<Unit>& stated, const std::optional<Unit>& aske
     }
     assumed = true;
     return fallback;
-}
-
-// Puts x, y and line in the order of x: increasing, or decreasing when `decreasing`; equal x keep their
-// order. A file already in either order costs one pass.
-void SortByX(RawSpectrum& raw, bool decreasing) {
-    std::vector<Real>& x = raw.x;
-    const std::size_t n = x.size();
-    bool inOrder = true;
-    bool reversed = true;
-    for (std::size_t i = 1; i < n && (inOrder || reversed); ++i) {
-        const bool up = decreasing ? x[i] < x[i - 1] : x[i] > x[i - 1];
-        const bool down = decreasing ? x[i] > x[i - 1] : x[i] < x[i - 1];
-        inOrder = inOrder && !down;
-        reversed = reversed && !up;
-    }
-    if (inOrder) {
-        return;
-    }
-    if (reversed) {
-        std::reverse(raw.x.begin(), raw.x.end());
-        std::reverse(raw.y.begin(), raw.y.end());
-        std::reverse(raw.line.begin(), raw.line.end());
-        return;
-    }
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return decreasing ? x[a] > x[b] : x[a] < x[b]; });
-    std::vector<Real> sortedX(n);
-    std::vector<Real> sortedY(n);
-    std::vector<std::uint32_t> sortedLine(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        sortedX[i] = raw.x[order[i]];
-        sortedY[i] = raw.y[order[i]];
-        sortedLine[i] = raw.line[order[i]];
-    }
-    raw.x.swap(sortedX);
-    raw.y.swap(sortedY);
-    raw.line.swap(sortedLine);
-}
-
-// Keeps the first of equal points that lie next to each other; returns how many were dropped. Equal x
-// with different y is an error at the later of the two lines.
-std::size_t DropRepeatedPoints(RawSpectrum& raw, std::string_view fileName) {
-    const std::size_t n = raw.x.size();
-    if (n == 0) {
-        return 0;
-    }
-    std::size_t kept = 1;
-    for (std::size_t i = 1; i < n; ++i) {
-        const std::size_t last = kept - 1;
-        if (raw.x[i] == raw.x[last]) {
-            if (raw.y[i] == raw.y[last]) {
-                continue;
-            }
-            const bool laterIsThis = raw.line[i] >= raw.line[last];
-            const std::size_t later = laterIsThis ? i : last;
-            const std::size_t earlier = laterIsThis ? last : i;
-            throw ImportError(fileName, raw.line[later],
-                              "x " + ValueText(raw.x[i]) + " appears twice with different y values: " +
-                                  ValueText(raw.y[later]) + " here and " + ValueText(raw.y[earlier]) +
-                                  " on line " + std::to_string(raw.line[earlier]));
-        }
-        raw.x[kept] = raw.x[i];
-        raw.y[kept] = raw.y[i];
-        raw.line[kept] = raw.line[i];
-        ++kept;
-    }
-    const std::size_t dropped = n - kept;
-    raw.x.resize(kept);
-    raw.y.resize(kept);
-    raw.line.resize(kept);
-    return dropped;
 }
 
 Real Finite(Real value) {
@@ -239,8 +167,26 @@ void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view file
 void PutInWavelengthOrder(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
                           std::vector<std::string>& notes) {
     // Wavenumbers are put in decreasing order, so that their wavelengths come out increasing.
-    SortByX(raw, xUnit == XUnit::Wavenumber);
-    if (const std::size_t dropped = DropRepeatedPoints(raw, fileName)) {
+    const std::span<const Real> x(raw.x);
+    PointOrder order = PointOrder::ByX(x, xUnit == XUnit::Wavenumber);
+    // Of a point given twice the first in order is kept; the same x with another y is an error at the
+    // later of the two lines.
+    const std::size_t dropped = order.DropRepeatedX(x, [&](std::size_t kept, std::size_t repeat) {
+        if (raw.y[repeat] == raw.y[kept]) {
+            return;
+        }
+        const bool laterIsRepeat = raw.line[repeat] >= raw.line[kept];
+        const std::size_t later = laterIsRepeat ? repeat : kept;
+        const std::size_t earlier = laterIsRepeat ? kept : repeat;
+        throw ImportError(fileName, raw.line[later],
+                          "x " + ValueText(raw.x[repeat]) + " appears twice with different y values: " +
+                              ValueText(raw.y[later]) + " here and " + ValueText(raw.y[earlier]) +
+                              " on line " + std::to_string(raw.line[earlier]));
+    });
+    order.Apply(raw.x);
+    order.Apply(raw.y);
+    order.Apply(raw.line);
+    if (dropped != 0) {
         notes.push_back(CountText(dropped, "point", "points") + " given twice kept once");
     }
     std::size_t i = 0;

@@ -240,7 +240,7 @@ TEST_F(FileCommandsTest, OpenInBThenSavesInCRecordBothFoldersAndTheNextDialogsSt
 TEST_F(FileCommandsTest, DroppedFileOpensAsIfConfirmedInTheOpenDialog) {
     fs::copy_file(Sample(), root / "B" / "spectrum.txt");
     const std::string dropped = (root / "B" / "spectrum.txt").string();
-    runner.Run([&] { commands.OpenDroppedFile(dropped); });
+    runner.Run([&] { commands.OpenNamedFile(dropped); });
 
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(openDialog.Runs.empty());
@@ -257,7 +257,7 @@ TEST_F(FileCommandsTest, DroppedFileOpensAsIfConfirmedInTheOpenDialog) {
     EXPECT_EQ(openDialog.Runs.back().Proposed, dropped);
 
     const std::string missing = (root / "C" / "missing.txt").string();
-    runner.Run([&] { commands.OpenDroppedFile(missing); });
+    runner.Run([&] { commands.OpenNamedFile(missing); });
     EXPECT_EQ(errors, std::vector<std::string>{IoError(IoCode::FileNotFound).Message()});
     EXPECT_EQ(ReadFile(root / "A" / "dirinfo"), (root / "C").string() + "\r\n");
     EXPECT_EQ(grid.RowCount(), 402);

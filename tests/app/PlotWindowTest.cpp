@@ -278,6 +278,43 @@ TEST_F(PlotWindowTest, LeavesOutRowsWithoutNumbersAndSaysHowMany) {
     EXPECT_EQ(emptyText(), "3 rows without numbers left out");
 }
 
+// After an open that fails part-way the window names the failure, and its charts hold what the grid holds:
+// the rows that open wrote, then the earlier table's. A complete open takes the label away.
+TEST_F(PlotWindowTest, NamesAFailedOpenAndDrawsTheTableItLeft) {
+    Load(FiveRows);
+    SpectrumData spectrum;
+    OpenOutcome lastOpen;
+    window.FollowOpen(spectrum, lastOpen);
+    Show();
+    const QLabel& failureLabel = Find<QLabel>("openFailureLabel");
+    EXPECT_FALSE(failureLabel.isVisible());
+
+    // Row 2 is 0 / 0 in absd-sat: row 1 is the new file's, row 2 the new file's up to that column, rows 3
+    // to 5 the earlier table's, as the open sized the grid to three rows.
+    spectrum.SpectrumFileName = folder / "failing.txt";
+    WriteFile(spectrum.SpectrumFileName, "405\t0.5\t1\r\n415\t0\t0\r\n425\t0.5\t1\r\n");
+    std::int32_t failingRow = 0;
+    try {
+        LoadSpectrumFile(spectrum, grid, &failingRow);
+        ADD_FAILURE() << "the open did not fail";
+    } catch (...) {
+        lastOpen = {OpenOutcome::State::Failed, spectrum.SpectrumFileName, "zero divide", failingRow};
+    }
+    window.Reload();
+    EXPECT_TRUE(failureLabel.isVisible());
+    EXPECT_EQ(failureLabel.text().toStdString(),
+              "the last open of failing.txt did not complete at row 2: zero "
+              "divide. The plot shows the table as that open left it.");
+    EXPECT_EQ(Xs("absorbanceChart", "absIniSeries"), (std::vector<double>{405, 415, 420}));
+    EXPECT_DOUBLE_EQ(InChart<QLineSeries>("absorbanceChart", "absIniSeries").points().back().y(), 1.2);
+
+    Load(FiveRows);
+    lastOpen = {OpenOutcome::State::Complete, folder / "spectrum.txt", {}, 0};
+    window.Reload();
+    EXPECT_FALSE(failureLabel.isVisible());
+    EXPECT_EQ(Xs("absorbanceChart", "absIniSeries"), (std::vector<double>{400, 410, 420, 430, 440}));
+}
+
 TEST_F(PlotWindowTest, BandFollowsTheRangeFields) {
     Load(FiveRows);
     Show();

@@ -88,7 +88,7 @@ TEST_F(ImportCommandTest, WritesTheCombinedSpectrumAndOpensItAsTheOpenDialogWoul
     ScriptedFileDialog otherOpen;
     ScriptedFileDialog otherSave;
     FileCommands other(opened, openedSpectrum, otherFolders, otherOpen, otherSave);
-    other.OpenDroppedFile(target);
+    other.OpenNamedFile(target);
     EXPECT_EQ(GridTexts(grid), GridTexts(opened));
     EXPECT_GT(grid.RowCount(), 2);
 }

@@ -4,6 +4,7 @@
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"
 #include "analysis/ResultsFill.h"
+#include "commands/OpenOutcome.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -244,3 +246,66 @@ TEST(PlotData, ReadsOnTheProgramsNumberOfThreads) {
 }
 
 } // namespace
+
+// An open that fails part-way leaves the grid with the rows it wrote and, below them, the rows of the table
+// before; the plot holds exactly what the grid holds, row by row, and the failure is worded once for the
+// windows that name it.
+TEST(PlotData, AfterAnOpenThatFailsPartWayHoldsWhatTheGridHolds) {
+    const testfiles::TempDir folder("absinhib-plotdata");
+    const std::string earlier = folder / "earlier.txt";
+    testfiles::WriteFile(earlier, "400\t0.5\t1\r\n410\t0.8\t0.9\r\n420\t1.2\t1.5\r\n430\t0.3\t0.6\r\n");
+    struct Case {
+        const char* name;
+        const char* bytes;
+        std::int32_t failingRow;
+        std::vector<double> wavelength; // what the plot must hold
+    };
+    const Case cases[] = {
+        // The reading pass stops at row 2: no row is written, the earlier table's first three remain.
+        {"not a number", "405\t0.5\t1\r\n415\tx\t1\r\n425\t0.5\t1\r\n", 2, {400, 410, 420}},
+        // The fill stops at row 2 (0 / 0 in absd-sat): row 1 is new, row 2 new up to that column, row 3 the
+        // earlier table's.
+        {"zero divide", "405\t0.5\t1\r\n415\t0\t0\r\n425\t0.5\t1\r\n", 2, {405, 415, 420}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringGrid grid(21, 21);
+        SpectrumData spectrum;
+        spectrum.SpectrumFileName = earlier;
+        LoadSpectrumFile(spectrum, grid);
+        spectrum.SpectrumFileName = folder / "failing.txt";
+        testfiles::WriteFile(spectrum.SpectrumFileName, c.bytes);
+        std::int32_t failingRow = 0;
+        OpenOutcome outcome{OpenOutcome::State::Failed, spectrum.SpectrumFileName, {}, 0};
+        try {
+            LoadSpectrumFile(spectrum, grid, &failingRow);
+            ADD_FAILURE() << "the open did not fail";
+        } catch (...) {
+            outcome.failure = ErrorMeaning(std::current_exception());
+            outcome.failingRow = failingRow;
+        }
+        EXPECT_EQ(failingRow, c.failingRow);
+
+        PlotData data;
+        ReadPlotData(grid, data);
+        EXPECT_EQ(data.Wavelength, c.wavelength);
+        EXPECT_EQ(data.LeftOut, 0);
+        // Every plotted value is its grid cell's number, whichever file wrote the cell.
+        for (std::size_t i = 0; i < data.GridRow.size(); ++i) {
+            for (std::size_t k = 0; k < PlotData::ValueCount; ++k) {
+                const double cell = static_cast<double>(
+                    TextToNumber(grid.CellText(PlotData::ValueColumns[k], data.GridRow[i]), DecimalMark()));
+                EXPECT_NEAR(data.Values[k][i], cell, 1e-13 * std::abs(cell))
+                    << "row " << i << " values " << k;
+            }
+        }
+        // The last row is the earlier table's.
+        EXPECT_DOUBLE_EQ(data.Values[0].back(), 1.2);
+
+        EXPECT_EQ(IncompleteOpenText(outcome),
+                  "the last open of failing.txt did not complete at row 2: " + outcome.failure);
+    }
+    EXPECT_EQ(IncompleteOpenText({OpenOutcome::State::Complete, "/data/a.txt", {}, 0}), "");
+    EXPECT_EQ(IncompleteOpenText({OpenOutcome::State::Failed, "/data/a.txt", "file not found", 0}),
+              "the last open of a.txt did not complete: file not found");
+}
