@@ -3,7 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "app/QtFileDialogs.h"
-#include "commands/ImportFields.h"
+#include "import/ImportFields.h"
 #include "commands/PlotReduction.h"
 #include "import/InstrumentText.h"
 #include "import/SpectrumImport.h"

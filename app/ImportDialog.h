@@ -2,7 +2,7 @@
 #pragma once
 
 #include "commands/ImportCommand.h"
-#include "commands/ImportFields.h"
+#include "import/ImportFields.h"
 #include "commands/ImportSession.h"
 #include "import/ImportedSpectrum.h"
 

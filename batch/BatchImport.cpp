@@ -6,10 +6,10 @@
 #include "analysis/OrderedChunks.h"
 #include "batch/BatchInputs.h"
 #include "batch/ErrorText.h"
-#include "commands/ImportFields.h"
 #include "files/FileIdentity.h"
 #include "files/SafeFileWriter.h"
 #include "import/ImportError.h"
+#include "import/ImportFields.h"
 #include "import/InstrumentText.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"
@@ -246,39 +246,25 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
     const std::string* current = &beforeName;
     bool outputOpened = false;
     try {
-        std::string beforeBytes;
-        ImportedSpectrum before;
-        ImportedSpectrum after;
-        std::exception_ptr afterError;
+        // One input holds both spectra: unless the options choose it, the one at saturation is the next.
+        std::function<ImportOptions(const ImportedSpectrum&)> afterFromBefore;
         if (single) {
-            beforeBytes = InputBytes(beforeName);
-            before = ReadInstrumentSpectrum(beforeBytes, beforeName, plan.before);
-        } else {
-            // Two files are read at once, each on its own thread; a fault of the before file is told first,
-            // as when they were read one after the other.
-            std::exception_ptr beforeError;
-            RunInAnyOrder(2, ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
-                try {
-                    if (i == 0) {
-                        before = ReadInstrumentSpectrum(InputBytes(beforeName), beforeName, plan.before);
-                    } else {
-                        after = ReadInstrumentSpectrum(InputBytes(afterName), afterName, plan.after);
-                    }
-                } catch (...) {
-                    (i == 0 ? beforeError : afterError) = std::current_exception();
+            afterFromBefore = [&](const ImportedSpectrum& read) {
+                ImportOptions options = plan.after;
+                if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet()) {
+                    options.spectrum = {FollowingSpectrum(read, beforeName), {}};
                 }
-            });
-            if (beforeError) {
-                std::rethrow_exception(beforeError);
-            }
+                return options;
+            };
         }
+        SpectrumPair pair =
+            ReadSpectrumPair(beforeName, plan.before, afterName, plan.after, InputBytes, afterFromBefore);
+        ImportedSpectrum& before = pair.before;
+        ImportedSpectrum& after = pair.after;
         if (single) {
-            ImportOptions afterOptions = plan.after;
-            if (!afterOptions.spectrum.IsSet() && !afterOptions.xColumn.IsSet() &&
-                !afterOptions.yColumn.IsSet()) {
-                afterOptions.spectrum = {FollowingSpectrum(before, beforeName), {}};
+            if (pair.afterError) {
+                std::rethrow_exception(pair.afterError);
             }
-            after = ReadInstrumentSpectrum(beforeBytes, beforeName, afterOptions);
             // One file read twice must give two different spectra, or the table would be all zeros.
             CheckNotTheSameSpectrum(
                 before, after, beforeName,
@@ -290,8 +276,8 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
         } else {
             WriteNotes(errors, beforeName, before.notes);
             current = &afterName;
-            if (afterError) {
-                std::rethrow_exception(afterError);
+            if (pair.afterError) {
+                std::rethrow_exception(pair.afterError);
             }
             // One file named twice, however it is spelled, is one file read twice.
             if (afterName == beforeName ||

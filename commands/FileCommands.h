@@ -43,8 +43,6 @@ class FileCommands {
     // `fileName` (a full path) without being shown. The open dialog proposes the name next time, and the
     // folder steps, the read and the errors are the open command's own.
     void OpenNamedFile(const std::string& fileName);
-    // The former name of OpenNamedFile, until the import command calls it by its new one.
-    void OpenDroppedFile(const std::string& fileName) { OpenNamedFile(fileName); }
 
     // File > Save: choose a file, record its folder in "dirinf", write the whole grid.
     void SaveTable();

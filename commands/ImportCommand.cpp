@@ -17,18 +17,12 @@ bool OneFile(const ImportSettings& settings) {
 }
 
 CombinedSpectrum CombineSpectrumFiles(const ImportSettings& settings) {
-    const std::string beforeBytes = ReadFileBytes(settings.before.path);
-    const ImportedSpectrum before =
-        ReadInstrumentSpectrum(beforeBytes, settings.before.path, settings.before.options);
-    // One file that holds both spectra is read from disk once.
-    const bool oneFile = OneFile(settings);
-    std::string afterBytes;
-    if (!oneFile) {
-        afterBytes = ReadFileBytes(settings.after.path);
+    const SpectrumPair pair = ReadSpectrumPair(settings.before.path, settings.before.options,
+                                               settings.after.path, settings.after.options, ReadFileBytes);
+    if (pair.afterError) {
+        std::rethrow_exception(pair.afterError);
     }
-    const ImportedSpectrum after = ReadInstrumentSpectrum(oneFile ? beforeBytes : afterBytes,
-                                                          settings.after.path, settings.after.options);
-    return CombineImportedSpectra(settings, before, after);
+    return CombineImportedSpectra(settings, pair.before, pair.after);
 }
 
 CombinedSpectrum CombineImportedSpectra(const ImportSettings& settings, const ImportedSpectrum& before,
@@ -102,6 +96,6 @@ std::optional<CombinedSpectrum> ImportCommand::Run(const ImportSettings& setting
     SafeFileWriter writer(saveDialog.FileName);
     writer.Write(SpectrumFileText(combined.rows));
     writer.Close();
-    files.OpenDroppedFile(saveDialog.FileName);
+    files.OpenNamedFile(saveDialog.FileName);
     return combined;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "files/FilePath.h"
 
 #include <cstdint>
 #include <exception>
@@ -31,11 +30,4 @@ std::string ErrorMeaning(const std::exception_ptr& error);
 //   Failed, "/data/b.txt", "zero divide", row 3
 //     -> "the last open of b.txt did not complete at row 3: zero divide"
 //   Failed, "b.txt", "file not found", row 0 -> "the last open of b.txt did not complete: file not found"
-inline std::string IncompleteOpenText(const OpenOutcome& outcome) {
-    if (outcome.state != OpenOutcome::State::Failed) {
-        return {};
-    }
-    return "the last open of " + std::string(SplitPath(outcome.fileName).name) + " did not complete" +
-           (outcome.failingRow > 0 ? " at row " + std::to_string(outcome.failingRow) : "") + ": " +
-           outcome.failure;
-}
+std::string IncompleteOpenText(const OpenOutcome& outcome);

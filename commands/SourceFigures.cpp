@@ -58,9 +58,7 @@ void SourceFigures::Recompute(const SpectrumData& table, const OpenOutcome& last
             problem = "open a spectrum first";
             return;
         case OpenOutcome::State::Failed:
-            problem = "the last open of " + FileNameOf(lastOpen.fileName) + " did not complete" +
-                      (lastOpen.failingRow > 0 ? " at row " + std::to_string(lastOpen.failingRow) : "") +
-                      ": " + lastOpen.failure;
+            problem = IncompleteOpenText(lastOpen);
             return;
         case OpenOutcome::State::Complete:
             break;

@@ -2,7 +2,10 @@
 #include "import/SpectrumImport.h"
 
 #include "analysis/Errors.h"
+#include "analysis/FloatEnv.h"
 #include "analysis/LargePages.h"
+#include "analysis/OrderedChunks.h"
+#include "files/FileIdentity.h"
 #include "import/DelimitedReader.h"
 #include "import/ImportError.h"
 #include "import/InstrumentAsciiReader.h"
@@ -196,6 +199,41 @@ std::string ReadFileBytes(const std::string& path) {
         ThrowIoError(errno, path);
     }
     return ReadDescriptorBytes(file.Get(), path);
+}
+
+SpectrumPair ReadSpectrumPair(const std::string& beforePath, const ImportOptions& beforeOptions,
+                              const std::string& afterPath, const ImportOptions& afterOptions,
+                              const std::function<std::string(const std::string&)>& readBytes,
+                              const std::function<ImportOptions(const ImportedSpectrum&)>& afterFromBefore) {
+    SpectrumPair pair;
+    if (afterPath == beforePath ||
+        (beforePath != "-" && afterPath != "-" && SameFile(beforePath, afterPath))) {
+        const std::string bytes = readBytes(beforePath);
+        pair.before = ReadInstrumentSpectrum(bytes, beforePath, beforeOptions);
+        try {
+            pair.after = ReadInstrumentSpectrum(
+                bytes, afterPath, afterFromBefore ? afterFromBefore(pair.before) : afterOptions);
+        } catch (...) {
+            pair.afterError = std::current_exception();
+        }
+        return pair;
+    }
+    std::exception_ptr beforeError;
+    RunInAnyOrder(2, ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
+        try {
+            if (i == 0) {
+                pair.before = ReadInstrumentSpectrum(readBytes(beforePath), beforePath, beforeOptions);
+            } else {
+                pair.after = ReadInstrumentSpectrum(readBytes(afterPath), afterPath, afterOptions);
+            }
+        } catch (...) {
+            (i == 0 ? beforeError : pair.afterError) = std::current_exception();
+        }
+    });
+    if (beforeError) {
+        std::rethrow_exception(beforeError);
+    }
+    return pair;
 }
 
 std::string ReadDescriptorBytes(int fd, const std::string& name) {

@@ -6,6 +6,8 @@
 #include "import/ImportedSpectrum.h"
 #include "import/RawSpectrum.h"
 
+#include <exception>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -98,6 +100,29 @@ std::size_t NextSpectrumNumber(const ImportedSpectrum& read);
 // The same for the file at `path`, named in errors as the path is given. Throws IoError when the file
 // cannot be read.
 ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const ImportOptions& options);
+
+// The two spectra of an import as read from their files.
+struct SpectrumPair {
+    ImportedSpectrum before;
+    ImportedSpectrum after;
+    // A fault of the at-saturation file, kept rather than thrown so that what the before file says can be
+    // told first; null when it was read.
+    std::exception_ptr afterError;
+};
+
+// Reads the spectrum before irradiation from `beforePath` and the one at saturation from `afterPath`, each
+// with its options; `readBytes` gives the bytes of a name (ReadFileBytes, or standard input for "-"). Names
+// that lead to one file (the same text, or SameFile) are read once, the before spectrum first, and
+// `afterFromBefore`, when given, chooses the at-saturation options from what was read before (the next
+// spectrum of the file, say). Two files are read at once, on two threads. Throws what reading the before
+// file throws; a fault of the after file is kept in afterError.
+//   ("a.csv", {}, "b.csv", {}) -> before of a.csv, after of b.csv
+//   ("s.csv", {}, "./s.csv", {.spectrum = {2, {}}}) -> s.csv read once: spectra 1 and 2
+SpectrumPair
+ReadSpectrumPair(const std::string& beforePath, const ImportOptions& beforeOptions,
+                 const std::string& afterPath, const ImportOptions& afterOptions,
+                 const std::function<std::string(const std::string&)>& readBytes,
+                 const std::function<ImportOptions(const ImportedSpectrum&)>& afterFromBefore = {});
 
 // The bytes of the file at `path`. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
 // when it does not fit in memory.
