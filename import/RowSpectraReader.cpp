@@ -126,11 +126,8 @@ bool NamesWavelengths(const std::vector<std::string>& words) {
                 return true;
             }
         }
-        bool unit = false;
-        for (const std::string_view name : {"nm", "um", "\xC2\xB5m", "\xCE\xBCm", "cm", "1"}) {
-            unit = unit || word == name;
-        }
-        onlyUnits = onlyUnits && unit;
+        // "1/cm" and "cm-1" come apart into "1" and "cm".
+        onlyUnits = onlyUnits && (IsXUnitWord(word) || word == "cm" || word == "1");
     }
     return onlyUnits;
 }
