@@ -16,9 +16,12 @@
 #include <thread>
 #include <vector>
 
-// The chunk runner: every parallel step of the program (the open's check of its rows, the full-table export,
-// the copy of a selection, the plot data, the batch command's inputs) runs its work in numbered chunks
-// through RunInOrder or RunInAnyOrder, on ChunkThreads() threads started by WorkerThreads.
+// The chunk runner: every parallel step of the program runs its work in numbered chunks through RunInOrder or
+// RunInAnyOrder (or RunRowChunksInOrder over them), on ChunkThreads() threads started by WorkerThreads. The
+// steps: the check of the result rows (FillResultRows, for the open and the batch command), the full-table
+// export, the copy of a selection to the clipboard, the plot data, the source-weighted figures, the combining
+// of an imported before and after spectrum onto one grid, the writer of the program's spectrum file, the
+// batch command's inputs, and its import's reading of the before and after files side by side.
 
 // How many threads a parallel step runs on: every core, at most four, unless SetChunkThreads chose another
 // number. The batch command chooses it from -j before any of its inputs starts. A step reads it once, on the

@@ -3,6 +3,7 @@
 
 #include "analysis/OrderedChunks.h"
 #include "app/CommandRunner.h"
+#include "export/TabSeparatedRow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -60,6 +61,8 @@ std::string SelectedLines(const StringGrid& grid, const Rectangle& box, std::spa
                           bool withRowHeaders, int first, int end) {
     const std::size_t width = static_cast<std::size_t>(box.right - box.left) + 1;
     std::vector<std::string_view> cells(static_cast<std::size_t>(grid.ColCount()));
+    std::vector<std::string_view> line; // the cells the copy takes, an empty one for each unselected
+    line.reserve(width + 1);
     std::vector<const Rectangle*> covering;
     std::vector<char> selected(ranges.empty() ? 0 : width);
     std::size_t nextRange = 0;
@@ -78,19 +81,16 @@ std::string SelectedLines(const StringGrid& grid, const Rectangle& box, std::spa
         }
         // Model row r and column c are grid row r + 1 and column c + 1.
         grid.RowTexts(row + 1, cells);
+        line.clear();
         if (withRowHeaders) {
-            lines += cells[0];
-            lines += '\t';
+            line.push_back(cells[0]);
         }
         for (std::size_t column = 0; column < width; ++column) {
-            if (column > 0) {
-                lines += '\t';
-            }
-            if (ranges.empty() || selected[column] != 0) {
-                lines += cells[static_cast<std::size_t>(box.left) + 1 + column];
-            }
+            line.push_back(ranges.empty() || selected[column] != 0
+                               ? cells[static_cast<std::size_t>(box.left) + 1 + column]
+                               : std::string_view{});
         }
-        lines += '\n';
+        AppendTabSeparatedRow(lines, line, "\n");
     }
     return lines;
 }
@@ -161,15 +161,13 @@ QByteArray StringGridModel::SelectionText(const QItemSelection& selection, CopyL
     QByteArray text;
     if (withHeaders) {
         // The fixed row: the corner, then the header of each column of the rectangle.
-        const auto append = [&](std::string_view cell) {
-            text.append(cell.data(), static_cast<qsizetype>(cell.size()));
-        };
-        append(grid.CellText(0, 0));
+        std::vector<std::string_view> headers{grid.CellText(0, 0)};
         for (int column = box.left; column <= box.right; ++column) {
-            text.append('\t');
-            append(grid.CellText(column + 1, 0));
+            headers.push_back(grid.CellText(column + 1, 0));
         }
-        text.append('\n');
+        std::string line;
+        AppendTabSeparatedRow(line, headers, "\n");
+        text.append(line.data(), static_cast<qsizetype>(line.size()));
     }
 
     // The texts of results rows are made as they are read: chunks of rows are made into lines on the idle

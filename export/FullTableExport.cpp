@@ -3,6 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/OrderedChunks.h"
+#include "export/TabSeparatedRow.h"
 #include "files/SafeFileWriter.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ void WriteFullTable(const StringGrid& grid, SafeFileWriter& file) {
             }
             for (std::int32_t row = first; row < stop; ++row) {
                 grid.RowTexts(row, cells);
-                SafeFileWriter::AppendLine(lines, cells);
+                AppendTabSeparatedRow(lines, cells, FileLineEnd);
             }
             return lines;
         },

@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
+#include "export/TabSeparatedRow.h"
 #include "files/SafeFileWriter.h"
 
 #include <algorithm>
@@ -122,12 +123,12 @@ std::vector<std::int32_t> ResampledRows(const StringGrid& grid, const ResampleSe
 
 void WriteResampledTable(const StringGrid& grid, SafeFileWriter& file, const ResampleSettings& settings) {
     const std::vector<std::int32_t> rows = ResampledRows(grid, settings);
-    file.WriteLine(HeaderTitles);
+    WriteTabSeparatedRow(file, HeaderTitles, FileLineEnd);
     std::string_view cells[std::size(WrittenColumns)];
     for (const std::int32_t row : rows) {
         for (std::size_t i = 0; i < std::size(WrittenColumns); ++i) {
             cells[i] = grid.CellText(WrittenColumns[i], row);
         }
-        file.WriteLine(cells);
+        WriteTabSeparatedRow(file, cells, FileLineEnd);
     }
 }

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <sys/types.h>
 
-// Writes one text file of the program: the two exports and the two folder records. Texts go out byte for
-// byte; WriteField ends a field with one TAB, EndLine ends the line's last field with CR LF.
+// Writes every file the program makes: the two exports, the two folder records, the spectrum files of the
+// import, the plot images and the source-weighted figures, or writes to standard output for the batch
+// command. Texts go out byte for byte; WriteField ends a field with one TAB, EndLine ends the line's last
+// field with CR LF.
 //
 // A save never destroys the user's existing file half-way. The bytes go to a fresh temporary file in the
 // target's folder (created exclusively, mode 0666 less the umask), which Close() flushes to disk and
@@ -112,7 +114,10 @@ class SafeFileWriter {
     [[noreturn]] void Fail(int err);
     void Discard() noexcept;
 
-    std::string path; // the target as the caller named it, for error codes
+    // The target with the symbolic links of its last component followed (the file actually replaced, which
+    // need not exist yet), or the name given with a descriptor; errors name it, but for a failure to follow
+    // the links, which names the path as the caller gave it.
+    std::string path;
     std::string
         tempName; // name of the temporary file inside the folder, empty when writing a device directly
     std::string targetName; // last component of the (link-resolved) target

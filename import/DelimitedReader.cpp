@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/DelimitedReader.h"
 
+#include "import/ChoiceByName.h"
 #include "import/DelimitedFields.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
@@ -467,26 +468,22 @@ std::size_t ColumnIndex(const Choice& choice, const std::vector<std::string>& na
                           "the file names no columns, so there is no column " + Quoted(choice.name) +
                               ": choose it by number");
     }
-    std::size_t found = names.size();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == choice.name) {
-            if (found != names.size()) {
-                throw ImportError(fileName, 0,
-                                  "more than one column is named " + Quoted(choice.name) +
-                                      ": choose it by number");
-            }
-            found = i;
-        }
-    }
-    if (found == names.size()) {
-        std::string list;
-        for (const std::string& name : names) {
-            list += (list.empty() ? "" : ", ") + Quoted(name);
-        }
-        throw ImportError(fileName, 0,
-                          "no column is named " + Quoted(choice.name) + " (the columns: " + list + ")");
-    }
-    return found;
+    // Chosen by name from here on, so there is no number beyond the columns to refuse; the names may be
+    // fewer than the columns.
+    const std::vector<std::string_view> named(names.begin(), names.end());
+    const ChoiceRefusals refusals{
+        .beyond = {},
+        .none =
+            [&] {
+                return "no column is named " + Quoted(choice.name) + " (the columns: " + QuotedNames(named) +
+                       ")";
+            },
+        .several =
+            [&](const std::vector<std::size_t>&) {
+                return "more than one column is named " + Quoted(choice.name) + ": choose it by number";
+            },
+    };
+    return ChosenEntry(choice, named, refusals, fileName);
 }
 
 // How a message names spectrum `index` (from 0) of the file: "pair 2" or "column 3".
@@ -498,45 +495,44 @@ std::string SpectrumName(const FileLayout& file, std::size_t index) {
 // The spectrum `choice` names, from 0.
 std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::string_view fileName) {
     const std::size_t count = file.spectra.size();
-    if (choice.name.empty()) {
-        if (choice.number <= count) {
-            return choice.number - 1;
-        }
-        if (file.pairs || count == 0) {
-            throw ImportError(fileName, 0,
-                              "there is no pair of columns " + std::to_string(2 * choice.number - 1) +
-                                  " and " + std::to_string(2 * choice.number) + ": the data have " +
-                                  std::to_string(file.run.fields) + " columns");
-        }
-        throw ImportError(fileName, 0,
-                          "there is no spectrum " + std::to_string(choice.number) + ": the file holds " +
-                              CountText(count, "spectrum", "spectra"));
-    }
-    std::vector<std::size_t> found;
-    std::string titles;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (file.spectra[i].title == choice.name) {
-            found.push_back(i);
-        }
-        if (!file.spectra[i].title.empty()) {
-            titles += (titles.empty() ? "" : ", ") + Quoted(file.spectra[i].title);
+    std::vector<std::string_view> titles;
+    titles.reserve(count);
+    std::vector<std::string_view> given; // the titles that are not empty, for the message
+    for (const ColumnSpectrum& spectrum : file.spectra) {
+        titles.push_back(spectrum.title);
+        if (!spectrum.title.empty()) {
+            given.push_back(spectrum.title);
         }
     }
-    if (found.size() == 1) {
-        return found[0];
-    }
-    if (found.empty()) {
-        throw ImportError(fileName, 0,
-                          "no title " + Quoted(choice.name) + " above the data" +
-                              (count >= 2 && !titles.empty() ? " (the titles: " + titles + ")" : ""));
-    }
-    std::string list = file.pairs ? "pairs " : "columns ";
-    for (const std::size_t i : found) {
-        list += (i == found[0] ? "" : ", ") + std::to_string(file.pairs ? i + 1 : file.spectra[i].y + 1);
-    }
-    throw ImportError(fileName, 0,
-                      std::to_string(found.size()) + " spectra are titled " + Quoted(choice.name) + " (" +
-                          list + "): choose one by number");
+    const ChoiceRefusals refusals{
+        .beyond =
+            [&] {
+                if (file.pairs || count == 0) {
+                    return "there is no pair of columns " + std::to_string(2 * choice.number - 1) + " and " +
+                           std::to_string(2 * choice.number) + ": the data have " +
+                           std::to_string(file.run.fields) + " columns";
+                }
+                return "there is no spectrum " + std::to_string(choice.number) + ": the file holds " +
+                       CountText(count, "spectrum", "spectra");
+            },
+        .none =
+            [&] {
+                return "no title " + Quoted(choice.name) + " above the data" +
+                       (count >= 2 && !given.empty() ? " (the titles: " + QuotedNames(given) + ")" : "");
+            },
+        .several =
+            [&](const std::vector<std::size_t>& matches) {
+                // Pairs by their number, y columns under one x by their column.
+                std::string list = file.pairs ? "pairs " : "columns ";
+                for (const std::size_t i : matches) {
+                    list += (i == matches.front() ? "" : ", ") +
+                            std::to_string(file.pairs ? i + 1 : file.spectra[i].y + 1);
+                }
+                return std::to_string(matches.size()) + " spectra are titled " + Quoted(choice.name) + " (" +
+                       list + "): choose one by number";
+            },
+    };
+    return ChosenEntry(choice, titles, refusals, fileName);
 }
 
 // The x and y columns of one spectrum to read, from 0, and its number in the layout (from 1; 0 for columns

@@ -156,3 +156,12 @@ std::string WithoutBlanks(std::string_view text) {
 std::string CountText(std::size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
+
+std::string AndList(const std::vector<std::string>& items) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == items.size() ? " and " : ", ";
+        list += items[i];
+    }
+    return list;
+}

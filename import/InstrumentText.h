@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text of an instrument file as both readers see it: lines, blanks and numbers written by other
 // programs.
@@ -89,3 +90,7 @@ std::string WithoutBlanks(std::string_view text);
 // A count for a message with the word that goes with it: `one` for 1, `many` for every other count, 0
 // included.   (1, "point", "points") -> "1 point"   (0, "line", "lines") -> "0 lines"
 std::string CountText(std::size_t n, std::string_view one, std::string_view many);
+
+// Items for a message, the last two joined by "and".   {"1"} -> "1"   {"1", "3"} -> "1 and 3"
+//   {"1", "3", "4"} -> "1, 3 and 4"
+std::string AndList(const std::vector<std::string>& items);

@@ -3,6 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "import/ChoiceByName.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/JcampTables.h"
@@ -306,16 +307,6 @@ StatedPoints StatedPointsOf(const Block& block, std::size_t most) {
     return {count, block.nPoints.Text(), most};
 }
 
-// "a", "a and b", "a, b and c".
-std::string AndList(const std::vector<std::string>& items) {
-    std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        list += i == 0 ? "" : i + 1 == items.size() ? " and " : ", ";
-        list += items[i];
-    }
-    return list;
-}
-
 std::string FormList(const XyDataTable& table) {
     std::vector<std::string> forms;
     for (const auto& [seen, name] :
@@ -403,34 +394,21 @@ std::size_t ChosenBlock(const BlockList& list, const Choice& choice, std::string
     if (!choice.IsSet()) {
         return FirstSpectrum(list, fileName);
     }
-    if (choice.name.empty()) {
-        if (choice.number > count) {
-            throw ImportError(fileName, 0,
-                              "there is no block " + std::to_string(choice.number) + ": the file holds " +
-                                  std::to_string(count));
-        }
-        return choice.number - 1;
-    }
-    std::vector<std::size_t> matches;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (list.titles[i] == choice.name) {
-            matches.push_back(i);
-        }
-    }
-    if (matches.empty()) {
-        throw ImportError(fileName, 0, "no block is titled " + Quoted(choice.name));
-    }
-    if (matches.size() > 1) {
-        std::vector<std::string> numbers;
-        numbers.reserve(matches.size());
-        for (const std::size_t i : matches) {
-            numbers.push_back(std::to_string(i + 1));
-        }
-        throw ImportError(fileName, 0,
-                          "more than one block is titled " + Quoted(choice.name) + " (blocks " +
-                              AndList(numbers) + "): choose it by number");
-    }
-    return matches.front();
+    const std::vector<std::string_view> titles(list.titles.begin(), list.titles.end());
+    const ChoiceRefusals refusals{
+        .beyond =
+            [&] {
+                return "there is no block " + std::to_string(choice.number) + ": the file holds " +
+                       std::to_string(count);
+            },
+        .none = [&] { return "no block is titled " + Quoted(choice.name); },
+        .several =
+            [&](const std::vector<std::size_t>& matches) {
+                return "more than one block is titled " + Quoted(choice.name) + " (blocks " +
+                       EntryNumbers(matches) + "): choose it by number";
+            },
+    };
+    return ChosenEntry(choice, titles, refusals, fileName);
 }
 
 // The pairs of an (XY..XY) table with the block's factors and the checks of what it states about them.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/RowSpectraReader.h"
 
+#include "import/ChoiceByName.h"
 #include "import/DelimitedFields.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
@@ -125,11 +126,8 @@ bool NamesWavelengths(const std::vector<std::string>& words) {
                 return true;
             }
         }
-        bool unit = false;
-        for (const std::string_view name : {"nm", "um", "\xC2\xB5m", "\xCE\xBCm", "cm", "1"}) {
-            unit = unit || word == name;
-        }
-        onlyUnits = onlyUnits && unit;
+        // "1/cm" and "cm-1" come apart into "1" and "cm".
+        onlyUnits = onlyUnits && (IsXUnitWord(word) || word == "cm" || word == "1");
     }
     return onlyUnits;
 }
@@ -564,48 +562,33 @@ RowsHeader HeaderToRead(std::string_view text, std::string_view fileName, const 
     return std::move(found->header);
 }
 
-std::string RowList(const std::vector<std::size_t>& rows) {
-    std::string list;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i] + 1);
-    }
-    return list;
-}
-
 // The index of the row `choice` names.
 std::size_t ChosenRow(const Choice& choice, const std::vector<RowRecord>& rows, std::string_view fileName) {
-    if (choice.name.empty()) {
-        if (choice.number > rows.size()) {
-            throw ImportError(fileName, 0,
-                              "there is no row " + std::to_string(choice.number) + ": the file holds " +
-                                  CountText(rows.size(), "row", "rows") + " of spectra");
-        }
-        return choice.number == 0 ? 0 : choice.number - 1;
+    std::vector<std::string_view> labels;
+    labels.reserve(rows.size());
+    for (const RowRecord& row : rows) {
+        labels.push_back(row.label);
     }
-    std::vector<std::size_t> matches;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].label == choice.name) {
-            matches.push_back(i);
-        }
-    }
-    if (matches.size() > 1) {
-        throw ImportError(fileName, 0,
-                          "more than one row is labelled " + Quoted(choice.name) + " (rows " +
-                              RowList(matches) + "): choose it by number");
-    }
-    if (matches.empty()) {
-        constexpr std::size_t listed = 10;
-        std::string list;
-        for (std::size_t i = 0; i < rows.size() && i < listed; ++i) {
-            list += (i == 0 ? "" : ", ") + Quoted(rows[i].label);
-        }
-        if (rows.size() > listed) {
-            list += " and " + std::to_string(rows.size() - listed) + " more";
-        }
-        throw ImportError(fileName, 0,
-                          "no row is labelled " + Quoted(choice.name) + " (the rows: " + list + ")");
-    }
-    return matches.front();
+    // A file may hold thousands of rows: the message lists the first few labels.
+    constexpr std::size_t listed = 10;
+    const ChoiceRefusals refusals{
+        .beyond =
+            [&] {
+                return "there is no row " + std::to_string(choice.number) + ": the file holds " +
+                       CountText(rows.size(), "row", "rows") + " of spectra";
+            },
+        .none =
+            [&] {
+                return "no row is labelled " + Quoted(choice.name) +
+                       " (the rows: " + QuotedNames(labels, listed) + ")";
+            },
+        .several =
+            [&](const std::vector<std::size_t>& matches) {
+                return "more than one row is labelled " + Quoted(choice.name) + " (rows " +
+                       EntryNumbers(matches) + "): choose it by number";
+            },
+    };
+    return ChosenEntry(choice, labels, refusals, fileName);
 }
 
 } // namespace

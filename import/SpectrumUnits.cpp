@@ -432,6 +432,15 @@ std::optional<Unit> Find(const UnitWord<Unit> (&table)[N], std::string_view word
 
 } // namespace
 
+bool IsXUnitWord(std::string_view word) {
+    for (const Spelling& spelling : Spellings) {
+        if (spelling.says < Says::OtherX && spelling.text == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<XUnit> XUnitFromName(std::string_view name) {
     return Find(XNames, name);
 }

@@ -61,6 +61,12 @@ StatedUnit<YUnit> YUnitFromLabel(std::string_view text);
 StatedUnit<XUnit> XUnitFromHeader(std::string_view header);
 StatedUnit<YUnit> YUnitFromHeader(std::string_view header);
 
+// Whether a word, in lower case, is a spelling of a unit of wavelength or wavenumber the program reads, as
+// the labels and column titles are read. Never throws.
+//   "nm" -> true   "\xC2\xB5m" -> true   "nanometres" -> true   "wavenumbers" -> true   "hz" -> false
+//   "nm)" -> false   "abs" -> false
+bool IsXUnitWord(std::string_view word);
+
 // Whether a light source's y values count photons or carry power.
 enum class SourceQuantity {
     PhotonFlux, // relative spectral photon flux (photons per nm, or per 1/cm)

@@ -338,6 +338,17 @@ TEST(SpectrumUnits, UserNames) {
     EXPECT_FALSE(YUnitFromName("abs"));
 }
 
+TEST(SpectrumUnits, XUnitWords) {
+    // Every way of writing the wavelength units, and nothing of the other axis or of units not read.
+    for (const std::string_view word :
+         {"nm", "um", "\xC2\xB5m", "\xCE\xBCm", "nanometres", "microns", "wavenumbers"}) {
+        EXPECT_TRUE(IsXUnitWord(word)) << word;
+    }
+    for (const std::string_view word : {"NM", "nm)", "hz", "ppm", "abs", "cm", "wavelength", ""}) {
+        EXPECT_FALSE(IsXUnitWord(word)) << word;
+    }
+}
+
 TEST(SpectrumUnits, SourceQuantity) {
     const std::optional<SourceQuantity> photons = SourceQuantity::PhotonFlux;
     const std::optional<SourceQuantity> power = SourceQuantity::Power;

@@ -5,7 +5,7 @@
 # that pass their validators, the licence and release records (copyright file, changelog, metainfo) in step
 # with the package, manual pages that man reads without a warning, a menu start in the home folder, an
 # absinhib-batch that runs from the unpacked package and writes the same table as the build tree's, and a
-# lintian run with no error and no warning.
+# lintian run with no error, no warning and no hardening tag.
 #   package_test.sh BUILD_DIR CPACK BUILT_ABSINHIB_BATCH
 set -euo pipefail
 
@@ -200,8 +200,13 @@ cmp "$work/built-weighted.tsv" "$work/packaged-weighted.tsv" ||
     fail "the packaged absinhib-batch writes weighted figures other than the build tree's"
 
 echo "== lintian"
-# Informational tags are shown, not failed on. Settings of the user running the test are left out.
-lintian --no-user-dirs --ignore-lintian-env --fail-on error,warning --display-info "$deb" ||
-    fail "lintian reports errors or warnings (above)"
+# Informational tags are shown, not failed on, but for the hardening ones: the executables are built with
+# the hardening flags of Debian's own packages, and a tag means that a build lost them. Settings of the user
+# running the test are left out.
+lintian --no-user-dirs --ignore-lintian-env --fail-on error,warning --display-info "$deb" |
+    tee "$work/lintian.log" || fail "lintian reports errors or warnings (above)"
+if grep -q ': hardening-' "$work/lintian.log"; then
+    fail "the executables lack hardening (the hardening tags above)"
+fi
 
 echo "package test passed"
