@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -70,20 +69,6 @@ class SafeFileWriter {
         Put('\n');
     }
 
-    // One whole line: the fields separated by TABs, then CR LF. No field at all gives an empty line.
-    void WriteLine(std::span<const std::string_view> fields) { PutLine(*this, fields); }
-
-    // The bytes that WriteLine writes for `fields`, appended to `text`: for lines made on other threads
-    // and written later with Write.
-    static void AppendLine(std::string& text, std::span<const std::string_view> fields) {
-        struct Appender {
-            std::string& text;
-            void Write(std::string_view bytes) { text.append(bytes); }
-            void Put(char c) { text.push_back(c); }
-        } appender{text};
-        PutLine(appender, fields);
-    }
-
     // Writes out the buffer, flushes the file to disk, closes it and moves it into place. Throws IoError;
     // after a failure the target is as it was before the writer was made.
     void Close();
@@ -91,18 +76,6 @@ class SafeFileWriter {
     static constexpr std::size_t BufferSize = std::size_t{1} << 20;
 
   private:
-    template <class Sink> static void PutLine(Sink& sink, std::span<const std::string_view> fields) {
-        if (!fields.empty()) {
-            for (const std::string_view field : fields.first(fields.size() - 1)) {
-                sink.Write(field);
-                sink.Put('\t');
-            }
-            sink.Write(fields.back());
-        }
-        sink.Put('\r');
-        sink.Put('\n');
-    }
-
     void Put(char c) {
         if (used == capacity) {
             Flush();
