@@ -802,60 +802,13 @@ int QuickText(Real magnitude, char* out) {
     return search.Write(out);
 }
 
-// Whether any extended number M could read back to `magnitude` (significand x 2^binary) when divided by
-// 10^t, as the reader divides its mantissa: false only when none can, so that no text m x 10^-t of any
-// length does, whatever mantissa M its digits give. The M that divide to the magnitude lie in an interval
-// about it x 10^t, whose numbers of each binary exponent s are the integers K x 2^s, K of 64 bits, that
-// MantissaBounds finds for the magnitude scaled by 2^-s; the interval meets the exponents next to that
-// of magnitude x 10^t (log2 of it, give or take one), which are all tried.
-bool ExactMantissaMayExist(std::uint64_t significand, int binary, int t) {
-    constexpr std::uint64_t Top = std::uint64_t{1} << 63;
-    // floor(t x log2(10)), as 217706 / 2^16 is log2(10) close enough for t up to 27.
-    const int log2 = binary + 63 + (t * 217706 >> 16);
-    for (int s = log2 - 64; s <= log2 - 61; ++s) {
-        const std::optional<MantissaRange> range = MantissaBounds(significand, binary - s, t);
-        if (range && std::max(range->least, Top) <= range->most) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// LongText's texts of 21 digits and more, kept out of its way: few values need them.
-[[gnu::noinline]] int TextOf21DigitsOrMore(TextSearch<ComputedSteps>& search, std::uint64_t significand,
-                                           int binary, int x, char* out) {
-    // The lengths worth trying, all found first: a value that none of them can reach is left to the whole
-    // search at once.
-    bool mayExist[MaxDigits + 1] = {};
-    bool any = false;
-    for (int p = 21; p <= MaxDigits; ++p) {
-        const int t = p - 1 - x;
-        if (t > 27) {
-            return 0;
-        }
-        mayExist[p] = ExactMantissaMayExist(significand, binary, t);
-        any = any || mayExist[p];
-    }
-    if (!any) {
-        return 0;
-    }
-    for (int p = 21; p <= MaxDigits; ++p) {
-        if (mayExist[p] && search.TryLength(p)) {
-            return search.Write(out);
-        }
-    }
-    return 0;
-}
-
 // The text the search finds for `magnitude` (significand x 2^binary, from 10^-7 up to 10^17, x the decimal
-// exponent of its first digit) when no text of 19 digits or fewer reads back to it exactly but a longer
-// one does; 0 when none does, or where only the search itself can tell. The 20-digit mantissas up to
+// exponent of its first digit) when no text of 19 digits or fewer reads back to it exactly but one of 20
+// digits does; 0 when none does, for the whole search to settle. The 20-digit mantissas up to
 // 18446744073709551609 are taken exactly, so the exact ones are a range (MantissaBounds), and the search
 // takes the correctly rounded digits when they are in it, else the least; beyond it the reader rounds
-// them, in order (TryOrderedLength). Longer texts are tried as the search tries them, but for the lengths
-// where no mantissa can read back exactly (ExactMantissaMayExist): the texts of those lengths only
-// matter when no text at all reads back exactly, which the search then settles.
-[[gnu::noinline]] int LongText(Real magnitude, std::uint64_t significand, int binary, int x, char* out) {
+// them, in order (TryOrderedLength).
+int LongText(Real magnitude, std::uint64_t significand, int binary, int x, char* out) {
     constexpr std::uint64_t Exact20 = 18446744073709551609ULL;
     const int t = 19 - x;
     if (t < 0 || t > 27) {
@@ -873,15 +826,11 @@ bool ExactMantissaMayExist(std::uint64_t significand, int binary, int t) {
     const auto digit = static_cast<unsigned>(digits.digits[19] - '0');
     if (low > (Exact20 - 2 - digit) / 10) {
         // Mantissas the reader rounds, which still read back in order.
-        return search.TryOrderedLength(20) ? search.Write(out)
-                                           : TextOf21DigitsOrMore(search, significand, binary, x, out);
+        return search.TryOrderedLength(20) ? search.Write(out) : 0;
     }
     const std::optional<MantissaRange> range = MantissaBounds(significand, binary, t);
-    if (!range || range->most > Exact20) {
+    if (!range || range->least > range->most || range->most > Exact20) {
         return 0;
-    }
-    if (range->least > range->most) {
-        return TextOf21DigitsOrMore(search, significand, binary, x, out);
     }
     const std::uint64_t nearest = low * 10 + digit + (digits.digits[20] >= '5' ? 1 : 0);
     return Layout(nearest >= range->least && nearest <= range->most ? nearest : range->least, -t, out);
@@ -932,13 +881,19 @@ int ShortExactText(Real magnitude, char* out) {
         }
     }
     int t = 18 - x;
-    // Most values read from a text end in many zeros here: they go eight and four at a time first.
-    for (const auto& [power, zeros] : {std::pair{std::uint64_t{100000000}, 8},
-                                       std::pair{std::uint64_t{10000}, 4}, std::pair{std::uint64_t{10}, 1}}) {
-        while (m % power == 0) {
-            m /= power;
-            t -= zeros;
-        }
+    // Most values read from a text end in many zeros here: they go eight and four at a time first, each
+    // divisor a constant, which the compiler turns into a multiplication.
+    while (m % 100000000 == 0) {
+        m /= 100000000;
+        t -= 8;
+    }
+    while (m % 10000 == 0) {
+        m /= 10000;
+        t -= 4;
+    }
+    while (m % 10 == 0) {
+        m /= 10;
+        --t;
     }
     if (t < 0) {
         return 0;
