@@ -152,7 +152,7 @@ ImportPlan ReadImportPlan(const BatchArguments& args) try {
         }
         if (option == "--grid") {
             const RegularGrid grid = GridFromField(text);
-            forBoth.push_back([&plan, grid] { plan.grid = grid; });
+            forBoth.emplace_back([&plan, grid] { plan.grid = grid; });
             continue;
         }
         const Sides sides = SidesOf(text);
@@ -186,7 +186,7 @@ ImportPlan ReadImportPlan(const BatchArguments& args) try {
             });
             if (withAfterColumn) {
                 const Choice afterY = ColumnFromField(ImportField::YColumn, parts[2]);
-                forBoth.push_back([&plan, afterY] { plan.after.yColumn = afterY; });
+                forBoth.emplace_back([&plan, afterY] { plan.after.yColumn = afterY; });
             }
         } else if (option == "--spectrum" || option == "--block") {
             const Choice spectrum = SpectrumFromField(sides.value, option);

@@ -176,9 +176,9 @@ char* WriteDigits64(std::uint64_t v, int width, char* end) {
     // Two digits a step, from a table of the hundred pairs.
     static constexpr auto Pairs = [] {
         std::array<char, 200> pairs{};
-        for (int i = 0; i < 100; ++i) {
-            pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-            pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        for (std::size_t i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
         }
         return pairs;
     }();
