@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/SeriesFigures.h"
+
+#include "analysis/NumberText.h"
+#include "analysis/ResultRow.h"
+#include "import/ImportError.h"
+#include "import/InstrumentText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The before spectrum's points inside [from, to], with its gaps.
+ImportedSpectrum Trimmed(const ImportedSpectrum& spectrum, Real from, Real to) {
+    ImportedSpectrum trimmed;
+    const auto first = std::lower_bound(spectrum.nm.begin(), spectrum.nm.end(), from);
+    const auto last = std::upper_bound(first, spectrum.nm.end(), to);
+    const auto begin = static_cast<std::size_t>(first - spectrum.nm.begin());
+    const auto end = static_cast<std::size_t>(last - spectrum.nm.begin());
+    trimmed.nm.assign(spectrum.nm.begin() + static_cast<std::ptrdiff_t>(begin),
+                      spectrum.nm.begin() + static_cast<std::ptrdiff_t>(end));
+    trimmed.absorbance.assign(spectrum.absorbance.begin() + static_cast<std::ptrdiff_t>(begin),
+                              spectrum.absorbance.begin() + static_cast<std::ptrdiff_t>(end));
+    trimmed.gaps = spectrum.gaps;
+    return trimmed;
+}
+
+WeightedFigures Weigh(const std::vector<CombinedRow>& rows, const SeriesLight& light) {
+    if (!light.source) {
+        return FiguresAtWavelength(rows, light.atNm);
+    }
+    std::vector<Real> nm(rows.size());
+    std::vector<Real> a0(rows.size());
+    std::vector<Real> at(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        nm[i] = rows[i].nm;
+        a0[i] = rows[i].absBefore;
+        at[i] = rows[i].absAfter;
+    }
+    return WeighBySource(nm, a0, at, *light.source);
+}
+
+SeriesLine LineOf(Real time, std::string timeText, const WeightedFigures& figures) {
+    SeriesLine line;
+    line.time = time;
+    line.timeText = std::move(timeText);
+    line.absorbedBefore = figures.absorbedBefore;
+    line.pigment = figures.pigmentAtSaturation;
+    line.solution = figures.solutionAtSaturation;
+    line.effect = figures.effect;
+    line.outsidePercent = figures.outsidePercent;
+    return line;
+}
+
+} // namespace
+
+WeightedFigures FiguresAtWavelength(const std::vector<CombinedRow>& rows, Real nm) {
+    if (rows.empty() || !(nm >= rows.front().nm && nm <= rows.back().nm)) {
+        throw WeightingError(
+            "the wavelength " + ValueText(nm) + " nm lies outside the table's range" +
+            (rows.empty() ? std::string()
+                          : ", " + ValueText(rows.front().nm) + " to " + ValueText(rows.back().nm) + " nm"));
+    }
+    const auto above = std::lower_bound(rows.begin(), rows.end(), nm,
+                                        [](const CombinedRow& row, Real x) { return row.nm < x; });
+    Real a0 = above->absBefore;
+    Real at = above->absAfter;
+    if (above->nm != nm) {
+        const CombinedRow& low = *(above - 1);
+        const Real fraction = (nm - low.nm) / (above->nm - low.nm);
+        a0 = low.absBefore + (above->absBefore - low.absBefore) * fraction;
+        at = low.absAfter + (above->absAfter - low.absAfter) * fraction;
+    }
+    const ResultRow::Shares shares = ResultRow::AbsorbedShares(a0, at);
+    WeightedFigures figures;
+    figures.fromNm = nm;
+    figures.toNm = nm;
+    figures.absorbedBefore = shares.absorbedBefore;
+    figures.pigmentAtSaturation = shares.pigmentAtSaturation;
+    figures.solutionAtSaturation = shares.solutionAtSaturation;
+    figures.effect = shares.absorbedBefore != 0 ? shares.pigmentAtSaturation / shares.absorbedBefore : 0;
+    return figures;
+}
+
+SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view beforeName,
+                           std::vector<TimedSpectrum> series, const std::optional<RegularGrid>& grid,
+                           const SeriesLight& light) {
+    if (series.empty()) {
+        throw ImportError(beforeName, 0, "the series holds no spectrum");
+    }
+    std::stable_sort(series.begin(), series.end(),
+                     [](const TimedSpectrum& a, const TimedSpectrum& b) { return a.time < b.time; });
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (!(series[i].time >= 0) || !std::isfinite(series[i].time)) {
+            throw ImportError(series[i].name, 0,
+                              "the time " + series[i].timeText + " is not a time from 0 up");
+        }
+        if (i > 0 && series[i].time == series[i - 1].time) {
+            throw ImportError(series[i].name, 0,
+                              "the time " + series[i].timeText + " is also the time of " +
+                                  series[i - 1].name);
+        }
+    }
+    SeriesResult result;
+    Real from = before.nm.empty() ? 0 : before.nm.front();
+    Real to = before.nm.empty() ? 0 : before.nm.back();
+    for (const TimedSpectrum& timed : series) {
+        if (timed.spectrum.nm.empty()) {
+            throw ImportError(timed.name, 0, "the spectrum holds no points");
+        }
+        from = std::max(from, timed.spectrum.nm.front());
+        to = std::min(to, timed.spectrum.nm.back());
+    }
+    if (before.nm.empty() || from > to) {
+        throw ImportError(beforeName, 0, "the before spectrum and the series share no wavelength range");
+    }
+    result.fromNm = from;
+    result.toNm = to;
+    const ImportedSpectrum shared = Trimmed(before, from, to);
+    if (shared.nm.empty()) {
+        throw ImportError(beforeName, 0,
+                          "the before spectrum has no point in the range the series shares, " +
+                              ValueText(from) + " to " + ValueText(to) + " nm");
+    }
+    const auto figuresOf = [&](const ImportedSpectrum& spectrum, std::string_view name) {
+        return Weigh(CombineSpectra(shared, spectrum, grid, beforeName, name).rows, light);
+    };
+    if (series.front().time != 0) {
+        SeriesLine start = LineOf(0, "0", figuresOf(shared, beforeName));
+        // Nothing has changed yet: the pigment absorbs what it absorbed before.
+        start.pigment = start.absorbedBefore;
+        start.effect = start.absorbedBefore != 0 ? 1 : 0;
+        result.lines.push_back(std::move(start));
+    }
+    for (TimedSpectrum& timed : series) {
+        result.lines.push_back(
+            LineOf(timed.time, std::move(timed.timeText), figuresOf(timed.spectrum, timed.name)));
+    }
+    for (std::size_t i = 1; i < result.lines.size(); ++i) {
+        const SeriesLine& previous = result.lines[i - 1];
+        SeriesLine& line = result.lines[i];
+        line.effectiveTime =
+            previous.effectiveTime + (line.time - previous.time) * (previous.effect + line.effect) / 2;
+    }
+    return result;
+}
+
+std::string SeriesHeader(bool withSource) {
+    std::string header = "time\tabsorbed_before_%\tpigment_%\tsolution_%\teffect\teffective_time";
+    if (withSource) {
+        header += "\toutside_%";
+    }
+    return header;
+}
+
+std::string SeriesLineText(const SeriesLine& line, bool withSource, char mark) {
+    std::string text = line.timeText;
+    for (const Real value :
+         {line.absorbedBefore, line.pigment, line.solution, line.effect, line.effectiveTime}) {
+        text += '\t';
+        text += NumberToText(value, mark);
+    }
+    if (withSource) {
+        text += '\t';
+        text += NumberToText(line.outsidePercent, mark);
+    }
+    return text;
+}

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The effect over irradiation time from a series of spectra, and the effective irradiation time.
+
+#include "import/SeriesFigures.h"
+#include "ImportTestHelpers.h"
+#include "analysis/FloatEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace importtest;
+
+namespace {
+
+ImportedSpectrum Flat(Real absorbance, std::vector<Real> nm = {400, 500, 600}) {
+    ImportedSpectrum spectrum;
+    spectrum.absorbance.assign(nm.size(), absorbance);
+    spectrum.nm = std::move(nm);
+    return spectrum;
+}
+
+TimedSpectrum At(Real time, ImportedSpectrum spectrum) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(time));
+    return {time, text, "series.csv: time " + std::string(text), std::move(spectrum)};
+}
+
+// The program's exponential keeps to its own tenth digit or so (the results table's values); the figures by
+// hand are exact.
+void ExpectNear(Real actual, double expected) {
+    EXPECT_NEAR(static_cast<double>(actual), expected, std::fabs(expected) * 1e-8 + 1e-12);
+}
+
+class SeriesFiguresTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetupArithmetic(); }
+};
+
+// A run in which nothing changes: the pigment keeps all its light, so its effective time is the time itself,
+// under a lamp or at one wavelength.
+TEST_F(SeriesFiguresTest, AnUnchangedSeriesHasEffectOneAndItsOwnTime) {
+    const std::vector<Real> lampNm{300, 700};
+    const std::vector<Real> lampFlux{1, 1};
+    for (const bool withSource : {false, true}) {
+        SCOPED_TRACE(withSource ? "source" : "at 450 nm");
+        SeriesLight light;
+        if (withSource) {
+            light.source = SourceSpectrum{lampNm, lampFlux};
+        } else {
+            light.atNm = 450;
+        }
+        const SeriesResult result = SeriesFigures(Flat(0.7), "before.csv",
+                                                  {At(20, Flat(0.7)), At(5, Flat(0.7))}, std::nullopt, light);
+        ASSERT_EQ(result.lines.size(), 3U);
+        const double times[] = {0, 5, 20};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<double>(result.lines[i].time), times[i]);
+            ExpectNear(result.lines[i].effect, 1);
+            ExpectNear(result.lines[i].effectiveTime, times[i]);
+            ExpectNear(result.lines[i].absorbedBefore, (1 - std::pow(10.0, -0.7)) * 100);
+        }
+        EXPECT_EQ(result.lines[0].timeText, "0");
+        EXPECT_EQ(result.lines[2].timeText, "20");
+        if (withSource) {
+            ExpectNear(result.lines[1].outsidePercent, 50);
+        }
+    }
+}
+
+// A photoproduct that grows linearly: the shares by hand, A0 / At x (1 - 10^-At), and the trapezoids of
+// the effect. A spectrum at time 0 in the series is its start; no other start is added.
+TEST_F(SeriesFiguresTest, AGrowingPhotoproductAgainstATableByHand) {
+    SeriesLight light;
+    light.atNm = 500;
+    for (const bool seriesHasTimeZero : {false, true}) {
+        SCOPED_TRACE(seriesHasTimeZero ? "series from 0" : "start from the before spectrum");
+        std::vector<TimedSpectrum> series{At(10, Flat(1)), At(20, Flat(1.5))};
+        if (seriesHasTimeZero) {
+            series.push_back(At(0, Flat(0.5)));
+        }
+        const SeriesResult result = SeriesFigures(Flat(0.5), "before.csv", series, std::nullopt, light);
+        ASSERT_EQ(result.lines.size(), 3U);
+        const double before = (1 - std::pow(10.0, -0.5)) * 100;
+        const double at[] = {0.5, 1, 1.5};
+        double effectiveTime = 0;
+        double previousEffect = 1;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double solution = (1 - std::pow(10.0, -at[i])) * 100;
+            const double pigment = 0.5 / at[i] * solution;
+            const double effect = pigment / before;
+            if (i > 0) {
+                effectiveTime += 10 * (previousEffect + effect) / 2;
+            }
+            previousEffect = effect;
+            ExpectNear(result.lines[i].absorbedBefore, before);
+            ExpectNear(result.lines[i].solution, solution);
+            ExpectNear(result.lines[i].pigment, pigment);
+            ExpectNear(result.lines[i].effect, effect);
+            ExpectNear(result.lines[i].effectiveTime, effectiveTime);
+        }
+    }
+}
+
+// Between two rows A0 and At are taken on the line through them; every time shares the range that all the
+// spectra cover.
+TEST_F(SeriesFiguresTest, OneWavelengthBetweenRowsAndOneRangeForAll) {
+    ImportedSpectrum before;
+    before.nm = {400, 500, 600, 700};
+    before.absorbance = {1, 0.6, 0.2, 0.2};
+    const WeightedFigures figures = FiguresAtWavelength({{400, 1, 0.5}, {500, 0.6, 1.5}}, 450);
+    const double a0 = 0.8;
+    const double at = 1.0;
+    ExpectNear(figures.absorbedBefore, (1 - std::pow(10.0, -a0)) * 100);
+    ExpectNear(figures.pigmentAtSaturation, a0 / at * (1 - std::pow(10.0, -at)) * 100);
+
+    SeriesLight light;
+    light.atNm = 450;
+    const SeriesResult result = SeriesFigures(
+        before, "before.csv", {At(1, Flat(1, {380, 650})), At(2, Flat(1, {350, 610}))}, std::nullopt, light);
+    EXPECT_EQ(static_cast<double>(result.fromNm), 400);
+    EXPECT_EQ(static_cast<double>(result.toNm), 610);
+    ExpectNear(result.lines[0].absorbedBefore, (1 - std::pow(10.0, -a0)) * 100);
+}
+
+TEST_F(SeriesFiguresTest, LinesAsTheTableWritesNumbers) {
+    SeriesLine line;
+    line.timeText = "1.5e1";
+    line.absorbedBefore = 50;
+    line.pigment = 25;
+    line.solution = 60;
+    line.effect = 0.5;
+    line.effectiveTime = 7.5;
+    line.outsidePercent = 12.5;
+    EXPECT_EQ(SeriesLineText(line, false, ','), "1.5e1\t50\t25\t60\t0,5\t7,5");
+    EXPECT_EQ(SeriesLineText(line, true, '.'), "1.5e1\t50\t25\t60\t0.5\t7.5\t12.5");
+    EXPECT_EQ(SeriesHeader(true),
+              "time\tabsorbed_before_%\tpigment_%\tsolution_%\teffect\teffective_time\toutside_%");
+}
+
+TEST_F(SeriesFiguresTest, FaultsNameTheSpectrum) {
+    SeriesLight light;
+    light.atNm = 500;
+    struct Case {
+        std::vector<TimedSpectrum> series;
+        Real atNm;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{At(5, Flat(1)), At(5, Flat(2))},
+         500,
+         "series.csv: time 5: the time 5 is also the time of series.csv: time 5"},
+        {{At(-1, Flat(1))}, 500, "series.csv: time -1: the time -1 is not a time from 0 up"},
+        {{}, 500, "before.csv: the series holds no spectrum"},
+        {{At(1, Flat(1, {700, 800}))},
+         500,
+         "before.csv: the before spectrum and the series share no wavelength range"},
+        {{At(1, Flat(1))}, 900, "the wavelength 900 nm lies outside the table's range, 400 to 600 nm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        light.atNm = c.atNm;
+        try {
+            SeriesFigures(Flat(0.5), "before.csv", c.series, std::nullopt, light);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(dynamic_cast<const AppError&>(error).Message()), c.message);
+        }
+    }
+}
+
+} // namespace
