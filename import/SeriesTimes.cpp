@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/SeriesTimes.h"
+
+#include "import/InstrumentText.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// The words of a title: runs of ASCII letters and digits, in lower case.
+std::vector<std::string> Words(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (letter) {
+            word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+struct UnitSpelling {
+    std::string_view word;
+    TimeUnit unit;
+};
+
+constexpr std::array<UnitSpelling, 12> UnitSpellings{{
+    {"s", TimeUnit::Second},
+    {"sec", TimeUnit::Second},
+    {"second", TimeUnit::Second},
+    {"seconds", TimeUnit::Second},
+    {"min", TimeUnit::Minute},
+    {"minute", TimeUnit::Minute},
+    {"minutes", TimeUnit::Minute},
+    {"h", TimeUnit::Hour},
+    {"hr", TimeUnit::Hour},
+    {"hrs", TimeUnit::Hour},
+    {"hour", TimeUnit::Hour},
+    {"hours", TimeUnit::Hour},
+}};
+
+} // namespace
+
+std::string_view TimeUnitName(TimeUnit unit) {
+    switch (unit) {
+    case TimeUnit::Second:
+        return "s";
+    case TimeUnit::Minute:
+        return "min";
+    case TimeUnit::Hour:
+        return "h";
+    }
+    return "s";
+}
+
+std::optional<TimeUnit> TimeUnitFromName(std::string_view name) {
+    const std::vector<std::string> words = Words(name);
+    if (words.size() == 1) {
+        for (const TimeUnit unit : {TimeUnit::Second, TimeUnit::Minute, TimeUnit::Hour}) {
+            if (words.front() == TimeUnitName(unit) && words.front().size() == name.size()) {
+                return unit;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool TitleNamesATime(std::string_view title) {
+    const std::vector<std::string> words = Words(title);
+    return std::any_of(words.begin(), words.end(), [](const std::string& word) {
+        return word == "time" || word == "t" || word == "zeit";
+    });
+}
+
+std::optional<TimeUnit> TimeUnitFromTitle(std::string_view title) {
+    std::optional<TimeUnit> found;
+    for (const std::string& word : Words(title)) {
+        for (const UnitSpelling& spelling : UnitSpellings) {
+            if (word == spelling.word) {
+                if (found && *found != spelling.unit) {
+                    return std::nullopt;
+                }
+                found = spelling.unit;
+            }
+        }
+    }
+    return found;
+}
+
+std::optional<Real> TimeFromText(std::string_view text) {
+    Real value = 0;
+    if (ReadFieldNumber(text, '.', value) != FieldNumber::Number) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::vector<GivenTime>> TimesFromList(std::string_view list) {
+    std::vector<GivenTime> times;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view text = TrimBlanks(list.substr(0, comma));
+        const std::optional<Real> value = TimeFromText(text);
+        if (!value) {
+            return std::nullopt;
+        }
+        times.push_back({std::string(text), *value});
+        if (comma == std::string_view::npos) {
+            return times;
+        }
+        list.remove_prefix(comma + 1);
+    }
+}

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/Real.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The times of a series of spectra, as the spectra's labels or the user give them. Times are kept as
+// written and never converted: the unit only names them.
+
+enum class TimeUnit { Second, Minute, Hour };
+
+// The unit's name as --time-unit takes it and the notes give it: "s", "min", "h".
+std::string_view TimeUnitName(TimeUnit unit);
+
+// --time-unit's names, in any case: "s", "min", "h"; nothing for another.
+//   "MIN" -> Minute   "d" -> nothing
+std::optional<TimeUnit> TimeUnitFromName(std::string_view name);
+
+// Whether a label field's title names a time: one of its words (letters and digits, in any case) is
+// "time", "t" or "zeit".
+//   "Time (s)" -> true   "Time-WL" -> true   "t/min" -> true   "Sample ID" -> false
+bool TitleNamesATime(std::string_view title);
+
+// The unit a title states, by a word of it: s, sec, second(s); min, minute(s); h, hr, hour(s). Nothing when
+// it states none, or more than one.
+//   "Time (s)" -> Second   "t/min" -> Minute   "Time [hours]" -> Hour   "Time-WL" -> nothing
+std::optional<TimeUnit> TimeUnitFromTitle(std::string_view title);
+
+// A time as a label or the command line writes it: a number with "." as its mark, blanks around it
+// allowed; nothing for any other text.
+//   "60" -> 60   " 1.5e1 " -> 15   "1,5" -> nothing   "t = 5" -> nothing
+std::optional<Real> TimeFromText(std::string_view text);
+
+// The times of --times: numbers with "." as their mark, separated by commas, each kept with its text;
+// nothing when one is not a number or the list is empty.
+//   "0,30,60" -> {"0", 0}, {"30", 30}, {"60", 60}   "0,,60" -> nothing
+struct GivenTime {
+    std::string text;
+    Real value = 0;
+};
+std::optional<std::vector<GivenTime>> TimesFromList(std::string_view list);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The times of a series: titles that name a time and its unit, labels and lists of times.
+
+#include "import/SeriesTimes.h"
+#include "analysis/FloatEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+TEST(SeriesTimes, TitlesNameATimeAndItsUnit) {
+    struct Case {
+        const char* title;
+        bool time;
+        std::optional<TimeUnit> unit;
+    };
+    const Case cases[] = {
+        {"Time (s)", true, TimeUnit::Second},   {"Time-WL", true, std::nullopt},
+        {"t/min", true, TimeUnit::Minute},      {"Time [hours]", true, TimeUnit::Hour},
+        {"Zeit (Sec)", true, TimeUnit::Second}, {"Sample ID", false, std::nullopt},
+        {"Temperature", false, std::nullopt},   {"time (s or min)", true, std::nullopt},
+        {"Timestamp", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(TitleNamesATime(c.title), c.time);
+        EXPECT_EQ(TimeUnitFromTitle(c.title), c.unit);
+    }
+    EXPECT_EQ(TimeUnitFromName("MIN"), TimeUnit::Minute);
+    EXPECT_EQ(TimeUnitFromName("h"), TimeUnit::Hour);
+    EXPECT_EQ(TimeUnitFromName("d"), std::nullopt);
+    EXPECT_EQ(TimeUnitFromName("s "), std::nullopt);
+    EXPECT_EQ(TimeUnitName(TimeUnit::Minute), "min");
+}
+
+TEST(SeriesTimes, LabelsAndListsAreNumbersWithAPoint) {
+    SetupArithmetic();
+    EXPECT_EQ(TimeFromText("60"), Real{60});
+    EXPECT_EQ(TimeFromText(" 1.5e1 "), Real{15});
+    EXPECT_EQ(TimeFromText("1,5"), std::nullopt);
+    EXPECT_EQ(TimeFromText("t = 5"), std::nullopt);
+    EXPECT_EQ(TimeFromText(""), std::nullopt);
+
+    const auto times = TimesFromList("0, 30,1.5e2");
+    ASSERT_TRUE(times);
+    ASSERT_EQ(times->size(), 3U);
+    EXPECT_EQ((*times)[1].text, "30");
+    EXPECT_EQ((*times)[2].text, "1.5e2");
+    EXPECT_EQ((*times)[2].value, Real{150});
+    for (const char* bad : {"", "0,,60", "0,30,", "1;2", "a,b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(TimesFromList(bad));
+    }
+}
