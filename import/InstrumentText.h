@@ -23,6 +23,11 @@ inline bool IsBlank(char c) {
 // The text without blanks and tabs at either end.   " \t12 " -> "12"
 std::string_view TrimBlanks(std::string_view text);
 
+// The words of a title, in lower case: runs of ASCII letters and digits and of bytes beyond ASCII (so that
+// "λ" and "µm" stay words).
+//   "Time (s)" -> {"time", "s"}   "Wavelength/nm" -> {"wavelength", "nm"}
+std::vector<std::string> LowerWords(std::string_view text);
+
 // The lines of a text, numbered from 1. A line ends at CR LF, at an LF or at a CR alone; the end of the
 // text ends the last line unless it is empty ("a\n" is one line, "a\nb" two, "" none).
 class LineCursor {

@@ -98,23 +98,6 @@ bool ReadWavelengthField(std::string_view field, char decimalMark, WavelengthFie
     return out.unit.has_value();
 }
 
-std::vector<std::string> LowerWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text) {
-        if (IsLetter(c) || IsDigit(c) || static_cast<unsigned char>(c) >= 0x80) {
-            word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        } else if (!word.empty()) {
-            words.push_back(std::move(word));
-            word.clear();
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
 // Whether a label header's words name the wavelengths: a word for them, or a unit of them alone ("(nm)",
 // "1/cm"). "Path (um)" names a unit and something else.
 bool NamesWavelengths(const std::vector<std::string>& words) {

@@ -5,28 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace {
-
-// The words of a title: runs of ASCII letters and digits, in lower case.
-std::vector<std::string> Words(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (letter) {
-            word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        } else if (!word.empty()) {
-            words.push_back(std::move(word));
-            word.clear();
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(std::move(word));
-    }
-    return words;
-}
 
 struct UnitSpelling {
     std::string_view word;
@@ -63,7 +43,7 @@ std::string_view TimeUnitName(TimeUnit unit) {
 }
 
 std::optional<TimeUnit> TimeUnitFromName(std::string_view name) {
-    const std::vector<std::string> words = Words(name);
+    const std::vector<std::string> words = LowerWords(name);
     if (words.size() == 1) {
         for (const TimeUnit unit : {TimeUnit::Second, TimeUnit::Minute, TimeUnit::Hour}) {
             if (words.front() == TimeUnitName(unit) && words.front().size() == name.size()) {
@@ -75,7 +55,7 @@ std::optional<TimeUnit> TimeUnitFromName(std::string_view name) {
 }
 
 bool TitleNamesATime(std::string_view title) {
-    const std::vector<std::string> words = Words(title);
+    const std::vector<std::string> words = LowerWords(title);
     return std::any_of(words.begin(), words.end(), [](const std::string& word) {
         return word == "time" || word == "t" || word == "zeit";
     });
@@ -83,7 +63,7 @@ bool TitleNamesATime(std::string_view title) {
 
 std::optional<TimeUnit> TimeUnitFromTitle(std::string_view title) {
     std::optional<TimeUnit> found;
-    for (const std::string& word : Words(title)) {
+    for (const std::string& word : LowerWords(title)) {
         for (const UnitSpelling& spelling : UnitSpellings) {
             if (word == spelling.word) {
                 if (found && *found != spelling.unit) {
