@@ -3,8 +3,8 @@
 
 #include "analysis/Errors.h"
 #include "app/QtFileDialogs.h"
-#include "import/ImportFields.h"
 #include "commands/PlotReduction.h"
+#include "import/ImportFields.h"
 #include "import/InstrumentText.h"
 #include "import/SpectrumImport.h"
 #include "import/SpectrumUnits.h"
@@ -317,14 +317,10 @@ bool ImportDialog::AfterTakesNextSpectrum(const ImportSettings& settings) const 
 
 std::optional<ImportSettings> ImportDialog::Settings() {
     std::optional<ImportSettings> settings = FieldSettings();
-    if (settings && AfterTakesNextSpectrum(*settings)) {
-        try {
-            settings->after.options.spectrum = {NextSpectrumNumber(ReadInstrumentSpectrumFile(
-                                                    settings->before.path, settings->before.options)),
-                                                {}};
-        } catch (const std::exception&) {
-            // The import reads the file again and reports what it finds wrong.
-        }
+    // The session read the before spectrum with these fields; without it the import reads the file again
+    // and reports what it finds wrong.
+    if (settings && AfterTakesNextSpectrum(*settings) && session.before.spectrum) {
+        settings->after.options.spectrum = {NextSpectrumNumber(*session.before.spectrum), {}};
     }
     return settings;
 }
