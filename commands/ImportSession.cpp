@@ -39,8 +39,8 @@ void ImportSession::Read(const std::string& beforePath, const std::string& after
     if (!before.path.empty()) {
         ReadBytes(before);
     }
-    if (after.path.empty() ||
-        (before.bytes && (after.path == before.path || SameFile(after.path, before.path)))) {
+    // A failed reading of the before file is tried again under the at-saturation file's own name.
+    if (AfterInBeforeFile() && (after.path.empty() || before.bytes)) {
         after.bytes = before.bytes;
         after.readProblem = before.readProblem;
     } else {
