@@ -703,6 +703,7 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         }
         ImportedSpectrum& detected = raw.detected;
         detected.format = SpectrumFormat::DelimitedText;
+        detected.decimalMark = file.chosen.decimalMark;
         detected.columnCount = columns;
         detected.columnNames = file.names;
         detected.columnNames.resize(detected.columnNames.empty() ? 0 : columns);

@@ -45,6 +45,15 @@ struct ImportedSpectrum {
     std::size_t spectrum = 0;
     // Whether each of spectrumTitles holds points (a JCAMP-DX block may hold only notes); empty: all do.
     std::vector<bool> spectrumHasData;
+    // Spectra in rows: the header's label fields, each with its title and every row's cell under it, in
+    // the order of spectrumTitles; empty for the other layouts, whose titles are their only labels.
+    struct LabelField {
+        std::string title;
+        std::vector<std::string> cells;
+    };
+    std::vector<LabelField> labelFields;
+    // Delimited text: the decimal mark of the file's numbers, '.' or ',', which its labels share.
+    char decimalMark = '.';
     // Wavelength intervals (nm, the lower end first) that the spectrum must not be interpolated across: a
     // point of the file between their ends had no usable value.
     std::vector<std::pair<Real, Real>> gaps;

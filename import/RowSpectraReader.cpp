@@ -393,6 +393,7 @@ std::optional<Found> FindRows(std::string_view text) {
 
 struct RowRecord {
     std::string label;
+    std::vector<std::string> labelCells; // the cells under the header's label fields
     std::uint32_t line;
     std::size_t offset;
 };
@@ -422,7 +423,11 @@ template <class OnRow> RowTable ReadRows(std::string_view text, const RowsHeader
         if (kind == RowKind::Other) {
             break;
         }
-        RowRecord record{{}, cursor.Number(), cursor.LineOffset()};
+        RowRecord record{{}, {}, cursor.Number(), cursor.LineOffset()};
+        record.labelCells.reserve(header.first);
+        for (std::size_t k = 0; k < header.first; ++k) {
+            record.labelCells.push_back(FieldText(fields[k]));
+        }
         if (header.labelColumn < header.first) {
             record.label = FieldText(fields[header.labelColumn]);
         }
@@ -512,6 +517,7 @@ void Describe(RawSpectrum& raw, const RowTable& table, std::size_t rowIndex, boo
     }
     ImportedSpectrum& detected = raw.detected;
     detected.format = SpectrumFormat::DelimitedText;
+    detected.decimalMark = header.candidate.decimalMark;
     detected.layout = "delimited text, " + DelimiterName(header.candidate.delimiter) +
                       " between fields, decimal " +
                       (header.candidate.decimalMark == ',' ? "comma" : "point") + ", spectra in rows (" +
@@ -523,6 +529,14 @@ void Describe(RawSpectrum& raw, const RowTable& table, std::size_t rowIndex, boo
         detected.spectrumTitles.reserve(table.rows.size());
         for (const RowRecord& record : table.rows) {
             detected.spectrumTitles.push_back(record.label);
+        }
+        for (std::size_t k = 0; k < header.first; ++k) {
+            ImportedSpectrum::LabelField field{header.labelHeaders[k], {}};
+            field.cells.reserve(table.rows.size());
+            for (const RowRecord& record : table.rows) {
+                field.cells.push_back(record.labelCells[k]);
+            }
+            detected.labelFields.push_back(std::move(field));
         }
     }
     detected.spectrum = rowIndex + 1;

@@ -157,6 +157,7 @@ std::string SeriesHeader(bool withSource) {
 
 std::string SeriesLineText(const SeriesLine& line, bool withSource, char mark) {
     std::string text = line.timeText;
+    std::replace(text.begin(), text.end(), '.', mark);
     for (const Real value :
          {line.absorbedBefore, line.pigment, line.solution, line.effect, line.effectiveTime}) {
         text += '\t';
@@ -165,6 +166,17 @@ std::string SeriesLineText(const SeriesLine& line, bool withSource, char mark) {
     if (withSource) {
         text += '\t';
         text += NumberToText(line.outsidePercent, mark);
+    }
+    return text;
+}
+
+std::string SeriesTableText(const SeriesResult& result, bool withSource, char mark,
+                            std::string_view lineEnd) {
+    std::string text = SeriesHeader(withSource);
+    text += lineEnd;
+    for (const SeriesLine& line : result.lines) {
+        text += SeriesLineText(line, withSource, mark);
+        text += lineEnd;
     }
     return text;
 }

@@ -18,7 +18,7 @@
 // One spectrum of a series and the time it was taken at, as the file or the user gives it.
 struct TimedSpectrum {
     Real time = 0;
-    std::string timeText; // the time as written in the file or on the command line
+    std::string timeText; // the time as written in the file or on the command line, '.' its decimal mark
     std::string name;     // the spectrum as errors name it: "run.csv: spectrum 3"
     ImportedSpectrum spectrum;
 };
@@ -75,7 +75,11 @@ WeightedFigures FiguresAtWavelength(const std::vector<CombinedRow>& rows, Real n
 // "solution_%", "effect", "effective_time", and "outside_%" last when weighed by a source; TAB between.
 std::string SeriesHeader(bool withSource);
 
-// A line of the series table, without a line end: the time as given, then the figures as the results table
-// writes numbers (NumberToText with `mark`), TAB between.
+// A line of the series table, without a line end: the time as given (its decimal mark made `mark`), then
+// the figures as the results table writes numbers (NumberToText with `mark`), TAB between.
 //   {time "10", 50, 25, 60, 0.5, 7.5}, no source, '.' -> "10\t50\t25\t60\t0.5\t7.5"
 std::string SeriesLineText(const SeriesLine& line, bool withSource, char mark);
+
+// The whole series table: SeriesHeader, then SeriesLineText of each line, `lineEnd` after each ("\r\n" in
+// a file, "\n" on the clipboard).
+std::string SeriesTableText(const SeriesResult& result, bool withSource, char mark, std::string_view lineEnd);

@@ -134,10 +134,16 @@ TEST_F(SeriesFiguresTest, LinesAsTheTableWritesNumbers) {
     line.effect = 0.5;
     line.effectiveTime = 7.5;
     line.outsidePercent = 12.5;
-    EXPECT_EQ(SeriesLineText(line, false, ','), "1.5e1\t50\t25\t60\t0,5\t7,5");
+    // The time keeps its digits; only its mark follows the table's.
+    EXPECT_EQ(SeriesLineText(line, false, ','), "1,5e1\t50\t25\t60\t0,5\t7,5");
     EXPECT_EQ(SeriesLineText(line, true, '.'), "1.5e1\t50\t25\t60\t0.5\t7.5\t12.5");
     EXPECT_EQ(SeriesHeader(true),
               "time\tabsorbed_before_%\tpigment_%\tsolution_%\teffect\teffective_time\toutside_%");
+    SeriesResult result;
+    result.lines = {line};
+    EXPECT_EQ(SeriesTableText(result, false, '.', "\r\n"),
+              "time\tabsorbed_before_%\tpigment_%\tsolution_%\teffect\teffective_time\r\n"
+              "1.5e1\t50\t25\t60\t0.5\t7.5\r\n");
 }
 
 TEST_F(SeriesFiguresTest, FaultsNameTheSpectrum) {

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/SeriesInput.h"
+
+#include "import/ImportError.h"
+#include "import/InstrumentText.h"
+#include "import/RawSpectrum.h"
+#include "import/SpectrumImport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// The number of digits after the decimal mark of a plain decimal text; nothing for a text with an exponent.
+std::optional<int> DecimalPlaces(std::string_view text) {
+    if (text.find_first_of("eE") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t mark = text.find('.');
+    return mark == std::string_view::npos ? 0 : static_cast<int>(text.size() - mark - 1);
+}
+
+// `time` less `start`, written with as many decimals as the two texts have, so that 12.5 - 2.5 is "10.0"
+// rather than a binary neighbour; with an exponent in either, the shortest text of the difference.
+GivenTime TimeSince(const GivenTime& time, const GivenTime& start) {
+    const Real difference = time.value - start.value;
+    const std::optional<int> a = DecimalPlaces(time.text);
+    const std::optional<int> b = DecimalPlaces(start.text);
+    if (!a || !b) {
+        return {ValueText(difference), difference};
+    }
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", std::max(*a, *b), static_cast<double>(difference));
+    return {text, std::strtod(text, nullptr)};
+}
+
+// The spectra's labels as fields: the rows' label fields, or the titles alone.
+std::vector<ImportedSpectrum::LabelField> LabelFieldsOf(const ImportedSpectrum& detected) {
+    if (!detected.labelFields.empty()) {
+        return detected.labelFields;
+    }
+    return {{"", detected.spectrumTitles}};
+}
+
+std::string SpectrumName(std::string_view file, std::size_t number) {
+    return std::string(file) + ": spectrum " + std::to_string(number);
+}
+
+// Adds each of `notes` about `file` that it does not hold yet.
+void AddNotes(std::vector<SeriesNote>& to, const std::string& file, const std::vector<std::string>& notes) {
+    for (const std::string& text : notes) {
+        const bool known = std::any_of(to.begin(), to.end(), [&](const SeriesNote& note) {
+            return note.file == file && note.text == text;
+        });
+        if (!known) {
+            to.push_back({file, text});
+        }
+    }
+}
+
+std::string_view TimeUnitNote(const std::optional<TimeUnit>& unit) {
+    return TimeUnitName(unit.value_or(TimeUnit::Second));
+}
+
+ImportedSpectrum Finished(RawSpectrum raw, std::string_view name, const ImportOptions& options) {
+    return WithOutOfMemoryError([&] { return FinishSpectrum(std::move(raw), name, options); });
+}
+
+} // namespace
+
+LabelTimes TimesFromLabels(const ImportedSpectrum& detected, const std::vector<std::size_t>& numbers,
+                           std::string_view fileName, std::string_view hint) {
+    const std::vector<ImportedSpectrum::LabelField> fields = LabelFieldsOf(detected);
+    const ImportedSpectrum::LabelField* chosen = nullptr;
+    for (const ImportedSpectrum::LabelField& field : fields) {
+        if (TitleNamesATime(field.title)) {
+            chosen = &field;
+            break;
+        }
+    }
+    if (chosen == nullptr && fields.size() == 1) {
+        chosen = &fields.front();
+    }
+    if (chosen == nullptr) {
+        throw ImportError(fileName, 0,
+                          "the spectra have " + std::to_string(fields.size()) +
+                              " label fields and none is titled as a time; " + std::string(hint));
+    }
+    LabelTimes found;
+    found.fieldTitle = chosen->title;
+    found.unit = TimeUnitFromTitle(chosen->title);
+    for (const std::size_t number : numbers) {
+        const std::string label =
+            number >= 1 && number <= chosen->cells.size() ? chosen->cells[number - 1] : std::string();
+        std::string text(TrimBlanks(label));
+        if (detected.decimalMark == ',' && text.find('.') == std::string::npos) {
+            std::replace(text.begin(), text.end(), ',', '.');
+        }
+        const std::optional<Real> value = TimeFromText(text);
+        if (!value) {
+            throw ImportError(fileName, 0,
+                              "spectrum " + std::to_string(number) +
+                                  (label.empty() ? std::string(" has no label")
+                                                 : ": its label " + Quoted(label) + " is not a time") +
+                                  "; " + std::string(hint));
+        }
+        found.times.push_back({std::move(text), *value});
+    }
+    return found;
+}
+
+SeriesInput ReadSeriesInput(const SeriesRequest& request,
+                            const std::function<std::string(const std::string&)>& readBytes) {
+    SeriesInput input;
+    input.beforeName = request.beforePath;
+    const std::string& beforeName = request.beforePath;
+    const std::vector<std::string>& paths = request.seriesPaths;
+    if (paths.size() > 1 && !request.times) {
+        throw ImportError(paths.front(), 0,
+                          "a series of several files needs the time of each; " + request.timesHint);
+    }
+    std::optional<TimeUnit> unit = request.timeUnit;
+    std::string timesNote;
+    const auto checkCount = [&](std::size_t count, const std::string& name) {
+        if (request.times && request.times->size() != count) {
+            throw ImportError(name, 0,
+                              std::to_string(request.times->size()) + " times given for a series of " +
+                                  CountText(count, "spectrum", "spectra"));
+        }
+    };
+
+    if (paths.size() > 1) {
+        input.before = ReadInstrumentSpectrum(readBytes(beforeName), beforeName, request.beforeOptions);
+        AddNotes(input.notes, beforeName, input.before.notes);
+        checkCount(paths.size(), paths.front());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            ImportedSpectrum spectrum =
+                ReadInstrumentSpectrum(readBytes(paths[i]), paths[i], request.seriesOptions);
+            AddNotes(input.notes, paths[i], spectrum.notes);
+            const GivenTime& time = (*request.times)[i];
+            input.series.push_back({time.value, time.text, paths[i], std::move(spectrum)});
+        }
+        timesNote = "times as given, in ";
+    } else {
+        const bool ownSeries = paths.empty();
+        const std::string& file = ownSeries ? beforeName : paths.front();
+        const ImportOptions& options = ownSeries ? request.beforeOptions : request.seriesOptions;
+        std::vector<RawSpectrum> raws =
+            WithOutOfMemoryError([&] { return ReadAllInstrumentPoints(readBytes(file), file, options); });
+        const ImportedSpectrum detected = raws.empty() ? ImportedSpectrum() : raws.front().detected;
+        std::size_t first = 0; // the index in raws of the first spectrum of the series
+        if (ownSeries) {
+            if (options.spectrum.IsSet()) {
+                const ImportedSpectrum chosen =
+                    ReadInstrumentSpectrum(readBytes(file), file, request.beforeOptions);
+                while (first < raws.size() && raws[first].detected.spectrum != chosen.spectrum) {
+                    ++first;
+                }
+            }
+            if (first + 1 >= raws.size()) {
+                throw ImportError(file, 0,
+                                  "the file holds no spectrum after the before spectrum to make a series; "
+                                  "give the series' files");
+            }
+        } else {
+            input.before = ReadInstrumentSpectrum(readBytes(beforeName), beforeName, request.beforeOptions);
+            AddNotes(input.notes, beforeName, input.before.notes);
+        }
+        std::vector<std::size_t> numbers;
+        for (const RawSpectrum& raw : raws) {
+            numbers.push_back(raw.detected.spectrum == 0 ? 1 : raw.detected.spectrum);
+        }
+        std::vector<GivenTime> times;
+        const std::size_t count = raws.size() - (ownSeries ? first + 1 : 0);
+        if (request.times) {
+            checkCount(count, file);
+            times = *request.times;
+            timesNote = "times as given, in ";
+        } else {
+            LabelTimes labels = TimesFromLabels(detected, numbers, file, request.timesHint);
+            if (labels.unit) {
+                unit = labels.unit;
+            }
+            timesNote = "times from the labels" +
+                        (labels.fieldTitle.empty() ? std::string() : " " + Quoted(labels.fieldTitle)) +
+                        ", in ";
+            if (ownSeries) {
+                const GivenTime start = labels.times[first];
+                if (start.value != 0) {
+                    AddNotes(input.notes, file,
+                             {"the times are measured from the before spectrum's, " + start.text + " " +
+                              std::string(TimeUnitNote(unit)) + " (spectrum " +
+                              std::to_string(numbers[first]) + "): subtracted from each label"});
+                }
+                for (std::size_t i = first + 1; i < raws.size(); ++i) {
+                    times.push_back(start.value != 0 ? TimeSince(labels.times[i], start) : labels.times[i]);
+                }
+            } else {
+                times = std::move(labels.times);
+            }
+        }
+        for (std::size_t i = 0; i < raws.size(); ++i) {
+            if (ownSeries && i < first) {
+                continue;
+            }
+            const std::string name = SpectrumName(file, numbers[i]);
+            ImportedSpectrum spectrum = Finished(std::move(raws[i]), file, options);
+            AddNotes(input.notes, file, spectrum.notes);
+            if (ownSeries && i == first) {
+                input.before = std::move(spectrum);
+                continue;
+            }
+            const GivenTime& time = times[i - (ownSeries ? first + 1 : 0)];
+            input.series.push_back({time.value, time.text, name, std::move(spectrum)});
+        }
+    }
+    input.unit = unit.value_or(TimeUnit::Second);
+    AddNotes(input.notes, paths.empty() ? beforeName : paths.front(),
+             {timesNote + std::string(TimeUnitName(input.unit))});
+    return input;
+}

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a series and its times: from the labels of rows, y columns and JCAMP-DX blocks, from given times
+// with one file per time, and from the later spectra of the before file.
+
+#include "import/SeriesInput.h"
+#include "ImportTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace importtest;
+
+namespace {
+
+const std::string Before = "nm,A\n400,1\n500,1\n600,1\n";
+
+// The bytes of in-memory files by name.
+std::function<std::string(const std::string&)> Files(std::map<std::string, std::string> files) {
+    return [files = std::move(files)](const std::string& name) {
+        const auto found = files.find(name);
+        if (found == files.end()) {
+            throw ImportError(name, 0, "no such test file");
+        }
+        return found->second;
+    };
+}
+
+std::vector<std::string> TimeTexts(const SeriesInput& input) {
+    std::vector<std::string> texts;
+    for (const TimedSpectrum& timed : input.series) {
+        texts.push_back(timed.timeText);
+    }
+    return texts;
+}
+
+bool HasNote(const SeriesInput& input, const std::string& part) {
+    for (const SeriesNote& note : input.notes) {
+        if (note.text.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ErrorOf(const SeriesRequest& request, const std::map<std::string, std::string>& files) {
+    try {
+        ReadSeriesInput(request, Files(files));
+    } catch (const ImportError& error) {
+        return error.Message();
+    }
+    return "no error";
+}
+
+} // namespace
+
+// One series file: every spectrum is a time, its time the label the layout gives it, with the unit its
+// title states, else the user's, else seconds.
+TEST(SeriesInput, TimesComeFromTheLabelsOfEachLayout) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<TimeUnit> userUnit;
+        std::vector<std::string> times;
+        TimeUnit unit;
+    };
+    const std::string jcamp = "##TITLE=run\n##JCAMP-DX=5.01\n##DATA TYPE=LINK\n##BLOCKS=2\n"
+                              "##TITLE=0.5\n##JCAMP-DX=5.01\n##BLOCK_ID=1\n##XUNITS=NANOMETERS\n"
+                              "##YUNITS=ABSORBANCE\n##XYPOINTS=(XY..XY)\n400,0.5 600,0.5\n##END=\n"
+                              "##TITLE=2\n##JCAMP-DX=5.01\n##BLOCK_ID=2\n##XUNITS=NANOMETERS\n"
+                              "##YUNITS=ABSORBANCE\n##XYPOINTS=(XY..XY)\n400,0.25 600,0.25\n##END=\n##END=\n";
+    const Case cases[] = {
+        // The field titled as a time, not the first label field; the file's decimal comma.
+        {"rows, time field second",
+         "Sample;Time (min);400;500;600\nA;0,5;1;1;1\nB;2;0,5;0,5;0,5\n",
+         TimeUnit::Hour,
+         {"0.5", "2"},
+         TimeUnit::Minute},
+        {"rows, only label field",
+         "Scan,400,500,600\n10,1,1,1\n20,0.5,0.5,0.5\n",
+         std::nullopt,
+         {"10", "20"},
+         TimeUnit::Second},
+        {"y columns titled by times",
+         "Wavelength (nm),30,60\n400,1,0.5\n500,1,0.5\n600,1,0.5\n",
+         TimeUnit::Minute,
+         {"30", "60"},
+         TimeUnit::Minute},
+        {"JCAMP-DX blocks", jcamp, TimeUnit::Hour, {"0.5", "2"}, TimeUnit::Hour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeriesRequest request;
+        request.beforePath = "before.csv";
+        request.seriesPaths = {"run"};
+        request.timeUnit = c.userUnit;
+        const SeriesInput input = ReadSeriesInput(request, Files({{"before.csv", Before}, {"run", c.file}}));
+        EXPECT_EQ(TimeTexts(input), c.times);
+        EXPECT_EQ(input.unit, c.unit);
+        ASSERT_EQ(input.series.size(), 2U);
+        EXPECT_EQ(input.series[1].name, "run: spectrum 2");
+        EXPECT_EQ(input.before.nm.size(), 3U);
+        EXPECT_TRUE(HasNote(input, "times from the labels"));
+    }
+}
+
+// Without series files the before file's first spectrum starts the run, and the later ones are timed from
+// it: 12.5 s less 2.5 s is written "10.0", not a binary neighbour.
+TEST(SeriesInput, TheBeforeFilesLaterSpectraAreTimedFromItsFirst) {
+    const std::string kinetics = "Time (s),400,500,600\n2.5,1,1,1\n12.5,0.9,0.9,0.9\n32.5,0.8,0.8,0.8\n";
+    SeriesRequest request;
+    request.beforePath = "kinetics.csv";
+    const SeriesInput input = ReadSeriesInput(request, Files({{"kinetics.csv", kinetics}}));
+    EXPECT_EQ(TimeTexts(input), (std::vector<std::string>{"10.0", "30.0"}));
+    EXPECT_EQ(static_cast<double>(input.series[0].time), 10.0);
+    EXPECT_EQ(static_cast<double>(input.before.absorbance[0]), 1.0);
+    EXPECT_EQ(input.series[1].name, "kinetics.csv: spectrum 3");
+    EXPECT_TRUE(HasNote(input, "measured from the before spectrum's, 2.5 s"));
+
+    // Given times are the series' own, the before spectrum at 0; a later before spectrum by its label.
+    request.times = std::vector<GivenTime>{{"1", 1}};
+    request.beforeOptions.spectrum = Choice{2, {}};
+    const SeriesInput chosen = ReadSeriesInput(request, Files({{"kinetics.csv", kinetics}}));
+    EXPECT_EQ(TimeTexts(chosen), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(static_cast<double>(chosen.before.absorbance[0]), 0.9);
+}
+
+// Several files are one time each, by the given times in their order.
+TEST(SeriesInput, SeveralFilesTakeTheGivenTimes) {
+    SeriesRequest request;
+    request.beforePath = "before.csv";
+    request.seriesPaths = {"t60.csv", "t30.csv"};
+    request.times = std::vector<GivenTime>{{"60", 60}, {"30", 30}};
+    request.timeUnit = TimeUnit::Minute;
+    const SeriesInput input =
+        ReadSeriesInput(request, Files({{"before.csv", Before}, {"t60.csv", Before}, {"t30.csv", Before}}));
+    EXPECT_EQ(TimeTexts(input), (std::vector<std::string>{"60", "30"}));
+    EXPECT_EQ(input.series[0].name, "t60.csv");
+    EXPECT_EQ(input.unit, TimeUnit::Minute);
+    EXPECT_TRUE(HasNote(input, "times as given, in min"));
+}
+
+TEST(SeriesInput, ErrorsNameTheFileAndTheSpectrum) {
+    const std::map<std::string, std::string> files{
+        {"before.csv", Before},
+        {"labels.csv", "Sample,400,500,600\nBlank,1,1,1\nDark,1,1,1\n"},
+        {"two.csv", "Sample,Well,400,500,600\nA,1,1,1,1\nB,2,1,1,1\n"},
+        {"one.csv", Before},
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> series;
+        std::optional<std::vector<GivenTime>> times;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"label not a time",
+         {"labels.csv"},
+         std::nullopt,
+         "labels.csv: spectrum 1: its label \"Blank\" is not a time; give them with --times"},
+        {"no field titled as a time",
+         {"two.csv"},
+         std::nullopt,
+         "two.csv: the spectra have 2 label fields and none is titled as a time; give them with --times"},
+        {"several files without times",
+         {"one.csv", "one.csv"},
+         std::nullopt,
+         "one.csv: a series of several files needs the time of each; give them with --times"},
+        {"a count of times not the series'",
+         {"labels.csv"},
+         std::vector<GivenTime>{{"1", 1}},
+         "labels.csv: 1 times given for a series of 2 spectra"},
+        {"a before file without later spectra",
+         {},
+         std::nullopt,
+         "before.csv: the file holds no spectrum after the before spectrum to make a series; give the "
+         "series' files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeriesRequest request;
+        request.beforePath = "before.csv";
+        request.seriesPaths = c.series;
+        request.times = c.times;
+        request.timesHint = "give them with --times";
+        EXPECT_EQ(ErrorOf(request, files), c.error);
+    }
+}
