@@ -95,7 +95,7 @@ void CheckGivenOnce(std::map<std::string, std::string>& seen, const std::string&
 BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     BatchArguments parsed;
     if (args.empty()) {
-        throw UsageError("missing command: table, results, import or weighted");
+        throw UsageError("missing command: table, results, import, weighted or series");
     }
     std::size_t i = 0;
     const std::string& command = args[i++];
@@ -115,12 +115,17 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         parsed.command = BatchArguments::Command::Import;
     } else if (command == "weighted") {
         parsed.command = BatchArguments::Command::Weighted;
+    } else if (command == "series") {
+        parsed.command = BatchArguments::Command::Series;
     } else {
-        throw UsageError("unknown command '" + command + "': use table, results, import or weighted");
+        throw UsageError("unknown command '" + command + "': use table, results, import, weighted or series");
     }
     const bool results = parsed.command == BatchArguments::Command::Results;
     const bool import = parsed.command == BatchArguments::Command::Import;
-    const bool weighted = parsed.command == BatchArguments::Command::Weighted;
+    const bool series = parsed.command == BatchArguments::Command::Series;
+    // The commands that read a light source, and those that read instrument files with the import options.
+    const bool lit = parsed.command == BatchArguments::Command::Weighted || series;
+    const bool importing = import || series;
     std::map<std::string, std::string> given;
     bool optionsEnded = false;
     while (i < args.size()) {
@@ -135,8 +140,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
         const auto [name, glued] = SplitOption(arg);
         const bool flag = name == "--help" || name == "-h" ||
-                          (weighted && (name == "--photons" || name == "--power")) ||
-                          (import && name == "--list");
+                          (lit && (name == "--photons" || name == "--power")) || (import && name == "--list");
         if (flag && glued) {
             throw UsageError("option '" + name + "' takes no value");
         }
@@ -144,7 +148,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             parsed.command = BatchArguments::Command::Help;
             return parsed;
         }
-        if (weighted && (name == "--photons" || name == "--power")) {
+        if (lit && (name == "--photons" || name == "--power")) {
             const SourceQuantity quantity =
                 name == "--power" ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
             if (parsed.sourceQuantity && *parsed.sourceQuantity != quantity) {
@@ -160,9 +164,11 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         const bool takesValue =
             name == "-o" || name == "--output" ||
             (import ? IsImportOption(name)
-                    : name == "--decimal-mark" || name == "-j" || name == "--jobs" ||
+                    : name == "--decimal-mark" || (!series && (name == "-j" || name == "--jobs")) ||
                           (results && (name == "--from" || name == "--to" || name == "--step")) ||
-                          (weighted && (name == "--source" || IsSourceOption(name))));
+                          (lit && (name == "--source" || IsSourceOption(name))) ||
+                          (series && (IsImportOption(name) || name == "--at" || name == "--times" ||
+                                      name == "--time-unit")));
         if (!takesValue) {
             throw UsageError("unknown option '" + name + "'");
         }
@@ -170,13 +176,15 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             throw UsageError("option '" + name + "' needs a value");
         }
         const std::string value = glued ? *glued : args[i++];
-        CheckGivenOnce(given, name, value, import);
+        CheckGivenOnce(given, name, value, importing);
         if (name == "-o" || name == "--output") {
             if (value.empty()) {
                 throw UsageError("-o needs a file or folder name");
             }
             parsed.output = value;
-        } else if (import || IsSourceOption(name)) {
+        } else if (importing && IsImportOption(name)) {
+            parsed.importOptions.emplace_back(name, value);
+        } else if (IsSourceOption(name)) {
             parsed.importOptions.emplace_back(name, value);
         } else if (name == "--source") {
             if (value.empty()) {
@@ -191,6 +199,12 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                     "--decimal-mark takes one printable character that is not a digit, sign or E");
             }
             parsed.decimalMark = value[0];
+        } else if (name == "--at") {
+            parsed.at = value;
+        } else if (name == "--times") {
+            parsed.times = value;
+        } else if (name == "--time-unit") {
+            parsed.timeUnit = value;
         } else if (name == "-j" || name == "--jobs") {
             parsed.jobs = ParseJobs(value);
         } else if (name == "--from") {
@@ -202,13 +216,26 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
     }
     if (parsed.inputs.empty()) {
-        throw UsageError(import ? "no instrument file given" : "no spectrum file given");
+        throw UsageError(importing ? "no instrument file given" : "no spectrum file given");
     }
     if (import && !parsed.list && parsed.inputs.size() > 2) {
         throw UsageError("import takes one or two instrument files: BEFORE [AFTER]");
     }
-    if (weighted && parsed.source.empty()) {
+    if (parsed.command == BatchArguments::Command::Weighted && parsed.source.empty()) {
         throw UsageError("weighted needs a light source: --source FILE");
+    }
+    if (series) {
+        if (parsed.source.empty() == parsed.at.empty()) {
+            throw UsageError(parsed.source.empty()
+                                 ? "series needs a light source (--source FILE) or a wavelength (--at NM)"
+                                 : "series takes a light source (--source) or a wavelength (--at), not both");
+        }
+        if (parsed.source.empty() && parsed.sourceQuantity) {
+            throw UsageError("--photons and --power say what a light source gives: they need --source");
+        }
+        if (parsed.inputs.size() > 2 && parsed.times.empty()) {
+            throw UsageError("a series of several files needs the time of each: --times T1,T2,...");
+        }
     }
     return parsed;
 }
@@ -219,11 +246,14 @@ std::string BatchHelpText() {
            "  or:  absinhib-batch import BEFORE [AFTER] [-o SPECTRUM] [IMPORT OPTIONS]\n"
            "  or:  absinhib-batch import --list FILE... [-o LIST] [IMPORT OPTIONS]\n"
            "  or:  absinhib-batch weighted --source FILE [--photons|--power] SPECTRUM... [-o OUT] [OPTIONS]\n"
+           "  or:  absinhib-batch series (--source FILE | --at NM) [--times LIST] BEFORE [SERIES...] [-o "
+           "OUT]\n"
            "Compute the absorption-inhibition table of each spectrum file (wavelength in nm, absorbance\n"
            "before irradiation, absorbance at saturation) and write it as tab-separated text, byte for\n"
            "byte as the absinhib window's File > Save (table) or save_results (results) would.\n"
            "Or make such a spectrum file from instrument files (import), or weigh each table by the\n"
-           "spectrum of a light source (weighted).\n"
+           "spectrum of a light source (weighted), or follow the effect over a series of spectra\n"
+           "taken during irradiation (series).\n"
            "\n"
            "Commands:\n"
            "  table             the whole ten-column table\n"
@@ -242,6 +272,10 @@ std::string BatchHelpText() {
            "                    a header line: file, from_nm, to_nm, absorbed_before_%,\n"
            "                    pigment_at_saturation_%, solution_at_saturation_%, effect, outside_%\n"
            "                    (see Weighted figures below)\n"
+           "  series            the figures over irradiation time: a line for each time of a series of\n"
+           "                    spectra, after a header line: time, absorbed_before_%, pigment_%,\n"
+           "                    solution_%, effect, effective_time, and outside_% with --source (see\n"
+           "                    Series below)\n"
            "\n"
            "Options:\n"
            "  --from NM         first wavelength of results (default 360)\n"
@@ -250,8 +284,8 @@ std::string BatchHelpText() {
            "                    or above 10000 it is the nearer of the two, as in the window\n"
            "  -o, --output OUT  the output file; with several inputs, a folder that gets one NAME.tsv\n"
            "                    for each input NAME.txt (default: standard output, one input only);\n"
-           "                    for weighted and import --list, one file for every input (default:\n"
-           "                    standard output)\n"
+           "                    for weighted, series and import --list, one file for every input\n"
+           "                    (default: standard output)\n"
            "  --decimal-mark C  the decimal separator of written numbers and of --from and --to\n"
            "                    (default \".\", whatever the locale)\n"
            "  -j, --jobs N      process up to N inputs at once (default: one per core, at most 4);\n"
@@ -318,6 +352,32 @@ std::string BatchHelpText() {
            "  --source-x-unit U  the source's x unit, whatever the file states: nm, um or\n"
            "                    1/cm\n"
            "\n"
+           "Series options (and the import options above, after: meaning the series; --spectrum chooses\n"
+           "the before spectrum, and one spectrum of each of several SERIES files):\n"
+           "  --source FILE     weigh each time's table by this light source, as weighted does (with\n"
+           "                    --photons, --power and the --source-... options)\n"
+           "  --at NM           or take each time's figures at this one wavelength (\".\" as decimal\n"
+           "                    mark): A0 and At linear between the rows around it\n"
+           "  --times LIST      the times of the series in its order, as T1,T2,... (\".\" as decimal\n"
+           "                    mark); needed for several SERIES files, or when the labels are not\n"
+           "                    numbers (default: each spectrum's label)\n"
+           "  --time-unit U     s, min or h: the unit of --times, and of labels whose title states none\n"
+           "                    (default s); times are written as given, never converted\n"
+           "\n"
+           "Series: SERIES is one file whose every spectrum is a time (spectra in rows, y columns or\n"
+           "JCAMP-DX blocks), its time the label field titled as a time (\"Time (s)\", \"t/min\") or its\n"
+           "only label; or several files of one spectrum each, with --times. Without SERIES, BEFORE's\n"
+           "first spectrum is the before spectrum and the start of the run, and its later spectra are\n"
+           "the series, timed from the first one's label (a note gives that offset). Each time's\n"
+           "spectrum is combined with the before spectrum as import combines the spectrum at\n"
+           "saturation, all on one grid: the before spectrum's wavelengths inside the range every\n"
+           "spectrum covers (or --grid). Time 0 is the before spectrum (effect 1) unless the series\n"
+           "holds a spectrum at 0. effect is pigment_% / absorbed_before_% at that time;\n"
+           "effective_time the trapezoid integral of effect from 0 to that time, in the times' unit:\n"
+           "how long the pigment would have been irradiated, without the photoproduct's shadow, to\n"
+           "absorb the same light. The pigment is taken to keep its absorbance before irradiation\n"
+           "(a sensitiser); for a pigment that bleaches, the figures overstate its share.\n"
+           "\n"
            "Weighted figures, over the overlap of the table's and the source's wavelengths, by the\n"
            "trapezoid rule on the union of both sets of wavelengths (the table linear in A0 and At\n"
            "between its rows, the source linear between its points):\n"
@@ -338,7 +398,7 @@ std::string BatchHelpText() {
            "when no input has a line, the file of -o is left as it was.\n"
            "\n"
            "A SPECTRUM of \"-\" reads standard input, and so does a BEFORE, AFTER or FILE of \"-\". Errors\n"
-           "go to standard error, one line each; the notes of import and weighted too, as\n"
+           "go to standard error, one line each; the notes of import, weighted and series too, as\n"
            "\"NAME: note: ...\".\n"
            "Exit status: 0 when every input succeeded, 1 when any failed (a file that cannot be read or\n"
            "is refused for what it holds, the light source's among them, or an output that cannot be\n"
@@ -360,7 +420,10 @@ std::string BatchHelpText() {
            "  absinhib-batch import before.sp after.sp -o spectrum.txt\n"
            "  absinhib-batch import --list plate.txt series.jdx\n"
            "  absinhib-batch weighted --source led-365nm.txt run*.txt > weighted.tsv\n"
-           "  absinhib-batch weighted --source lamp.csv --power --source-columns 1,3 spectrum.txt\n";
+           "  absinhib-batch weighted --source lamp.csv --power --source-columns 1,3 spectrum.txt\n"
+           "  absinhib-batch series --source led-365nm.txt series-kinetics.csv > series.tsv\n"
+           "  absinhib-batch series --at 450 --time-unit min before.csv run.csv -o series.tsv\n"
+           "  absinhib-batch series --at 450 --times 0,30,60 before.jdx t0.jdx t30.jdx t60.jdx\n";
 }
 
 void CheckStandardInputOnce(const std::vector<std::string>& inputs) {

@@ -18,10 +18,12 @@
 //   absinhib-batch weighted --source FILE [--photons|--power] [--source-columns X,Y]
 //                           [--source-spectrum WHICH] [--source-x-unit U] SPECTRUM... [-o OUT]
 //                           [--decimal-mark C] [-j N]
+//   absinhib-batch series (--source FILE [--photons|--power] [source options] | --at NM) [--times LIST]
+//                         [--time-unit U] [-o OUT] [--decimal-mark C] [import options] BEFORE [SERIES...]
 // (--block is another name for --spectrum, --source-block for --source-spectrum.)
 //   absinhib-batch --help | --version
 struct BatchArguments {
-    enum class Command { Table, Results, Import, Weighted, Help, Version };
+    enum class Command { Table, Results, Import, Weighted, Series, Help, Version };
     Command command = Command::Help;
     std::vector<std::string> inputs; // "-" is standard input
     std::string output;              // empty: standard output (one input only, but for weighted)
@@ -34,6 +36,7 @@ struct BatchArguments {
     // import: the reading options in the order given, each as {option, value}, read later by
     // ReadImportPlan: {"--x-unit", "after:1/cm"}, {"--columns", "1,2,3"}, {"--grid", "400:700:1"}.
     // weighted: the light source's, read later by ReadSourceOptions: {"--source-x-unit", "1/cm"}.
+    // series: both.
     std::vector<std::pair<std::string, std::string>> importOptions;
     // import --list: list the spectra every input holds instead of importing.
     bool list = false;
@@ -41,6 +44,11 @@ struct BatchArguments {
     // unset, the file's y unit decides.
     std::string source;
     std::optional<SourceQuantity> sourceQuantity;
+    // series: the texts of --at (a wavelength in nm), --times (a list) and --time-unit, read later; empty
+    // when not given.
+    std::string at;
+    std::string times;
+    std::string timeUnit;
 };
 
 // A command line that cannot be run; what() says why, in one line.
@@ -64,6 +72,7 @@ void CheckStandardInputOnce(const std::vector<std::string>& inputs);
 //   {"import", "--list", "a.csv", "b.jdx"} -> Import, list, inputs {"a.csv", "b.jdx"}
 //   {"weighted", "--source", "led.txt", "--power", "a.txt"} -> Weighted, source "led.txt", sourceQuantity
 //   Power, inputs {"a.txt"}
+//   {"series", "--at", "450", "--times", "0,30", "b.csv", "s.csv"} -> Series, at "450", times "0,30"
 //   {"table", "-j2", "--output=out/", "a.txt"} -> Table, jobs 2, output "out/"
 //   {"results", "--from", "400", "--from=410", "a.txt"} -> UsageError "option '--from' is given twice; ..."
 //   {"import", "a.csv", "--spectrum", "before:1", "--block", "after:2"} -> importOptions {{"--spectrum",

@@ -54,11 +54,6 @@ std::vector<std::string_view> ColumnParts(std::string_view value) {
     }
 }
 
-// The bytes of an input: a file, or standard input for "-".
-std::string InputBytes(const std::string& input) {
-    return input == "-" ? ReadDescriptorBytes(0, input) : ReadFileBytes(input);
-}
-
 void WriteNotes(std::FILE* errors, const std::string& name, const std::vector<std::string>& notes,
                 const std::vector<std::string>& alreadyWritten = {}) {
     for (const std::string& note : notes) {

@@ -6,6 +6,7 @@
 #include "analysis/OrderedChunks.h"
 #include "analysis/ResultsFill.h"
 #include "batch/ErrorText.h"
+#include "import/SpectrumImport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,4 +155,8 @@ void OpenBatchOutput(std::optional<SafeFileWriter>& file, const std::string& out
     } else {
         file.emplace(output);
     }
+}
+
+std::string InputBytes(const std::string& input) {
+    return input == "-" ? ReadDescriptorBytes(0, input) : ReadFileBytes(input);
 }

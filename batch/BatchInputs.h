@@ -54,3 +54,7 @@ void CopyDescriptor(int from, const std::string& fromName, int to, const std::st
 // Opens where a batch command writes into `file`: standard output (`standardOutput`, named "-") when
 // `output` is empty, else the file `output` by the safe replacement. Throws as SafeFileWriter does.
 void OpenBatchOutput(std::optional<SafeFileWriter>& file, const std::string& output, int standardOutput);
+
+// The bytes of an instrument file a command names: the file, or standard input for "-". Throws what
+// ReadFileBytes and ReadDescriptorBytes throw.
+std::string InputBytes(const std::string& input);

@@ -16,6 +16,7 @@ void CheckOutputsAreNotInputs(const BatchArguments& args) {
         break;
     case BatchArguments::Command::Import:
     case BatchArguments::Command::Weighted:
+    case BatchArguments::Command::Series:
         outputs = {args.output};
         break;
     default:

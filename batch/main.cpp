@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // absinhib-batch: the window's exports for many spectrum files, spectrum files from instrument files, and
-// figures weighted by a light source, from scripts and pipelines.
+// figures weighted by a light source, and the figures over a series of spectra taken during irradiation, from
+// scripts and pipelines.
 #include "analysis/FloatEnv.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchImport.h"
 #include "batch/BatchRun.h"
+#include "batch/BatchSeries.h"
 #include "batch/BatchWeighted.h"
 #include "batch/ErrorText.h"
 #include "batch/OutputGuard.h"
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
             return parsed.list ? RunSpectrumList(parsed, 1, stderr) : RunImport(parsed, 1, stderr);
         case BatchArguments::Command::Weighted:
             return RunWeighted(parsed, 1, stderr);
+        case BatchArguments::Command::Series:
+            return RunSeries(parsed, 1, stderr);
         default:
             return RunBatch(parsed, 1, stderr);
         }

@@ -126,7 +126,7 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
     const auto checkCount = [&](std::size_t count, const std::string& name) {
         if (request.times && request.times->size() != count) {
             throw ImportError(name, 0,
-                              std::to_string(request.times->size()) + " times given for a series of " +
+                              CountText(request.times->size(), "time", "times") + " given for a series of " +
                                   CountText(count, "spectrum", "spectra"));
         }
     };

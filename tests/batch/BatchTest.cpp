@@ -210,7 +210,7 @@ TEST(Batch, ErrorLinesAndExitStatus) {
         {"no command",
          {},
          2,
-         "absinhib-batch: missing command: table, results, import or weighted\n" + usageHint},
+         "absinhib-batch: missing command: table, results, import, weighted or series\n" + usageHint},
         {"unknown option",
          {"table", "--bogus", Sample},
          2,

@@ -171,7 +171,7 @@ TEST(SeriesInput, ErrorsNameTheFileAndTheSpectrum) {
         {"a count of times not the series'",
          {"labels.csv"},
          std::vector<GivenTime>{{"1", 1}},
-         "labels.csv: 1 times given for a series of 2 spectra"},
+         "labels.csv: 1 time given for a series of 2 spectra"},
         {"a before file without later spectra",
          {},
          std::nullopt,

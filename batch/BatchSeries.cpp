@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/BatchSeries.h"
+
+#include "analysis/Errors.h"
+#include "analysis/SourceWeighting.h"
+#include "batch/BatchImport.h"
+#include "batch/BatchInputs.h"
+#include "batch/ErrorText.h"
+#include "files/SafeFileWriter.h"
+#include "import/ImportError.h"
+#include "import/InstrumentText.h"
+#include "import/LightSource.h"
+#include "import/SeriesFigures.h"
+#include "import/SeriesInput.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The series' request from the command line; throws UsageError for a value that cannot be read.
+SeriesRequest RequestOf(const BatchArguments& args, const ImportPlan& plan) {
+    SeriesRequest request;
+    request.beforePath = args.inputs.front();
+    request.seriesPaths.assign(args.inputs.begin() + 1, args.inputs.end());
+    request.beforeOptions = plan.before;
+    request.seriesOptions = plan.after;
+    request.timesHint = "give the times with --times T1,T2,...";
+    if (request.seriesPaths.size() < 2) {
+        // Every spectrum of one series file is a time: a choice among them has no use.
+        for (const auto& [option, value] : args.importOptions) {
+            if ((option == "--spectrum" || option == "--block") && value.starts_with("after:")) {
+                throw UsageError("every spectrum of the series is a time: " + option + " '" + value +
+                                 "' has no use without several series files");
+            }
+        }
+        request.seriesOptions.spectrum = {};
+    }
+    if (!args.times.empty()) {
+        request.times = TimesFromList(args.times);
+        if (!request.times) {
+            throw UsageError("--times takes numbers with \".\" as decimal mark, separated by commas, not '" +
+                             args.times + "'");
+        }
+        if (request.seriesPaths.size() > 1 && request.times->size() != request.seriesPaths.size()) {
+            throw UsageError("--times gives " + CountText(request.times->size(), "time", "times") + " for " +
+                             std::to_string(request.seriesPaths.size()) + " series files");
+        }
+    }
+    if (!args.timeUnit.empty()) {
+        request.timeUnit = TimeUnitFromName(args.timeUnit);
+        if (!request.timeUnit) {
+            throw UsageError("--time-unit takes s, min or h, not '" + args.timeUnit + "'");
+        }
+    }
+    return request;
+}
+
+// The wavelength of --at; throws UsageError when it is not one above 0.
+Real WavelengthOf(const std::string& text) {
+    const std::optional<Real> nm = TimeFromText(text);
+    if (!nm || !(*nm > 0) || !std::isfinite(*nm)) {
+        throw UsageError("--at takes a wavelength in nm above 0, with \".\" as decimal mark, not '" + text +
+                         "'");
+    }
+    return *nm;
+}
+
+} // namespace
+
+int RunSeries(const BatchArguments& args, int standardOutput, std::FILE* errors) {
+    // The import's options read for two inputs: --columns names the columns of each spectrum, never a
+    // column at saturation of the before file.
+    BatchArguments importArgs = args;
+    importArgs.inputs.resize(2);
+    const ImportPlan plan = ReadImportPlan(importArgs);
+    const SeriesRequest request = RequestOf(args, plan);
+    SeriesLight light;
+    if (!args.at.empty()) {
+        light.atNm = WavelengthOf(args.at);
+    }
+    const ImportOptions sourceOptions = ReadSourceOptions(args);
+    CheckStandardInputOnce(args.inputs);
+
+    // The source's values, which light.source views, live as long as the command.
+    LightSource source;
+    if (!args.source.empty()) {
+        try {
+            source = ReadLightSourceFile(args.source, sourceOptions, args.sourceQuantity);
+            for (const std::string& note : source.notes) {
+                std::fprintf(errors, "%s\n", NoteLine(args.source, note).c_str());
+            }
+            light.source = source.Spectrum();
+        } catch (const ImportError& error) {
+            std::fprintf(errors, "%s\n", error.Message().c_str());
+            return 1;
+        } catch (const std::exception& error) {
+            std::fprintf(errors, "%s: %s\n", args.source.c_str(), DescribeError(error).c_str());
+            return 1;
+        }
+    }
+
+    // The file named in a line for an error that does not name its file itself.
+    std::string current = request.beforePath;
+    bool outputOpened = false;
+    try {
+        SeriesInput input = ReadSeriesInput(request, [&](const std::string& name) {
+            current = name;
+            return InputBytes(name);
+        });
+        current = request.beforePath;
+        for (const SeriesNote& note : input.notes) {
+            std::fprintf(errors, "%s\n", NoteLine(note.file, note.text).c_str());
+        }
+        const SeriesResult result =
+            SeriesFigures(input.before, input.beforeName, std::move(input.series), plan.grid, light);
+        for (const std::string& note : result.notes) {
+            std::fprintf(errors, "%s\n", NoteLine(input.beforeName, note).c_str());
+        }
+        if (light.source && !result.lines.empty()) {
+            // Every time shares one range, so the share of the source outside it is one figure.
+            WeightedFigures figures;
+            figures.fromNm = result.fromNm;
+            figures.toNm = result.toNm;
+            figures.outsidePercent = result.lines.front().outsidePercent;
+            const std::string warning = OutsideWarning(figures, args.decimalMark);
+            if (!warning.empty()) {
+                std::fprintf(errors, "%s\n", NoteLine(input.beforeName, warning).c_str());
+            }
+        }
+        outputOpened = true;
+        std::optional<SafeFileWriter> file;
+        OpenBatchOutput(file, args.output, standardOutput);
+        file->Write(SeriesTableText(result, light.source.has_value(), args.decimalMark, "\r\n"));
+        file->Close();
+        return 0;
+    } catch (const ImportError& error) {
+        std::fprintf(errors, "%s\n", error.Message().c_str());
+    } catch (const std::exception& error) {
+        std::string line = current + ": ";
+        if (outputOpened && !args.output.empty() && dynamic_cast<const IoError*>(&error) != nullptr) {
+            line = args.output + ": ";
+        }
+        std::fprintf(errors, "%s%s\n", line.c_str(), DescribeError(error).c_str());
+    }
+    return 1;
+}
