@@ -91,6 +91,8 @@ LabelTimes TimesFromLabels(const ImportedSpectrum& detected, const std::vector<s
     LabelTimes found;
     found.fieldTitle = chosen->title;
     found.unit = TimeUnitFromTitle(chosen->title);
+    // The unit the title states, or the labels' own ("30 s"): one for all.
+    std::optional<TimeUnit> labelUnit = found.unit;
     for (const std::size_t number : numbers) {
         const std::string label =
             number >= 1 && number <= chosen->cells.size() ? chosen->cells[number - 1] : std::string();
@@ -98,16 +100,27 @@ LabelTimes TimesFromLabels(const ImportedSpectrum& detected, const std::vector<s
         if (detected.decimalMark == ',' && text.find('.') == std::string::npos) {
             std::replace(text.begin(), text.end(), ',', '.');
         }
-        const std::optional<Real> value = TimeFromText(text);
-        if (!value) {
+        const std::optional<LabelTime> time = TimeFromLabel(text);
+        if (!time) {
             throw ImportError(fileName, 0,
                               "spectrum " + std::to_string(number) +
                                   (label.empty() ? std::string(" has no label")
                                                  : ": its label " + Quoted(label) + " is not a time") +
                                   "; " + std::string(hint));
         }
-        found.times.push_back({std::move(text), *value});
+        if (time->unit) {
+            if (labelUnit && *labelUnit != *time->unit) {
+                throw ImportError(fileName, 0,
+                                  "spectrum " + std::to_string(number) + ": its label " + Quoted(label) +
+                                      " is in " + std::string(TimeUnitName(*time->unit)) + ", " +
+                                      (found.unit ? "its title's" : "an earlier label's") + " in " +
+                                      std::string(TimeUnitName(*labelUnit)));
+            }
+            labelUnit = time->unit;
+        }
+        found.times.push_back({time->text, time->value});
     }
+    found.unit = labelUnit;
     return found;
 }
 

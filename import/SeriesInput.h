@@ -27,12 +27,14 @@ struct LabelTimes {
 // their labels: `detected` holds the file's titles and label fields (the first spectrum a reader gives).
 // The label field whose title names a time (TitleNamesATime) is read, else the only label field: a file in
 // rows has the header's label fields, another layout its spectra's titles alone. Each label is a number,
-// with '.' or the file's decimal mark (kept as '.' in the text). Throws ImportError naming `fileName` and
-// the spectrum whose label is not a time, or when no field can be chosen; the message ends with `hint`,
+// with '.' or the file's decimal mark (kept as '.' in the text), alone or with a unit of time ("30 s",
+// TimeFromLabel): the unit is the title's or the labels', one for all. Throws ImportError naming `fileName`
+// and the spectrum whose label is not a time, or when no field can be chosen; the message ends with `hint`,
 // what the user can do about it.
 //   rows "Sample,Time (min),400,..." labels {"A", "0,5"}, {"B", "1"} with decimal comma, numbers {1, 2}
 //     -> times {"0.5", 0.5}, {"1", 1}, unit Minute, field "Time (min)"
 //   y columns titled "30", "60", numbers {1, 2} -> times 30, 60, no unit, field ""
+//   y columns titled "0 min", "2.5 min" -> times 0, 2.5, unit Minute
 //   a title "Blank" -> ImportError "a.csv: spectrum 1: its label \"Blank\" is not a time; " + hint
 LabelTimes TimesFromLabels(const ImportedSpectrum& detected, const std::vector<std::size_t>& numbers,
                            std::string_view fileName, std::string_view hint);

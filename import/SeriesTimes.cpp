@@ -84,6 +84,33 @@ std::optional<Real> TimeFromText(std::string_view text) {
     return value;
 }
 
+std::optional<LabelTime> TimeFromLabel(std::string_view label) {
+    const std::string_view trimmed = TrimBlanks(label);
+    std::size_t letters = trimmed.size();
+    while (letters > 0 && ((trimmed[letters - 1] >= 'a' && trimmed[letters - 1] <= 'z') ||
+                           (trimmed[letters - 1] >= 'A' && trimmed[letters - 1] <= 'Z'))) {
+        --letters;
+    }
+    const std::string_view number = TrimBlanks(trimmed.substr(0, letters));
+    const std::optional<Real> value = TimeFromText(number);
+    if (!value) {
+        return std::nullopt;
+    }
+    LabelTime time{std::string(number), *value, std::nullopt};
+    if (letters < trimmed.size()) {
+        std::string word(trimmed.substr(letters));
+        std::transform(word.begin(), word.end(), word.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        const auto spelling = std::find_if(UnitSpellings.begin(), UnitSpellings.end(),
+                                           [&](const UnitSpelling& known) { return known.word == word; });
+        if (spelling == UnitSpellings.end()) {
+            return std::nullopt;
+        }
+        time.unit = spelling->unit;
+    }
+    return time;
+}
+
 std::optional<std::vector<GivenTime>> TimesFromList(std::string_view list) {
     std::vector<GivenTime> times;
     while (true) {

@@ -35,6 +35,18 @@ std::optional<TimeUnit> TimeUnitFromTitle(std::string_view title);
 //   "60" -> 60   " 1.5e1 " -> 15   "1,5" -> nothing   "t = 5" -> nothing
 std::optional<Real> TimeFromText(std::string_view text);
 
+// A time as a spectrum's label writes it: a number with '.' as its mark, alone or followed by a unit of time
+// (one of TimeUnitFromTitle's spellings), blanks around and between allowed; the text is the number's.
+// Nothing for any other text.
+//   "30" -> {"30", 30, no unit}   "30 s" -> {"30", 30, Second}   "0.5min" -> {"0.5", 0.5, Minute}
+//   "30 nm" -> nothing   "t = 5" -> nothing
+struct LabelTime {
+    std::string text;
+    Real value = 0;
+    std::optional<TimeUnit> unit;
+};
+std::optional<LabelTime> TimeFromLabel(std::string_view label);
+
 // The times of --times: numbers with "." as their mark, separated by commas, each kept with its text;
 // nothing when one is not a number or the list is empty.
 //   "0,30,60" -> {"0", 0}, {"30", 30}, {"60", 60}   "0,,60" -> nothing

@@ -89,6 +89,11 @@ TEST(SeriesInput, TimesComeFromTheLabelsOfEachLayout) {
          {"30", "60"},
          TimeUnit::Minute},
         {"JCAMP-DX blocks", jcamp, TimeUnit::Hour, {"0.5", "2"}, TimeUnit::Hour},
+        {"y columns titled by times and their unit",
+         "nm;0 min;2,5 min\n400;1;0,5\n500;1;0,5\n600;1;0,5\n",
+         TimeUnit::Hour,
+         {"0", "2.5"},
+         TimeUnit::Minute},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +153,7 @@ TEST(SeriesInput, ErrorsNameTheFileAndTheSpectrum) {
         {"labels.csv", "Sample,400,500,600\nBlank,1,1,1\nDark,1,1,1\n"},
         {"two.csv", "Sample,Well,400,500,600\nA,1,1,1,1\nB,2,1,1,1\n"},
         {"one.csv", Before},
+        {"units.csv", "nm,30 min,1 h\n400,1,1\n600,1,1\n"},
     };
     struct Case {
         const char* name;
@@ -160,6 +166,10 @@ TEST(SeriesInput, ErrorsNameTheFileAndTheSpectrum) {
          {"labels.csv"},
          std::nullopt,
          "labels.csv: spectrum 1: its label \"Blank\" is not a time; give them with --times"},
+        {"labels in two units",
+         {"units.csv"},
+         std::nullopt,
+         "units.csv: spectrum 2: its label \"1 h\" is in h, an earlier label's in min"},
         {"no field titled as a time",
          {"two.csv"},
          std::nullopt,

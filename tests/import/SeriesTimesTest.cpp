@@ -53,3 +53,30 @@ TEST(SeriesTimes, LabelsAndListsAreNumbersWithAPoint) {
         EXPECT_FALSE(TimesFromList(bad));
     }
 }
+
+// A label may carry its unit after the number.
+TEST(SeriesTimes, LabelsWithTheirUnit) {
+    SetupArithmetic();
+    struct Case {
+        const char* label;
+        const char* text; // nullptr: not a time
+        double value;
+        std::optional<TimeUnit> unit;
+    };
+    const Case cases[] = {
+        {" 30 ", "30", 30, std::nullopt},         {"30 s", "30", 30, TimeUnit::Second},
+        {"0.5min", "0.5", 0.5, TimeUnit::Minute}, {"2 Hours", "2", 2, TimeUnit::Hour},
+        {"1e3", "1e3", 1000, std::nullopt},       {"30 nm", nullptr, 0, std::nullopt},
+        {"t = 5", nullptr, 0, std::nullopt},      {"s", nullptr, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<LabelTime> time = TimeFromLabel(c.label);
+        ASSERT_EQ(time.has_value(), c.text != nullptr);
+        if (time) {
+            EXPECT_EQ(time->text, c.text);
+            EXPECT_EQ(static_cast<double>(time->value), c.value);
+            EXPECT_EQ(time->unit, c.unit);
+        }
+    }
+}
