@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of an irradiation series: 200 spectra of 1,000 points in rows in one file (a header "Time (s)"
 // then the wavelengths, one row per time, as a diode-array kinetics export writes them) under a
-// 10,000-point light source. The whole runs as the series command does: ReadSeriesInput with the file as
-// the before file (its first row the before spectrum, the 199 later rows the series), then SeriesFigures.
-// The goal for the whole is under 0.3 s; it runs once on one thread and once on the program's own number of
-// threads, then the reading and the figures each on their own to show where the time goes.
+// 10,000-point light source. The whole is what reading and weighing a series takes: ReadSeriesInput with the
+// file as the before file (its first row the before spectrum, the 199 later rows the series), then
+// SeriesFigures. The goal for the whole is under 0.3 s; it runs once on one thread and once on the program's
+// own number of threads, then the reading and the figures each on their own to show where the time goes.
 //   series_bench [benchmark options]
 // The file is made in memory: its bytes are handed to the reader as a file's would be.
 #include "analysis/FloatEnv.h"
