@@ -34,19 +34,9 @@ template <class Error> [[noreturn]] void Fault(Error error) {
     SetupArithmetic();
     throw error;
 }
-
-// The common case first: a finite result means the operation had nothing to report (no NaN operand, no
-// zero divisor, no infinity in or out), so the careful checks run only for the rare other results. The
-// comparison is false for NaN.
-bool IsFinite(Real x) {
-    return std::fabs(x) <= std::numeric_limits<Real>::max();
-}
 } // namespace
 
-Real CheckedDiv(Real a, Real b) {
-    if (const Real q = a / b; IsFinite(q)) [[likely]] {
-        return q;
-    }
+Real CheckedDivRare(Real a, Real b) {
     if (std::isnan(a) || std::isnan(b) || (a == 0 && b == 0) || (std::isinf(a) && std::isinf(b))) {
         Fault(InvalidOperationError());
     }
@@ -60,10 +50,7 @@ Real CheckedDiv(Real a, Real b) {
     return q;
 }
 
-Real CheckedMul(Real a, Real b) {
-    if (const Real p = a * b; IsFinite(p)) [[likely]] {
-        return p;
-    }
+Real CheckedMulRare(Real a, Real b) {
     if (std::isnan(a) || std::isnan(b) || (std::isinf(a) && b == 0) || (std::isinf(b) && a == 0)) {
         Fault(InvalidOperationError());
     }
@@ -74,12 +61,12 @@ Real CheckedMul(Real a, Real b) {
     return p;
 }
 
-Real CheckedExp(Real x) {
-    if (!IsFinite(x)) {
+Real CheckedExpRare(Real x) {
+    if (!IsFiniteReal(x)) {
         Fault(InvalidOperationError());
     }
     const Real e = ExpExtended(x);
-    if (!IsFinite(e)) {
+    if (!IsFiniteReal(e)) {
         Fault(OverflowError());
     }
     return e;

@@ -49,9 +49,14 @@ template <class Out> void ResultRow::Fill(Out& out, Real wavelength, Real a0, Re
 }
 
 ResultRow::Shares ResultRow::AbsorbedShares(Real a0, Real at) {
+    Shares shares = SharesAtSaturation(a0, at);
+    shares.absorbedBefore = PercentAbsorbedFrom(TransmittedFraction(a0));
+    return shares;
+}
+
+ResultRow::Shares ResultRow::SharesAtSaturation(Real a0, Real at) {
     const Real eSat = TransmittedFraction(at);
-    return {100 - PercentTransmittanceFrom(eSat), PercentAbsorbedFrom(TransmittedFraction(a0)),
-            PigmentAbsorbedPercentFrom(a0, at, eSat)};
+    return {100 - PercentTransmittanceFrom(eSat), 0, PigmentAbsorbedPercentFrom(a0, at, eSat)};
 }
 
 void ResultRow::WriteText(int column) {

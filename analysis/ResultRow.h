@@ -59,6 +59,8 @@ class ResultRow {
         Real pigmentAtSaturation;
     };
     static Shares AbsorbedShares(Real a0, Real at);
+    // The two of them that depend on At, for tables that share their A0 (absorbedBefore is left 0).
+    static Shares SharesAtSaturation(Real a0, Real at);
 
   private:
     // Computes columns 0 to 9 in order and hands each cell's value to `out` (this row, or a sink that keeps

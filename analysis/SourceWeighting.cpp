@@ -4,7 +4,9 @@
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"
+#include "analysis/Photometry.h"
 #include "analysis/PointOrder.h"
+#include "analysis/RealBits.h"
 #include "analysis/ResultRow.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -47,9 +50,19 @@ class SortedRows {
     PointOrder order;
 };
 
+// Where x lies between x0 and x1, x0 <= x <= x1, x0 < x1: 0 at x0, 1 at x1.
+Real FractionAt(Real x0, Real x1, Real x) {
+    return (x - x0) / (x1 - x0);
+}
+
+// y at `fraction` of the way from y0 to y1.
+Real BetweenBy(Real y0, Real y1, Real fraction) {
+    return y0 + (y1 - y0) * fraction;
+}
+
 // y at x, linear between (x0, y0) and (x1, y1), x0 <= x <= x1, x0 < x1.
 Real Between(Real x0, Real y0, Real x1, Real y1, Real x) {
-    return y0 + (y1 - y0) * ((x - x0) / (x1 - x0));
+    return BetweenBy(y0, y1, FractionAt(x0, x1, x));
 }
 
 // The source's value at x inside its range; `j` is the first of its points at or after x.
@@ -99,18 +112,42 @@ struct Sums {
     }
 };
 
-// The sums over [a, b], a and b points of the union inside the overlap of the table and the source; `i` is
-// the first row at or after a.
-Sums Integrate(const SortedRows& rows, const SourceSpectrum& source, Real a, Real b, std::size_t i) {
-    const std::size_t n = rows.Count();
-    const std::size_t m = source.nm.size();
-    std::size_t j =
-        static_cast<std::size_t>(std::lower_bound(source.nm.begin(), source.nm.end(), a) - source.nm.begin());
+// The sums built point by point, in increasing wavelength.
+class Trapezoid {
+  public:
+    void Add(Real x, Real q, const std::array<Real, 3>& qf) {
+        if (!atStart) {
+            const Real dx = x - previousX;
+            sums.q += dx * (previousQ + q);
+            for (std::size_t k = 0; k < qf.size(); ++k) {
+                sums.qf[k] += dx * (previousQf[k] + qf[k]);
+            }
+        }
+        atStart = false;
+        previousX = x;
+        previousQ = q;
+        previousQf = qf;
+    }
+    const Sums& Total() const { return sums; }
+
+  private:
     Sums sums;
     Real previousX = 0;
     Real previousQ = 0;
     std::array<Real, 3> previousQf{};
     bool atStart = true;
+};
+
+// Hands each point of the union in [a, b] to onPoint(x, q, i, atRow), in increasing wavelength: a and b
+// points of the union inside the overlap of the table and the source, `i` the first row at or after a. At
+// each point, q is the source's value and i the first row at or after x (x is that row's when atRow).
+template <class Rows, class OnPoint>
+void WalkUnion(const Rows& rows, const SourceSpectrum& source, Real a, Real b, std::size_t i,
+               OnPoint onPoint) {
+    const std::size_t n = rows.Count();
+    const std::size_t m = source.nm.size();
+    std::size_t j =
+        static_cast<std::size_t>(std::lower_bound(source.nm.begin(), source.nm.end(), a) - source.nm.begin());
     // The next row's and the next source point's wavelengths, each +infinity once past b.
     constexpr Real Past = std::numeric_limits<Real>::infinity();
     const auto rowX = [&]() -> Real {
@@ -130,28 +167,7 @@ Sums Integrate(const SortedRows& rows, const SourceSpectrum& source, Real a, Rea
     while (nextRow != Past || nextSource != Past) {
         const Real x = std::min(nextRow, nextSource);
         const bool atRow = nextRow == x;
-        const Real q = FluxAt(source, j, x);
-        std::array<Real, 3> qf{};
-        // Where the source gives nothing, the table's values would be multiplied by 0: they are not made.
-        if (q > 0) {
-            const ResultRow::Shares shares =
-                atRow ? ResultRow::AbsorbedShares(rows.A0(i), rows.At(i))
-                      : ResultRow::AbsorbedShares(
-                            Between(rows.Nm(i - 1), rows.A0(i - 1), rows.Nm(i), rows.A0(i), x),
-                            Between(rows.Nm(i - 1), rows.At(i - 1), rows.Nm(i), rows.At(i), x));
-            qf = {q * shares.absorbedBefore, q * shares.pigmentAtSaturation, q * shares.solutionAtSaturation};
-        }
-        if (!atStart) {
-            const Real dx = x - previousX;
-            sums.q += dx * (previousQ + q);
-            for (std::size_t k = 0; k < qf.size(); ++k) {
-                sums.qf[k] += dx * (previousQf[k] + qf[k]);
-            }
-        }
-        atStart = false;
-        previousX = x;
-        previousQ = q;
-        previousQf = qf;
+        onPoint(x, FluxAt(source, j, x), i, atRow);
         if (atRow) {
             ++i;
             nextRow = rowX();
@@ -161,14 +177,37 @@ Sums Integrate(const SortedRows& rows, const SourceSpectrum& source, Real a, Rea
             nextSource = sourceX();
         }
     }
-    return sums;
 }
 
-} // namespace
+// The sums over [a, b], as WalkUnion walks it.
+Sums Integrate(const SortedRows& rows, const SourceSpectrum& source, Real a, Real b, std::size_t i) {
+    Trapezoid sums;
+    WalkUnion(rows, source, a, b, i, [&](Real x, Real q, std::size_t row, bool atRow) {
+        std::array<Real, 3> qf{};
+        // Where the source gives nothing, the table's values would be multiplied by 0: they are not made.
+        if (q > 0) {
+            const ResultRow::Shares shares =
+                atRow ? ResultRow::AbsorbedShares(rows.A0(row), rows.At(row))
+                      : ResultRow::AbsorbedShares(
+                            Between(rows.Nm(row - 1), rows.A0(row - 1), rows.Nm(row), rows.A0(row), x),
+                            Between(rows.Nm(row - 1), rows.At(row - 1), rows.Nm(row), rows.At(row), x));
+            qf = {q * shares.absorbedBefore, q * shares.pigmentAtSaturation, q * shares.solutionAtSaturation};
+        }
+        sums.Add(x, q, qf);
+    });
+    return sums.Total();
+}
 
-WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at,
-                              const SourceSpectrum& source) {
-    const SortedRows rows(nm, a0, at);
+// The overlap of the table's rows (n of them, increasing, nm(k) the k-th) and the source's points, with
+// the first and the end of the rows inside it; throws WeightingError when there is none.
+struct Overlap {
+    Real from = 0;
+    Real to = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+template <class Rows> Overlap OverlapOf(const Rows& rows, const SourceSpectrum& source) {
     const std::size_t n = rows.Count();
     const std::size_t m = source.nm.size();
     if (n == 0 || m == 0) {
@@ -176,41 +215,40 @@ WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0
     }
     const Real tableFirst = rows.Nm(0);
     const Real tableLast = rows.Nm(n - 1);
-    const Real sourceFirst = source.nm[0];
-    const Real sourceLast = source.nm[m - 1];
-    WeightedFigures figures;
-    figures.fromNm = std::max(tableFirst, sourceFirst);
-    figures.toNm = std::min(tableLast, sourceLast);
-    const Real from = figures.fromNm;
-    const Real to = figures.toNm;
-    if (!(from < to)) {
-        throw WeightingError("the source's range, " + Range(sourceFirst, sourceLast) +
+    Overlap overlap;
+    overlap.from = std::max(tableFirst, source.nm[0]);
+    overlap.to = std::min(tableLast, source.nm[m - 1]);
+    if (!(overlap.from < overlap.to)) {
+        throw WeightingError("the source's range, " + Range(source.nm[0], source.nm[m - 1]) +
                              ", does not overlap the table's, " + Range(tableFirst, tableLast));
     }
-
     // The first and the last row inside [from, to]. The rows are handed out in chunks; each chunk
     // integrates from its first row (the first chunk from `from`) to the next chunk's first row (the last
     // chunk to `to`). The chunks are fixed by the rows alone, so the sums do not depend on the threads.
-    std::size_t first = 0;
-    while (rows.Nm(first) < from) {
-        ++first;
+    while (rows.Nm(overlap.first) < overlap.from) {
+        ++overlap.first;
     }
-    std::size_t end = first;
-    while (end < n && rows.Nm(end) <= to) {
-        ++end;
+    overlap.end = overlap.first;
+    while (overlap.end < n && rows.Nm(overlap.end) <= overlap.to) {
+        ++overlap.end;
     }
     // No row inside: one chunk from `from` to `to`, between two rows.
-    end = std::max(end, first + 1);
-    Sums total;
-    RunRowChunksInOrder<Sums>(
-        static_cast<std::int32_t>(first), static_cast<std::int32_t>(end),
-        [&](std::int32_t chunkFirst, std::int32_t chunkStop) {
-            const auto i = static_cast<std::size_t>(chunkFirst);
-            const auto stop = static_cast<std::size_t>(chunkStop);
-            return Integrate(rows, source, i == first ? from : rows.Nm(i), stop == end ? to : rows.Nm(stop),
-                             i);
-        },
-        [&](Sums&& sums, std::int32_t, std::int32_t) { total.Add(sums); });
+    overlap.end = std::max(overlap.end, overlap.first + 1);
+    return overlap;
+}
+
+// The share of the source outside [from, to], percent, both integrals on its own points.
+Real OutsidePercent(const SourceSpectrum& source, Real from, Real to) {
+    const Real whole = SourceIntegral(source, source.nm.front(), source.nm.back());
+    const Real inside = SourceIntegral(source, from, to);
+    return whole > inside ? CheckedMul(CheckedDiv(whole - inside, whole), 100) : Real(0);
+}
+
+// The figures from the sums, with the share of the source outside [from, to].
+WeightedFigures FiguresOf(const Sums& total, Real from, Real to, Real tableFirst, Real tableLast,
+                          const SourceSpectrum& source, Real outsidePercent) {
+    const Real sourceFirst = source.nm.front();
+    const Real sourceLast = source.nm.back();
     const Real sumQ = total.q;
     const std::array<Real, 3>& sums = total.qf;
     if (!(sumQ > 0)) {
@@ -218,16 +256,123 @@ WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0
                              Range(tableFirst, tableLast) + " (the source spans " +
                              Range(sourceFirst, sourceLast) + ")");
     }
+    WeightedFigures figures;
+    figures.fromNm = from;
+    figures.toNm = to;
     figures.absorbedBefore = CheckedDiv(sums[0], sumQ);
     figures.pigmentAtSaturation = CheckedDiv(sums[1], sumQ);
     figures.solutionAtSaturation = CheckedDiv(sums[2], sumQ);
     figures.effect = figures.absorbedBefore == 0
                          ? Real(0)
                          : CheckedDiv(figures.pigmentAtSaturation, figures.absorbedBefore);
-    const Real whole = SourceIntegral(source, sourceFirst, sourceLast);
-    const Real inside = SourceIntegral(source, from, to);
-    figures.outsidePercent = whole > inside ? CheckedMul(CheckedDiv(whole - inside, whole), 100) : Real(0);
+    figures.outsidePercent = outsidePercent;
     return figures;
+}
+
+// The chunks of rows first .. end - 1, as RunRowChunksInOrder hands them out: each chunk's first row and
+// the row after its last.
+std::vector<std::pair<std::size_t, std::size_t>> RowChunks(std::size_t first, std::size_t end) {
+    std::vector<std::pair<std::size_t, std::size_t>> chunks;
+    for (std::size_t i = first; i < end; i += ChunkRows) {
+        chunks.emplace_back(i, std::min<std::size_t>(end, i + ChunkRows));
+    }
+    return chunks;
+}
+
+// Rows of strictly increasing wavelengths, for the walk of the union.
+struct IncreasingRows {
+    std::span<const Real> nm;
+    std::size_t Count() const { return nm.size(); }
+    Real Nm(std::size_t k) const { return nm[k]; }
+};
+
+} // namespace
+
+WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at,
+                              const SourceSpectrum& source) {
+    const SortedRows rows(nm, a0, at);
+    const Overlap overlap = OverlapOf(rows, source);
+    Sums total;
+    RunRowChunksInOrder<Sums>(
+        static_cast<std::int32_t>(overlap.first), static_cast<std::int32_t>(overlap.end),
+        [&](std::int32_t chunkFirst, std::int32_t chunkStop) {
+            const auto i = static_cast<std::size_t>(chunkFirst);
+            const auto stop = static_cast<std::size_t>(chunkStop);
+            return Integrate(rows, source, i == overlap.first ? overlap.from : rows.Nm(i),
+                             stop == overlap.end ? overlap.to : rows.Nm(stop), i);
+        },
+        [&](Sums&& sums, std::int32_t, std::int32_t) { total.Add(sums); });
+    return FiguresOf(total, overlap.from, overlap.to, rows.Nm(0), rows.Nm(rows.Count() - 1), source,
+                     OutsidePercent(source, overlap.from, overlap.to));
+}
+
+SharedWeighting::SharedWeighting(std::span<const Real> nm, std::span<const Real> a0,
+                                 const SourceSpectrum& source)
+    : nm(nm.begin(), nm.end()), a0(a0.begin(), a0.end()), source(source) {
+    for (std::size_t k = 1; k < nm.size(); ++k) {
+        if (!(nm[k - 1] < nm[k])) {
+            throw std::invalid_argument("SharedWeighting takes strictly increasing wavelengths");
+        }
+    }
+    const IncreasingRows rows{this->nm};
+    const Overlap overlap = OverlapOf(rows, source);
+    from = overlap.from;
+    to = overlap.to;
+    for (const auto& [i, stop] : RowChunks(overlap.first, overlap.end)) {
+        const Real a = i == overlap.first ? overlap.from : nm[i];
+        const Real b = stop == overlap.end ? overlap.to : nm[stop];
+        std::vector<Point>& points = chunks.emplace_back();
+        WalkUnion(rows, source, a, b, i, [&](Real x, Real q, std::size_t row, bool atRow) {
+            Point point{x, q, 0, 0, 0, static_cast<std::uint32_t>(row), atRow};
+            if (q > 0) {
+                point.fraction = atRow ? Real(0) : FractionAt(nm[row - 1], nm[row], x);
+                point.a0 = atRow ? a0[row] : BetweenBy(a0[row - 1], a0[row], point.fraction);
+                point.qBefore = q * PercentAbsorbedFrom(TransmittedFraction(point.a0));
+            }
+            points.push_back(point);
+        });
+    }
+    // The figures of A0 alone throw here what they would throw for every table.
+    outsidePercent = OutsidePercent(source, from, to);
+    Weigh(a0);
+}
+
+bool SharedWeighting::Fits(std::span<const Real> tableNm, std::span<const Real> tableA0) const {
+    // Bit for bit, 0 and -0 apart.
+    const auto same = [](std::span<const Real> a, const std::vector<Real>& b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            const RealBits x = BitsOf(a[k]);
+            const RealBits y = BitsOf(b[k]);
+            if (x.significand != y.significand || x.signExponent != y.signExponent) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return same(tableNm, nm) && same(tableA0, a0);
+}
+
+WeightedFigures SharedWeighting::Weigh(std::span<const Real> at) const {
+    Sums total;
+    for (const std::vector<Point>& points : chunks) {
+        Trapezoid sums;
+        for (const Point& point : points) {
+            std::array<Real, 3> qf{};
+            if (point.q > 0) {
+                const Real pointAt =
+                    point.atRow ? at[point.row] : BetweenBy(at[point.row - 1], at[point.row], point.fraction);
+                const ResultRow::Shares shares = ResultRow::SharesAtSaturation(point.a0, pointAt);
+                qf = {point.qBefore, point.q * shares.pigmentAtSaturation,
+                      point.q * shares.solutionAtSaturation};
+            }
+            sums.Add(point.x, point.q, qf);
+        }
+        total.Add(sums.Total());
+    }
+    return FiguresOf(total, from, to, nm.front(), nm.back(), source, outsidePercent);
 }
 
 WeightedFigures WeighBySource(const SpectrumData& table, const SourceSpectrum& source) {

@@ -5,10 +5,12 @@
 #include "analysis/Real.h"
 #include "analysis/SpectrumReader.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The results table weighted by a light source: what share of the source's photons the solution absorbs
 // before irradiation and at saturation, and the effect for that source.
@@ -62,6 +64,43 @@ struct WeightedFigures {
 //   pigmentAtSaturation = solutionAtSaturation = column 7 of (400, 1, 1), effect 1, outsidePercent 66.67
 WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at,
                               const SourceSpectrum& source);
+
+// The weighing of many tables that share their wavelengths and A0 under one source, as the times of an
+// irradiation series do: what depends on those alone (the points of the union, q and A0 at each, the
+// share absorbed before) is worked out once, and each table adds only its At. Weigh(at) gives what
+// WeighBySource(nm, a0, at, source) gives, to the bit. The source's values must outlive the object.
+class SharedWeighting {
+  public:
+    // `nm` strictly increasing (std::invalid_argument otherwise), `a0` as long. Throws what WeighBySource
+    // throws for any table of these rows: no overlap, no source value above 0 there, the arithmetic of A0.
+    SharedWeighting(std::span<const Real> nm, std::span<const Real> a0, const SourceSpectrum& source);
+
+    // Whether a table has these wavelengths and this A0, bit for bit.
+    bool Fits(std::span<const Real> tableNm, std::span<const Real> tableA0) const;
+
+    // The figures of the table with these rows and `at` (as long as nm). Throws the arithmetic's errors at
+    // a point, as WeighBySource does.
+    WeightedFigures Weigh(std::span<const Real> at) const;
+
+  private:
+    struct Point {
+        Real x;
+        Real q;
+        Real a0;       // A0 at x
+        Real fraction; // where x lies between the rows row - 1 and row, when not at a row
+        Real qBefore;  // q times the share absorbed before
+        std::uint32_t row;
+        bool atRow;
+    };
+    std::vector<Real> nm;
+    std::vector<Real> a0;
+    SourceSpectrum source;
+    Real from = 0;
+    Real to = 0;
+    Real outsidePercent = 0;
+    // The points of each chunk of rows, as WeighBySource sums them.
+    std::vector<std::vector<Point>> chunks;
+};
 
 // The same for the rows 1 to LineCount of a spectrum read by the open command.
 WeightedFigures WeighBySource(const SpectrumData& table, const SourceSpectrum& source);

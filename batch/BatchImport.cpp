@@ -77,10 +77,12 @@ std::size_t SpectraWithData(const ImportedSpectrum& read) {
 
 // "spectrum 2" or "spectrum 2 \"Sample B\"", as --spectrum names it.
 std::string SpectrumName(const ImportedSpectrum& read) {
-    std::string name = "spectrum " + std::to_string(read.spectrum);
+    std::string name = "spectrum ";
+    name += std::to_string(read.spectrum);
     if (read.spectrum >= 1 && read.spectrum <= read.spectrumTitles.size() &&
         !read.spectrumTitles[read.spectrum - 1].empty()) {
-        name += " " + Quoted(read.spectrumTitles[read.spectrum - 1]);
+        name += ' ';
+        name += Quoted(read.spectrumTitles[read.spectrum - 1]);
     }
     return name;
 }

@@ -2,6 +2,7 @@
 #include "import/SeriesFigures.h"
 
 #include "analysis/NumberText.h"
+#include "analysis/OrderedChunks.h"
 #include "analysis/ResultRow.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
@@ -27,19 +28,35 @@ ImportedSpectrum Trimmed(const ImportedSpectrum& spectrum, Real from, Real to) {
     return trimmed;
 }
 
-WeightedFigures Weigh(const std::vector<CombinedRow>& rows, const SeriesLight& light) {
+// A table's three columns.
+struct Columns {
+    std::vector<Real> nm;
+    std::vector<Real> a0;
+    std::vector<Real> at;
+
+    explicit Columns(const std::vector<CombinedRow>& rows)
+        : nm(rows.size()), a0(rows.size()), at(rows.size()) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            nm[i] = rows[i].nm;
+            a0[i] = rows[i].absBefore;
+            at[i] = rows[i].absAfter;
+        }
+    }
+};
+
+// The figures of one time's table: at the wavelength, or under the source, by the weighing shared by the
+// tables of the run when this one has its rows and A0 (as every table does unless a gap of its spectrum
+// left rows out).
+WeightedFigures Weigh(const std::vector<CombinedRow>& rows, const SeriesLight& light,
+                      const std::optional<SharedWeighting>& shared) {
     if (!light.source) {
         return FiguresAtWavelength(rows, light.atNm);
     }
-    std::vector<Real> nm(rows.size());
-    std::vector<Real> a0(rows.size());
-    std::vector<Real> at(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        nm[i] = rows[i].nm;
-        a0[i] = rows[i].absBefore;
-        at[i] = rows[i].absAfter;
+    const Columns table(rows);
+    if (shared && shared->Fits(table.nm, table.a0)) {
+        return shared->Weigh(table.at);
     }
-    return WeighBySource(nm, a0, at, *light.source);
+    return WeighBySource(table.nm, table.a0, table.at, *light.source);
 }
 
 SeriesLine LineOf(Real time, std::string timeText, const WeightedFigures& figures) {
@@ -124,19 +141,32 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
                           "the before spectrum has no point in the range the series shares, " +
                               ValueText(from) + " to " + ValueText(to) + " nm");
     }
-    const auto figuresOf = [&](const ImportedSpectrum& spectrum, std::string_view name) {
-        return Weigh(CombineSpectra(shared, spectrum, grid, beforeName, name).rows, light);
-    };
-    if (series.front().time != 0) {
-        SeriesLine start = LineOf(0, "0", figuresOf(shared, beforeName));
-        // Nothing has changed yet: the pigment absorbs what it absorbed before.
-        start.pigment = start.absorbedBefore;
-        start.effect = start.absorbedBefore != 0 ? 1 : 0;
-        result.lines.push_back(std::move(start));
+    // The before spectrum against itself: the run's grid and A0, which every time shares.
+    CombinedSpectrum startTable = CombineSpectra(shared, shared, grid, beforeName, beforeName);
+    result.notes = std::move(startTable.notes);
+    const std::vector<CombinedRow>& start = startTable.rows;
+    std::optional<SharedWeighting> sharedWeighting;
+    if (light.source) {
+        const Columns table(start);
+        sharedWeighting.emplace(table.nm, table.a0, *light.source);
     }
-    for (TimedSpectrum& timed : series) {
-        result.lines.push_back(
-            LineOf(timed.time, std::move(timed.timeText), figuresOf(timed.spectrum, timed.name)));
+    if (series.front().time != 0) {
+        SeriesLine line = LineOf(0, "0", Weigh(start, light, sharedWeighting));
+        // Nothing has changed yet: the pigment absorbs what it absorbed before.
+        line.pigment = line.absorbedBefore;
+        line.effect = line.absorbedBefore != 0 ? 1 : 0;
+        result.lines.push_back(std::move(line));
+    }
+    // The times are independent of each other: each is combined and weighed on any thread, and the lines
+    // follow in time order. An error is that of the earliest time that fails.
+    std::vector<WeightedFigures> figures(series.size());
+    RunInAnyOrder(series.size(), ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
+        const TimedSpectrum& timed = series[i];
+        figures[i] = Weigh(CombineSpectra(shared, timed.spectrum, grid, beforeName, timed.name).rows, light,
+                           sharedWeighting);
+    });
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        result.lines.push_back(LineOf(series[i].time, std::move(series[i].timeText), figures[i]));
     }
     for (std::size_t i = 1; i < result.lines.size(); ++i) {
         const SeriesLine& previous = result.lines[i - 1];

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +181,52 @@ TEST(SourceWeighting, ChunksOfRowsJoinWithoutGapOrOverlap) {
     EXPECT_TRUE(SameBits(alone.pigmentAtSaturation, shared.pigmentAtSaturation));
     EXPECT_TRUE(SameBits(alone.solutionAtSaturation, shared.solutionAtSaturation));
     ExpectClose(alone.absorbedBefore, figures.absorbedBefore, 1e-4L);
+}
+
+// Tables that share their wavelengths and A0 weighed once for all give WeighBySource's figures to the bit:
+// a source with points between the rows and beyond them, and stretches of 0; one chunk of rows and three.
+TEST(SourceWeighting, SharedWeighingGivesTheFiguresOfEachTable) {
+    std::mt19937_64 random(25);
+    std::uniform_real_distribution<double> absorbance(-0.05, 2.5);
+    for (const int rows : {7, 300, 2 * ChunkRows + 5}) {
+        SCOPED_TRACE(rows);
+        Table table;
+        for (int k = 0; k < rows; ++k) {
+            table.nm.push_back(350 + (static_cast<Real>(k) + (k % 3) * 0.1L) * 300 / rows);
+            table.a0.push_back(absorbance(random));
+        }
+        Source source;
+        for (int k = 0; k < 500; ++k) {
+            source.nm.push_back(320 + static_cast<Real>(k) * 0.7L);
+            source.flux.push_back(k % 50 < 10 ? 0
+                                              : std::exp(-static_cast<Real>((k - 250) * (k - 250)) / 9000));
+        }
+        const SharedWeighting shared(table.nm, table.a0, source.Spectrum());
+        for (int time = 0; time < 3; ++time) {
+            table.at.clear();
+            for (int k = 0; k < rows; ++k) {
+                table.at.push_back(table.a0[static_cast<std::size_t>(k)] + absorbance(random) + 0.06L);
+            }
+            ASSERT_TRUE(shared.Fits(table.nm, table.a0));
+            const WeightedFigures expected = Weigh(table, source);
+            const WeightedFigures figures = shared.Weigh(table.at);
+            for (const auto& [a, b] : {std::pair{figures.fromNm, expected.fromNm},
+                                       {figures.toNm, expected.toNm},
+                                       {figures.absorbedBefore, expected.absorbedBefore},
+                                       {figures.pigmentAtSaturation, expected.pigmentAtSaturation},
+                                       {figures.solutionAtSaturation, expected.solutionAtSaturation},
+                                       {figures.effect, expected.effect},
+                                       {figures.outsidePercent, expected.outsidePercent}}) {
+                EXPECT_TRUE(SameBits(a, b)) << static_cast<double>(a) << " " << static_cast<double>(b);
+            }
+        }
+        std::vector<Real> otherA0 = table.a0;
+        otherA0.back() = -otherA0.back() - 1;
+        EXPECT_FALSE(shared.Fits(table.nm, otherA0));
+    }
+    // What fails for every table fails at once.
+    const Source dark{{300, 800}, {0, 0}};
+    EXPECT_THROW(SharedWeighting(Evenly.nm, Evenly.a0, dark.Spectrum()), WeightingError);
 }
 
 TEST(SourceWeighting, SpectrumDataUsesRowsOneToLineCount) {
