@@ -126,6 +126,9 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
         wrongField = error.Field();
     } catch (const std::exception& error) {
         lightProblem = DescribeFailure(error).message;
+        if (lightProblem.rfind(fields.sourcePath, 0) != 0) {
+            lightProblem = fields.sourcePath + ": " + lightProblem;
+        }
     }
 }
 
@@ -163,10 +166,20 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
     if (request->beforePath.empty()) {
         readProblem = "Choose the file before irradiation.";
     } else {
+        // A file that cannot be read is named: the I/O error's message names none.
+        std::string reading;
         try {
-            input = ReadSeriesInput(*request, [](const std::string& path) { return ReadFileBytes(path); });
+            input = ReadSeriesInput(*request, [&reading](const std::string& path) {
+                reading = path;
+                std::string bytes = ReadFileBytes(path);
+                reading.clear();
+                return bytes;
+            });
         } catch (const std::exception& error) {
             readProblem = DescribeFailure(error).message;
+            if (!reading.empty() && readProblem.rfind(reading, 0) != 0) {
+                readProblem = reading + ": " + readProblem;
+            }
         }
     }
     ReadLight(fields);

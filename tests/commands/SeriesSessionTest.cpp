@@ -139,7 +139,7 @@ TEST_F(SeriesSessionTest, LightComesFromTheWindowsSourceAFileOrAWavelength) {
 
     fields.sourcePath = dir / "missing.txt";
     fileSession.Update(fields);
-    EXPECT_FALSE(fileSession.lightProblem.empty());
+    EXPECT_EQ(fileSession.lightProblem.rfind(fields.sourcePath + ": ", 0), 0u) << fileSession.lightProblem;
     EXPECT_FALSE(fileSession.result);
 }
 
@@ -159,6 +159,13 @@ TEST_F(SeriesSessionTest, SeveralFilesTakeTheTypedTimes) {
     EXPECT_FALSE(session.result);
     EXPECT_NE(session.readProblem.find("type them in the Times field"), std::string::npos)
         << session.readProblem;
+
+    // A file that cannot be read is named, whichever it is.
+    fields.times = "0.5,1";
+    fields.seriesPaths = {first, dir / "t90.csv"};
+    session.Update(fields);
+    EXPECT_EQ(session.readProblem.rfind(dir / "t90.csv: ", 0), 0u) << session.readProblem;
+    fields.seriesPaths = {first, second};
 
     fields.times = "30";
     session.Update(fields);
