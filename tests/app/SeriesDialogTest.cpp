@@ -28,6 +28,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,6 +40,8 @@ class SeriesDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetupArithmetic();
+        // A confirmed file dialog moves into the chosen file's folder, which goes with the test.
+        previousDir = testfiles::CurrentDir();
         window.SetHelpWindow(&help);
         kinetics = scratch / "kinetics.csv";
         testfiles::WriteFile(kinetics, Kinetics);
@@ -46,6 +49,7 @@ class SeriesDialogTest : public ::testing::Test {
     }
     void TearDown() override {
         SetErrorBoxHook(previousHook);
+        EXPECT_EQ(::chdir(previousDir.c_str()), 0);
         for (SeriesWindow* opened : window.findChildren<SeriesWindow*>()) {
             delete opened;
         }
@@ -87,6 +91,7 @@ class SeriesDialogTest : public ::testing::Test {
     FolderRecord folders;
     MainWindow window{folders};
     HelpWindow help;
+    std::string previousDir;
     ErrorBoxHook previousHook;
     std::vector<std::string> errors;
 };

@@ -26,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,6 +38,8 @@ class SeriesWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetupArithmetic();
+        // A confirmed file dialog moves into the chosen file's folder, which goes with the test.
+        previousDir = testfiles::CurrentDir();
         request.beforePath = scratch / "kinetics.csv";
         testfiles::WriteFile(request.beforePath, Kinetics);
         const SeriesInput input = ReadSeriesInput(request, ReadFileBytes);
@@ -53,6 +56,7 @@ class SeriesWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         SetErrorBoxHook(previousHook);
+        EXPECT_EQ(::chdir(previousDir.c_str()), 0);
         SetDecimalMark('.');
     }
 
@@ -70,6 +74,7 @@ class SeriesWindowTest : public ::testing::Test {
     std::unique_ptr<SeriesWindow> window;
     ScriptedFileDialog* saveDialog = nullptr;
     ScriptedFileDialog* imageDialog = nullptr;
+    std::string previousDir;
     ErrorBoxHook previousHook;
     std::vector<std::string> errors;
 };
