@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -81,7 +82,7 @@ SeriesDialog::SeriesDialog(QWidget* parent) : QDialog(parent) {
     auto* beforeRow = new QHBoxLayout;
     beforeRow->addWidget(beforePathEdit, 1);
     beforeRow->addWidget(beforeBrowseButton);
-    beforeForm->addRow(QStringLiteral("&File"), beforeRow);
+    beforeForm->addRow(QStringLiteral("File"), beforeRow);
     AddFields(before, *beforeForm, "before");
 
     auto* seriesBox = new QGroupBox(QStringLiteral("During irradiation"), this);
@@ -291,9 +292,15 @@ void SeriesDialog::Refresh() {
     for (const auto& [widget, field] : fields) {
         widget->setToolTip(session.wrongField == field ? fieldProblem : QString());
     }
+    // In the order the dialog reads them: the series' fields, the files, then the light.
+    const bool lightField =
+        session.wrongField == SeriesField::AtNm || session.wrongField == SeriesField::SourcePath;
+    const std::string none;
     QStringList problems;
-    for (const std::string* problem :
-         {&session.fieldProblem, &session.readProblem, &session.lightProblem, &session.figuresProblem}) {
+    const std::array<const std::string*, 5> ordered{
+        lightField ? &none : &session.fieldProblem, &session.readProblem,
+        lightField ? &session.fieldProblem : &none, &session.lightProblem, &session.figuresProblem};
+    for (const std::string* problem : ordered) {
         if (!problem->empty()) {
             problems << FromBytes(*problem);
         }

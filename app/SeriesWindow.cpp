@@ -104,6 +104,8 @@ QValueAxis* AddAxis(QChart& chart, const char* name, const QString& title, Qt::A
     axis->setTitleText(title);
     axis->setLabelsFont(WindowFont());
     axis->setTitleFont(WindowFont());
+    axis->setLabelsColor(Qt::black);
+    axis->setTitleBrush(Qt::black);
     axis->setGridLineColor(QColor(0xDD, 0xDD, 0xDD));
     axis->setLinePenColor(Qt::black);
     chart.addAxis(axis, alignment);
@@ -288,10 +290,9 @@ void SeriesWindow::FillChart() {
     timeAxis->setRange(std::min(times.empty() ? 0 : times.front(), 0.0), last > 0 ? last : 1);
     FitAxis(*percentAxis, percentLow, percentHigh);
     FitAxis(*effectiveTimeAxis, 0, effectiveHigh);
-    const QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
-    for (QValueAxis* axis : {timeAxis, percentAxis, effectiveTimeAxis}) {
-        axis->setLabelFormat(QStringLiteral("%g"));
-    }
+    // Numbers on the axes in the program's decimal mark, like the table.
+    QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     chart->setLocalizeNumbers(true);
     chart->setLocale(locale);
 }
