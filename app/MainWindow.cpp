@@ -8,12 +8,14 @@
 #include "app/ImportDialog.h"
 #include "app/PlotWindow.h"
 #include "app/QtFileDialogs.h"
+#include "app/SeriesDialog.h"
 #include "app/SpinEdit.h"
 #include "app/WindowLayout.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderRecord.h"
 #include "commands/ImportCommand.h"
 #include "export/ResampledExport.h"
+#include "files/FilePath.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,6 +80,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     openAction = addAction(fileMenu, "openAction", "&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All");
     saveAction = addAction(fileMenu, "saveAction", "&Save");
     importAction = addAction(fileMenu, "importAction", "&Import spectra...");
+    seriesAction = addAction(fileMenu, "seriesAction", "Import se&ries...");
     exitAction = addAction(fileMenu, "exitAction", "&Exit");
     // Help and Plot sit on the menu bar itself and run at once, with no submenu.
     helpAction = addAction(mainMenu, "helpAction", "&Help");
@@ -87,6 +90,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
     connect(openAction, &QAction::triggered, this, &MainWindow::OpenSpectrum);
     connect(saveAction, &QAction::triggered, this, &MainWindow::SaveTable);
     connect(importAction, &QAction::triggered, this, &MainWindow::ShowImportDialog);
+    connect(seriesAction, &QAction::triggered, this, &MainWindow::ShowSeriesDialog);
     connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
     connect(helpAction, &QAction::triggered, this, &MainWindow::ShowHelp);
 
@@ -98,6 +102,7 @@ MainWindow::MainWindow(FolderRecord& folders, QWidget* parent)
 
     importDialog = new ImportDialog(this);
     connect(importDialog, &ImportDialog::ImportRequested, this, &MainWindow::ImportSpectra);
+    seriesDialog = new SeriesDialog(this);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -237,6 +242,12 @@ void MainWindow::ImportSpectra() {
     if (written) {
         importDialog->accept();
     }
+}
+
+void MainWindow::ShowSeriesDialog() {
+    const auto& kept = plotWindow->KeptSource();
+    seriesDialog->ShowFor(kept ? std::optional<LightSource>(kept->light) : std::nullopt,
+                          kept ? std::string(SplitPath(kept->path).name) : std::string());
 }
 
 void MainWindow::SaveResults() {

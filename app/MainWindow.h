@@ -17,6 +17,7 @@ class HelpWindow;
 class ImportDialog;
 class PlotWindow;
 class QAction;
+class SeriesDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -31,6 +32,8 @@ class StringGridView;
 // A spectrum file dropped on the window is opened as though chosen in the open dialog; a drop of several
 // files or of anything but a local file shows why in the error box and changes nothing.
 // File > Import spectra... shows the import dialog; its OK writes a spectrum file and opens it the same way.
+// File > Import series... shows the series dialog, offering the plot window's light source; its OK opens a
+// Series window.
 //
 // Everything is placed at fixed positions of a 120 px/inch layout, scaled to the screen; nothing follows
 // the window's size. Every widget's objectName is its member's name.
@@ -72,6 +75,7 @@ class MainWindow : public QMainWindow {
     void SaveTable();
     void ShowImportDialog();
     void ImportSpectra();
+    void ShowSeriesDialog();
     void SaveResults();
     void ShowHelp();
     void Exit();
@@ -96,11 +100,13 @@ class MainWindow : public QMainWindow {
     QAction* openAction;
     QAction* saveAction;
     QAction* importAction;
+    QAction* seriesAction;
     QAction* exitAction;
     QAction* helpAction;
     QAction* plotAction;
     PlotWindow* plotWindow;
     ImportDialog* importDialog;
+    SeriesDialog* seriesDialog;
     StringGridView* resultsGrid;
     QLabel* initialNmLabel;
     QLabel* finalNmLabel;

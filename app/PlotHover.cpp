@@ -18,17 +18,20 @@ QString Text(std::string_view text) {
 
 } // namespace
 
-PlotHover::PlotHover(const PlotCharts& charts) {
-    for (std::size_t c = 0; c < lines.size(); ++c) {
-        QChart& chart = charts.Chart(static_cast<PlotChart>(c));
-        auto* line = new QGraphicsLineItem(&chart);
+PlotHover::PlotHover(const PlotCharts& charts)
+    : PlotHover(std::array<QChart*, PlotChartCount>{&charts.Chart(PlotChart::Absorbance),
+                                                    &charts.Chart(PlotChart::Absorbed)}) {}
+
+PlotHover::PlotHover(std::span<QChart* const> charts) {
+    for (QChart* chart : charts) {
+        auto* line = new QGraphicsLineItem(chart);
         line->setData(0, QStringLiteral("hoverLine"));
         QPen pen(QColor(0, 0, 0, 150), 1);
         pen.setCosmetic(true);
         line->setPen(pen);
         line->setZValue(1000);
         line->hide();
-        lines[c] = {&chart, line};
+        lines.emplace_back(chart, line);
     }
 }
 

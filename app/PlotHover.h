@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 class QGraphicsLineItem;
 
@@ -21,17 +22,19 @@ class PlotHover {
   public:
     // Puts a hidden line into each of the charts, which own it.
     explicit PlotHover(const PlotCharts& charts);
+    // The same for any charts over one x axis (the series window's time axis).
+    explicit PlotHover(std::span<QChart* const> charts);
 
     // The wavelength the lines mark, or none; Place puts them there.
     std::optional<double> Marked() const { return wavelength; }
     void Mark(std::optional<double> marked) { wavelength = marked; }
 
-    // Places the lines for a view of wavelengths from .. to, by the charts' current plot areas.
+    // Places the lines for a view of wavelengths (or times) from .. to, by the charts' current plot areas.
     void Place(double from, double to);
 
   private:
     std::optional<double> wavelength;
-    std::array<std::pair<QChart*, QGraphicsLineItem*>, PlotChartCount> lines{};
+    std::vector<std::pair<QChart*, QGraphicsLineItem*>> lines;
 };
 
 // The index of the point nearest `wavelength` in `wavelengths` (ascending, not empty); of two equally

@@ -45,6 +45,15 @@ inline constexpr SeriesLook SourceLook{"sourceSeries", PlotChart::Absorbance, Va
 // How much of the source's colour fills the band under its line (of 255).
 inline constexpr int SourceFillAlpha = 60;
 
+// The series window's chart over irradiation time, in the lower chart's looks: the effect and the pigment's
+// share on the left (percent) axis as the absorbed percentages are drawn, the effective time on a right
+// axis of its own as the ratio is.
+inline constexpr std::array<SeriesLook, 3> TimeSeriesLooks{{
+    {"effectSeries", PlotChart::Absorbed, ValueAxisSide::Left, 0x0072B2, Qt::SolidLine, 2}, // blue
+    {"pigmentSeries", PlotChart::Absorbed, ValueAxisSide::Left, 0xD55E00, Qt::DashLine, 2}, // vermillion
+    {"effectiveTimeSeries", PlotChart::Absorbed, ValueAxisSide::Right, 0x009E73, Qt::DotLine, 3}, // green
+}};
+
 // A dashed or dotted line longer than this many plot widths zigzags too densely for its pattern to be seen,
 // and wide dashes along it take a tenth of a second and more to draw: it is drawn one pixel wide, which
 // draws quickly. Smooth spectra, however many rows, stay far below this.

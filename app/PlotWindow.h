@@ -88,6 +88,9 @@ class PlotWindow : public QWidget {
     // spectrum to be opened and no open failure is shown.
     void FollowOpen(const SpectrumData& table, const OpenOutcome& lastOpen);
 
+    // The light source kept by "Light source...", if any: what other windows offer to weigh by.
+    const std::optional<SourceFigures::Source>& KeptSource() const { return figures.Kept(); }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/SourceWeighting.h"
+#include "import/ImportFields.h"
+#include "import/LightSource.h"
+#include "import/SeriesFigures.h"
+#include "import/SeriesInput.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// What File > Import series... has read and computed, apart from its widgets: the fields as typed, read
+// into a series request, the series that request reads, the light that weighs each time and the figures.
+
+// Where the light that weighs each time comes from.
+enum class SeriesLightKind { WindowSource, SourceFile, Wavelength };
+
+// What the dialog's fields say, as typed.
+struct SeriesFieldTexts {
+    std::string beforePath;
+    // One file that holds the series, several of one spectrum each, or none: the before file's later
+    // spectra. Blank entries are passed over.
+    std::vector<std::string> seriesPaths;
+    std::string times;    // "0,30,60", '.' the mark; empty: from the spectra's labels
+    std::string timeUnit; // "s", "min" or "h", for labels that state none and for typed times; empty: s
+    ImportFieldTexts beforeFields;
+    ImportFieldTexts seriesFields;
+    std::string grid; // FROM:TO:STEP in nm; empty: the before spectrum's wavelengths
+    SeriesLightKind light = SeriesLightKind::Wavelength;
+    std::string sourcePath; // with SourceFile
+    std::string atNm;       // with Wavelength
+};
+
+// The fields that can be wrong by themselves, before any file is read.
+enum class SeriesField { Times, TimeUnit, BeforeFields, SeriesFields, Grid, SourcePath, AtNm };
+
+// A field of the series dialog that cannot be read: which one, and the line that says why.
+class SeriesFieldError : public std::runtime_error {
+  public:
+    SeriesFieldError(SeriesField field, const std::string& message)
+        : std::runtime_error(message), field(field) {}
+    SeriesField Field() const { return field; }
+
+  private:
+    SeriesField field;
+};
+
+// The series request that `fields` describe (the grid and the light aside), its times hint naming the
+// dialog's times field. Throws SeriesFieldError for the first field that cannot be read: the times, the
+// unit, the before file's import fields, the series' import fields (whose message is the FieldError's).
+//   {beforePath "b.csv", seriesPaths {"", "r.csv"}, times "0, 30"} -> seriesPaths {"r.csv"}, times
+//     {"0", 0}, {"30", 30}
+//   {times "0,,30"} -> SeriesFieldError(Times) "Times takes numbers with '.' as their mark, separated by
+//     commas (0,30,60), not '0,,30'"
+SeriesRequest SeriesRequestFromFields(const SeriesFieldTexts& fields);
+
+// The wavelength of the "at wavelength" field: a finite number above 0 with '.' as its mark, blanks
+// around it allowed. Throws SeriesFieldError(AtNm) otherwise.
+//   "436" -> 436   " 365.5 " -> 365.5   "" "0" "4,5" -> SeriesFieldError "The wavelength takes a number of
+//   nm above 0, not '4,5'"
+Real WavelengthFromField(const std::string& text);
+
+// Why the series table cannot be written to `chosen`, or "" when it can: it must not lead to the before
+// file or a series file, however it is spelled (SameFile).
+//   before "/d/b.csv", chosen "/d/./b.csv" -> "/d/./b.csv: this is the file before irradiation, which the
+//   series reads; choose another name"
+std::string SeriesTableRefusal(const SeriesRequest& request, const std::string& chosen);
+
+class SeriesSession {
+  public:
+    SeriesSession() = default;
+    // `light` views the session's own source.
+    SeriesSession(const SeriesSession&) = delete;
+    SeriesSession& operator=(const SeriesSession&) = delete;
+
+    // The plot window's light source when it has one, offered as SeriesLightKind::WindowSource.
+    std::optional<LightSource> windowSource;
+
+    // What Update found. The first field that cannot be read, and which one: a field of the request or the
+    // grid leaves everything unread, one of the light leaves only the light and the figures.
+    std::string fieldProblem;
+    std::optional<SeriesField> wrongField;
+    // The request the fields say, the series it reads, or why it cannot be read.
+    std::optional<SeriesRequest> request;
+    std::optional<SeriesInput> input;
+    std::string readProblem;
+    // The light of the figures (its source views `usedSource`), the notes of a source file, or why there
+    // is none.
+    std::optional<SeriesLight> light;
+    std::optional<LightSource> usedSource;
+    std::vector<std::string> lightNotes;
+    std::string lightProblem;
+    // The figures, or why there are none (empty when the series or the light failed).
+    std::optional<SeriesResult> result;
+    std::string figuresProblem;
+
+    // Reads the fields, the files they name (ReadSeriesInput with ReadFileBytes; the source file with the
+    // import's default options, as the plot window reads one) and computes the figures (SeriesFigures).
+    // Clears what was found before. Faults go into the problems above, never out.
+    //   {times "0,x"} -> fieldProblem "Times takes ...", wrongField Times, no request
+    //   {light WindowSource} without windowSource -> lightProblem "The plot window has no light source: ..."
+    void Update(const SeriesFieldTexts& fields);
+
+    // Whether the figures are weighed by a source (the table then has the outside_% column).
+    bool WithSource() const { return light && light->source.has_value(); }
+
+    // What was read, one line each, for the dialog: the before spectrum, then each time of the series with
+    // its spectrum's points and range, numbers as messages write them (ValueText).
+    //   "before: b.csv: 3 points, 400 to 600 nm", "30 s: r.csv: spectrum 1: 3 points, 400 to 600 nm"
+    std::vector<std::string> DetectedLines() const;
+
+    // The notes of the files, each "FILE: note", then the light's and the figures' notes.
+    std::vector<std::string> NoteLines() const;
+
+  private:
+    // Reads the light the fields choose into `light`, or says why there is none.
+    void ReadLight(const SeriesFieldTexts& fields);
+};
