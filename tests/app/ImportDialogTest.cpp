@@ -129,7 +129,7 @@ TEST_F(ImportDialogTest, MenuItemSitsAfterSaveWithAccessKeyI) {
     EXPECT_TRUE(importAction.shortcut().isEmpty());
     EXPECT_EQ(Find<QMenu>("fileMenu").actions(),
               (QList<QAction*>{&Find<QAction>("openAction"), &Find<QAction>("saveAction"), &importAction,
-                               &Find<QAction>("exitAction")}));
+                               &Find<QAction>("seriesAction"), &Find<QAction>("exitAction")}));
 }
 
 TEST_F(ImportDialogTest, OkWritesTheCombinedSpectrumAndOpensIt) {

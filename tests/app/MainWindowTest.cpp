@@ -163,6 +163,7 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
     auto& openAction = Find<QAction>("openAction");
     auto& saveAction = Find<QAction>("saveAction");
     auto& importAction = Find<QAction>("importAction");
+    auto& seriesAction = Find<QAction>("seriesAction");
     auto& exitAction = Find<QAction>("exitAction");
     auto& helpAction = Find<QAction>("helpAction");
     auto& plotAction = Find<QAction>("plotAction");
@@ -176,6 +177,7 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
         {&openAction, "&Open_lambda(nm)_Abs(0)_Abs(t)_to_Calculate_All", Qt::Key_O},
         {&saveAction, "&Save", Qt::Key_S},
         {&importAction, "&Import spectra...", Qt::Key_I},
+        {&seriesAction, "Import se&ries...", Qt::Key_R},
         {&exitAction, "&Exit", Qt::Key_E},
         {&helpAction, "&Help", Qt::Key_H},
         {&plotAction, "&Plot", Qt::Key_P},
@@ -191,7 +193,8 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirCaptionsAndAccessKeys) {
     EXPECT_EQ(mainMenu.actions(), (QList<QAction*>{fileMenu.menuAction(), &helpAction, &plotAction}));
     EXPECT_EQ(helpAction.menu(), nullptr);
     EXPECT_EQ(plotAction.menu(), nullptr);
-    EXPECT_EQ(fileMenu.actions(), (QList<QAction*>{&openAction, &saveAction, &importAction, &exitAction}));
+    EXPECT_EQ(fileMenu.actions(),
+              (QList<QAction*>{&openAction, &saveAction, &importAction, &seriesAction, &exitAction}));
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInOrderAndSelectsFieldTexts) {

@@ -64,6 +64,7 @@ sort >"$work/expected" <<'EOF'
 ./usr/bin/absinhib-batch
 ./usr/share/absinhib/led-365nm.txt
 ./usr/share/absinhib/led-450nm.txt
+./usr/share/absinhib/series-kinetics.csv
 ./usr/share/absinhib/spectrum.txt
 ./usr/share/applications/absinhib.desktop
 ./usr/share/doc/absinhib/changelog.gz
@@ -198,6 +199,11 @@ led=$root/usr/share/absinhib/led-365nm.txt
     fail "the build tree's absinhib-batch weighted with the packaged LED source failed"
 cmp "$work/built-weighted.tsv" "$work/packaged-weighted.tsv" ||
     fail "the packaged absinhib-batch writes weighted figures other than the build tree's"
+series=$root/usr/share/absinhib/series-kinetics.csv
+"$packaged_batch" series --source "$led" "$series" >"$work/packaged-series.tsv" 2>/dev/null ||
+    fail "usr/bin/absinhib-batch series on the packaged sample series failed"
+[[ $(wc -l <"$work/packaged-series.tsv") -eq 11 ]] ||
+    fail "the packaged sample series does not give a header and ten times"
 
 echo "== lintian"
 # Informational tags are shown, not failed on, but for the hardening ones: the executables are built with
