@@ -66,7 +66,7 @@ SeriesDialog::SeriesDialog(QWidget* parent) : QDialog(parent) {
         connect(field, &QLineEdit::editingFinished, this, &SeriesDialog::Refresh);
         return field;
     };
-    const auto button = [this](QWidget* owner, const char* name, const char* text) {
+    const auto button = [](QWidget* owner, const char* name, const char* text) {
         auto* pushButton = new QPushButton(QString::fromUtf8(text), owner);
         pushButton->setObjectName(QString::fromUtf8(name));
         pushButton->setAutoDefault(false);

@@ -182,9 +182,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                 throw UsageError("-o needs a file or folder name");
             }
             parsed.output = value;
-        } else if (importing && IsImportOption(name)) {
-            parsed.importOptions.emplace_back(name, value);
-        } else if (IsSourceOption(name)) {
+        } else if ((importing && IsImportOption(name)) || IsSourceOption(name)) {
             parsed.importOptions.emplace_back(name, value);
         } else if (name == "--source") {
             if (value.empty()) {

@@ -33,8 +33,10 @@ SeriesRequest RequestOf(const BatchArguments& args, const ImportPlan& plan) {
         // Every spectrum of one series file is a time: a choice among them has no use.
         for (const auto& [option, value] : args.importOptions) {
             if ((option == "--spectrum" || option == "--block") && value.starts_with("after:")) {
-                throw UsageError("every spectrum of the series is a time: " + option + " '" + value +
-                                 "' has no use without several series files");
+                std::string problem = "every spectrum of the series is a time: ";
+                problem.append(option).append(" '").append(value);
+                problem += "' has no use without several series files";
+                throw UsageError(problem);
             }
         }
         request.seriesOptions.spectrum = {};

@@ -182,6 +182,7 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
             AddNotes(input.notes, beforeName, input.before.notes);
         }
         std::vector<std::size_t> numbers;
+        numbers.reserve(raws.size());
         for (const RawSpectrum& raw : raws) {
             numbers.push_back(raw.detected.spectrum == 0 ? 1 : raw.detected.spectrum);
         }
