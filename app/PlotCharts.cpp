@@ -89,21 +89,6 @@ std::pair<double, double> ValueRange(const PlotData& data, PlotChart chart, Valu
     return {low, high};
 }
 
-QValueAxis* AddAxis(QChart& chart, const char* name, const char* title, Qt::Alignment alignment) {
-    auto* axis = new QValueAxis;
-    axis->setObjectName(QString::fromUtf8(name));
-    axis->setTitleText(QString::fromUtf8(title));
-    QFont font = WindowFont();
-    axis->setLabelsFont(font);
-    axis->setTitleFont(font);
-    axis->setLabelsColor(Qt::black);
-    axis->setTitleBrush(Qt::black);
-    axis->setGridLineColor(QColor(0xDD, 0xDD, 0xDD));
-    axis->setLinePenColor(Qt::black);
-    chart.addAxis(axis, alignment);
-    return axis;
-}
-
 // The top of the source's axis: a little above its highest level, 1, so that the peak does not run along
 // the plot's edge.
 constexpr double SourceAxisTop = 1.05;
@@ -116,6 +101,21 @@ void LayOutNow(QChart& chart) {
 }
 
 } // namespace
+
+QValueAxis* AddPlotAxis(QChart& chart, const char* name, const QString& title, Qt::Alignment alignment) {
+    auto* axis = new QValueAxis;
+    axis->setObjectName(QString::fromUtf8(name));
+    axis->setTitleText(title);
+    QFont font = WindowFont();
+    axis->setLabelsFont(font);
+    axis->setTitleFont(font);
+    axis->setLabelsColor(Qt::black);
+    axis->setTitleBrush(Qt::black);
+    axis->setGridLineColor(QColor(0xDD, 0xDD, 0xDD));
+    axis->setLinePenColor(Qt::black);
+    chart.addAxis(axis, alignment);
+    return axis;
+}
 
 PlotCharts::PlotCharts(QGraphicsScene& scene) : scene(scene) {
     for (std::size_t c = 0; c < charts.size(); ++c) {
@@ -148,14 +148,16 @@ PlotCharts::PlotCharts(QGraphicsScene& scene) : scene(scene) {
     for (std::size_t c = 0; c < charts.size(); ++c) {
         ChartParts& parts = charts[c];
         const ChartLook& look = ChartLooks[c];
-        parts.wavelengthAxis =
-            AddAxis(*parts.chart, look.wavelengthAxisName, look.wavelengthAxisTitle, Qt::AlignBottom);
+        parts.wavelengthAxis = AddPlotAxis(*parts.chart, look.wavelengthAxisName,
+                                           QString::fromUtf8(look.wavelengthAxisTitle), Qt::AlignBottom);
         if (*look.wavelengthAxisTitle == '\0') {
             parts.wavelengthAxis->setTitleVisible(false);
         }
-        parts.leftAxis = AddAxis(*parts.chart, look.leftAxisName, look.leftAxisTitle, Qt::AlignLeft);
+        parts.leftAxis = AddPlotAxis(*parts.chart, look.leftAxisName, QString::fromUtf8(look.leftAxisTitle),
+                                     Qt::AlignLeft);
         if (look.rightAxisName != nullptr) {
-            parts.rightAxis = AddAxis(*parts.chart, look.rightAxisName, look.rightAxisTitle, Qt::AlignRight);
+            parts.rightAxis = AddPlotAxis(*parts.chart, look.rightAxisName,
+                                          QString::fromUtf8(look.rightAxisTitle), Qt::AlignRight);
             parts.rightAxis->setGridLineVisible(false);
         }
     }
@@ -163,7 +165,8 @@ PlotCharts::PlotCharts(QGraphicsScene& scene) : scene(scene) {
     // The source goes in before the value series, so that its fill lies behind their lines.
     {
         ChartParts& parts = Parts(SourceLook.chart);
-        sourceAxis = AddAxis(*parts.chart, "sourceAxis", "relative photon flux", Qt::AlignRight);
+        sourceAxis = AddPlotAxis(*parts.chart, "sourceAxis", QString::fromUtf8("relative photon flux"),
+                                 Qt::AlignRight);
         sourceAxis->setGridLineVisible(false);
         sourceAxis->setRange(0, SourceAxisTop);
         sourceAxis->setTickType(QValueAxis::TicksDynamic);

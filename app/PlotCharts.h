@@ -6,6 +6,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <Qt>
 
 #include <array>
 #include <cstddef>
@@ -17,7 +18,12 @@ class QAreaSeries;
 class QChart;
 class QGraphicsScene;
 class QLineSeries;
+class QString;
 class QValueAxis;
+
+// A value axis in the plot window's look (the window's font, black labels and line, light grey grid),
+// named `name`, added to `chart` at `alignment`; it belongs to the chart.
+QValueAxis* AddPlotAxis(QChart& chart, const char* name, const QString& title, Qt::Alignment alignment);
 
 // The plot window's two charts, one above the other in a scene, over one wavelength axis: above,
 // Abs_ini and Abs_sat; below, absd_ini and absd-sat in percent on the left axis and a_sat/a_ini on a

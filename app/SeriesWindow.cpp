@@ -2,6 +2,7 @@
 #include "app/SeriesWindow.h"
 
 #include "analysis/NumberText.h"
+#include "app/PlotCharts.h"
 #include "app/PlotHover.h"
 #include "app/PlotImage.h"
 #include "app/PlotSeriesLook.h"
@@ -98,20 +99,6 @@ class SeriesTableModel : public QAbstractTableModel {
     std::vector<std::string_view> headers; // views into header
 };
 
-QValueAxis* AddAxis(QChart& chart, const char* name, const QString& title, Qt::Alignment alignment) {
-    auto* axis = new QValueAxis;
-    axis->setObjectName(QString::fromUtf8(name));
-    axis->setTitleText(title);
-    axis->setLabelsFont(WindowFont());
-    axis->setTitleFont(WindowFont());
-    axis->setLabelsColor(Qt::black);
-    axis->setTitleBrush(Qt::black);
-    axis->setGridLineColor(QColor(0xDD, 0xDD, 0xDD));
-    axis->setLinePenColor(Qt::black);
-    chart.addAxis(axis, alignment);
-    return axis;
-}
-
 // An axis from 0 (or below, for a value below it) to a little above the highest value.
 void FitAxis(QValueAxis& axis, double low, double high) {
     low = std::min(low, 0.0);
@@ -155,11 +142,11 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->legend()->setFont(WindowFont());
     const QString unitName = FromBytes(TimeUnitName(unit));
-    timeAxis =
-        AddAxis(*chart, "timeAxis", QStringLiteral("irradiation time (%1)").arg(unitName), Qt::AlignBottom);
-    percentAxis = AddAxis(*chart, "percentAxis", QStringLiteral("%"), Qt::AlignLeft);
-    effectiveTimeAxis = AddAxis(*chart, "effectiveTimeAxis",
-                                QStringLiteral("effective time (%1)").arg(unitName), Qt::AlignRight);
+    timeAxis = AddPlotAxis(*chart, "timeAxis", QStringLiteral("irradiation time (%1)").arg(unitName),
+                           Qt::AlignBottom);
+    percentAxis = AddPlotAxis(*chart, "percentAxis", QStringLiteral("%"), Qt::AlignLeft);
+    effectiveTimeAxis = AddPlotAxis(*chart, "effectiveTimeAxis",
+                                    QStringLiteral("effective time (%1)").arg(unitName), Qt::AlignRight);
     const std::array<QString, TimeSeriesLooks.size()> names{
         QStringLiteral("effect \u00d7 100"), QStringLiteral("pigment_%"),
         QStringLiteral("effective_time (%1)").arg(unitName)};

@@ -5,6 +5,7 @@
 #include "analysis/SourceWeighting.h"
 #include "batch/BatchImport.h"
 #include "batch/BatchInputs.h"
+#include "batch/BatchWeighted.h"
 #include "batch/ErrorText.h"
 #include "files/SafeFileWriter.h"
 #include "import/ImportError.h"
@@ -88,21 +89,13 @@ int RunSeries(const BatchArguments& args, int standardOutput, std::FILE* errors)
     CheckStandardInputOnce(args.inputs);
 
     // The source's values, which light.source views, live as long as the command.
-    LightSource source;
+    std::optional<LightSource> source;
     if (!args.source.empty()) {
-        try {
-            source = ReadLightSourceFile(args.source, sourceOptions, args.sourceQuantity);
-            for (const std::string& note : source.notes) {
-                std::fprintf(errors, "%s\n", NoteLine(args.source, note).c_str());
-            }
-            light.source = source.Spectrum();
-        } catch (const ImportError& error) {
-            std::fprintf(errors, "%s\n", error.Message().c_str());
-            return 1;
-        } catch (const std::exception& error) {
-            std::fprintf(errors, "%s: %s\n", args.source.c_str(), DescribeError(error).c_str());
+        source = ReadBatchSource(args, sourceOptions, errors);
+        if (!source) {
             return 1;
         }
+        light.source = source->Spectrum();
     }
 
     // The file named in a line for an error that does not name its file itself.

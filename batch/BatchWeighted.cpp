@@ -45,6 +45,22 @@ InputReport WeighOne(const std::string& input, const std::string& path, const So
 
 } // namespace
 
+std::optional<LightSource> ReadBatchSource(const BatchArguments& args, const ImportOptions& options,
+                                           std::FILE* errors) {
+    try {
+        LightSource source = ReadLightSourceFile(args.source, options, args.sourceQuantity);
+        for (const std::string& note : source.notes) {
+            std::fprintf(errors, "%s\n", NoteLine(args.source, note).c_str());
+        }
+        return source;
+    } catch (const ImportError& error) {
+        std::fprintf(errors, "%s\n", error.Message().c_str());
+    } catch (const std::exception& error) {
+        std::fprintf(errors, "%s: %s\n", args.source.c_str(), DescribeError(error).c_str());
+    }
+    return std::nullopt;
+}
+
 int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* errors) {
     // Every input reads the mark on its own thread (the open's texts): it is set here, before any input
     // starts, and stays as it is until the last has ended.
@@ -52,24 +68,15 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
     const ImportOptions sourceOptions = ReadSourceOptions(args);
     CheckStandardInputOnce(args.inputs);
 
-    LightSource source;
-    try {
-        source = ReadLightSourceFile(args.source, sourceOptions, args.sourceQuantity);
-    } catch (const ImportError& error) {
-        std::fprintf(errors, "%s\n", error.Message().c_str());
+    const std::optional<LightSource> source = ReadBatchSource(args, sourceOptions, errors);
+    if (!source) {
         return 1;
-    } catch (const std::exception& error) {
-        std::fprintf(errors, "%s: %s\n", args.source.c_str(), DescribeError(error).c_str());
-        return 1;
-    }
-    for (const std::string& note : source.notes) {
-        std::fprintf(errors, "%s\n", NoteLine(args.source, note).c_str());
     }
 
     std::vector<std::optional<std::string>> lines(args.inputs.size());
     int status = RunInputs(
         args.inputs, args.jobs, errors, [&](std::size_t i, const std::string& path, Progress& progress) {
-            return WeighOne(args.inputs[i], path, source.Spectrum(), args.decimalMark, lines[i], progress);
+            return WeighOne(args.inputs[i], path, source->Spectrum(), args.decimalMark, lines[i], progress);
         });
 
     // Without a line of figures, a file named by -o keeps its bytes (or stays absent); standard output still

@@ -3,7 +3,18 @@
 
 #include "batch/BatchArguments.h"
 
+#include "import/ImportOptions.h"
+#include "import/LightSource.h"
+
 #include <cstdio>
+#include <optional>
+
+// Reads the light source of a weighted or series command: args.source with `options` (ReadSourceOptions),
+// as photon flux or spectral power as args.sourceQuantity says or, when it is unset, as the file's y unit
+// says. Its notes go to `errors` as "SOURCE: note: ..."; a source that cannot be read gives its error line
+// there and nothing back.
+std::optional<LightSource> ReadBatchSource(const BatchArguments& args, const ImportOptions& options,
+                                           std::FILE* errors);
 
 // Runs a weighted command: reads the light source args.source once (with ReadSourceOptions; as photon flux
 // or spectral power as args.sourceQuantity says or, when it is unset, as the file's y unit says), then opens
