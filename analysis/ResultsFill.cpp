@@ -91,6 +91,46 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* ro
         });
 }
 
+void FillResultValues(const SpectrumData& data, std::span<const std::span<Real>, ResultRow::Columns> columns,
+                      std::int32_t* row) {
+    const Real* wavelengths = data.WavelengthData.data();
+    const Real* absIni = data.AbsIniData.data();
+    const Real* absSat = data.AbsSatData.data();
+    const std::size_t elements =
+        std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
+    const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
+    // Each chunk writes its own rows of the columns; the first failing row of each chunk is told in order,
+    // so that the error is the one a plain loop would meet first.
+    RunRowChunksInOrder<std::int32_t>(
+        1, last + 1,
+        [&](std::int32_t first, std::int32_t stop) -> std::int32_t {
+            Real values[ResultRow::Columns];
+            for (std::int32_t i = first; i < stop; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                try {
+                    ResultRow::Values(wavelengths[k], absIni[k], absSat[k], values);
+                } catch (const AppError&) {
+                    return i;
+                }
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    columns[c][k - 1] = values[c];
+                }
+            }
+            return 0;
+        },
+        [&](std::int32_t failing, std::int32_t, std::int32_t) {
+            if (failing > 0) {
+                if (row != nullptr) {
+                    *row = failing;
+                }
+                const auto k = static_cast<std::size_t>(failing);
+                Real values[ResultRow::Columns];
+                ResultRow::Values(wavelengths[k], absIni[k], absSat[k], values);
+            }
+        });
+}
+
 void LoadSpectrumFile(SpectrumData& data, StringGrid& grid, std::int32_t* failingRow) {
     std::int32_t row = 0;
     if (failingRow != nullptr) {

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 void WriteFullTable(const StringGrid& grid, const std::string& path) {
@@ -18,7 +20,10 @@ void WriteFullTable(const StringGrid& grid, const std::string& path) {
     file.Close();
 }
 
-void WriteFullTable(const StringGrid& grid, SafeFileWriter& file) {
+namespace {
+
+// The lines into `sink`, which takes bytes through Write(std::string_view).
+template <class Sink> void WriteFullTableTo(const StringGrid& grid, Sink& sink) {
     const std::int32_t colCount = grid.ColCount();
     const std::int32_t rowCount = grid.RowCount();
     // A results row's texts are made as they are read: chunks of rows are made into lines on the idle
@@ -40,5 +45,28 @@ void WriteFullTable(const StringGrid& grid, SafeFileWriter& file) {
             }
             return lines;
         },
-        [&](std::string&& lines, std::int32_t, std::int32_t) { file.Write(lines); });
+        [&](std::string&& lines, std::int32_t, std::int32_t) { sink.Write(lines); });
+}
+
+} // namespace
+
+void WriteFullTable(const StringGrid& grid, SafeFileWriter& file) {
+    WriteFullTableTo(grid, file);
+}
+
+std::string FullTableText(const StringGrid& grid) {
+    struct Text {
+        std::string bytes;
+        void Write(std::string_view lines) {
+            try {
+                bytes.append(lines);
+            } catch (const std::bad_alloc&) {
+                throw OutOfMemoryError();
+            } catch (const std::length_error&) {
+                throw OutOfMemoryError();
+            }
+        }
+    } text;
+    WriteFullTableTo(grid, text);
+    return std::move(text.bytes);
 }

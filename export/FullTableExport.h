@@ -15,3 +15,6 @@ void WriteFullTable(const StringGrid& grid, const std::string& path);
 class SafeFileWriter;
 // The same lines into an open writer, which the caller closes.
 void WriteFullTable(const StringGrid& grid, SafeFileWriter& file);
+
+// The same lines as one text, for a caller that keeps the bytes. Throws OutOfMemoryError.
+std::string FullTableText(const StringGrid& grid);

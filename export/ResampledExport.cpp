@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -121,14 +122,37 @@ std::vector<std::int32_t> ResampledRows(const StringGrid& grid, const ResampleSe
     return rows;
 }
 
-void WriteResampledTable(const StringGrid& grid, SafeFileWriter& file, const ResampleSettings& settings) {
+namespace {
+
+// The lines into `sink`, which takes bytes through Write(std::string_view).
+template <class Sink>
+void WriteResampledTableTo(const StringGrid& grid, Sink& sink, const ResampleSettings& settings) {
     const std::vector<std::int32_t> rows = ResampledRows(grid, settings);
-    WriteTabSeparatedRow(file, HeaderTitles, FileLineEnd);
+    WriteTabSeparatedRow(sink, HeaderTitles, FileLineEnd);
     std::string_view cells[std::size(WrittenColumns)];
     for (const std::int32_t row : rows) {
         for (std::size_t i = 0; i < std::size(WrittenColumns); ++i) {
             cells[i] = grid.CellText(WrittenColumns[i], row);
         }
-        WriteTabSeparatedRow(file, cells, FileLineEnd);
+        WriteTabSeparatedRow(sink, cells, FileLineEnd);
     }
+}
+
+} // namespace
+
+void WriteResampledTable(const StringGrid& grid, SafeFileWriter& file, const ResampleSettings& settings) {
+    WriteResampledTableTo(grid, file, settings);
+}
+
+std::string ResampledTableText(const StringGrid& grid, const ResampleSettings& settings) {
+    struct Text {
+        std::string bytes;
+        void Write(std::string_view part) { bytes.append(part); }
+    } text;
+    try {
+        WriteResampledTableTo(grid, text, settings);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
+    return std::move(text.bytes);
 }

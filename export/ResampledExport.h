@@ -36,6 +36,10 @@ class SafeFileWriter;
 // The same lines into an open writer, which the caller closes.
 void WriteResampledTable(const StringGrid& grid, SafeFileWriter& file, const ResampleSettings& settings);
 
+// The same lines as one text, for a caller that keeps the bytes. Throws as ResampledRows does, and
+// OutOfMemoryError.
+std::string ResampledTableText(const StringGrid& grid, const ResampleSettings& settings);
+
 // The rows that the table above holds, in order: the whole selection is made (and its errors thrown)
 // before the first byte is written.
 std::vector<std::int32_t> ResampledRows(const StringGrid& grid, const ResampleSettings& settings);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -301,6 +303,29 @@ TEST(ResultsFill, ResultRowsReadAsTheTextsOfATextFill) {
             failed = true;
         }
         EXPECT_EQ(failed, failingRow > 0);
+        // The values alone: those of the rows kept as numbers, and the same row failing.
+        constexpr auto columnCount = static_cast<std::size_t>(ResultRow::Columns);
+        std::vector<Real> store(static_cast<std::size_t>(rows) * columnCount, -1);
+        std::span<Real> columns[columnCount];
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            columns[c] = std::span<Real>(store).subspan(c * static_cast<std::size_t>(rows),
+                                                        static_cast<std::size_t>(rows));
+        }
+        std::int32_t valuesRow = 0;
+        try {
+            FillResultValues(data, columns, &valuesRow);
+        } catch (const ZeroDivideError&) {
+            EXPECT_EQ(valuesRow, failingRow);
+        }
+        for (std::int32_t i = 1; i <= rows && (failingRow == 0 || i < failingRow); ++i) {
+            Real values[ResultRow::Columns];
+            char mark = 0;
+            ASSERT_TRUE(grid.ResultRowValues(i, values, mark));
+            for (std::size_t c = 0; c < columnCount; ++c) {
+                ASSERT_EQ(std::memcmp(&values[c], &columns[c][static_cast<std::size_t>(i) - 1], 10), 0)
+                    << "value " << c << ", " << i;
+            }
+        }
         FillAsTexts(reference, data);
         SetDecimalMark(random() % 2 == 0 ? '.' : ',');
         ExpectSameCells(grid, reference);

@@ -3,6 +3,7 @@
 #include "export/ResampledExport.h"
 #include "analysis/Errors.h"
 #include "analysis/StringGrid.h"
+#include "export/FullTableExport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,10 @@ TEST(ResampledExport, WritesTheSixColumnsOfEachSelectedRow) {
     grid.SetRowTexts(2, std::vector<std::string_view>{"365", "", "b", "", "", "", "", "", "", ""});
     WriteResampledTable(grid, dir / "out.txt", {360, 600, 5});
     EXPECT_EQ(ReadFile(dir / "out.txt"), Header + "360\t0.5\t0.25\t68.3\t30.6\t0.4475\r\n365\t\tb\t\t\t\r\n");
+    // The same bytes kept in memory, and the whole table's as its file holds them.
+    EXPECT_EQ(ResampledTableText(grid, {360, 600, 5}), ReadFile(dir / "out.txt"));
+    WriteFullTable(grid, dir / "full.txt");
+    EXPECT_EQ(FullTableText(grid), ReadFile(dir / "full.txt"));
 }
 
 // A wavelength cell that is not a number stops the export. What had been written goes with the temporary
