@@ -54,15 +54,6 @@ std::vector<std::string_view> ColumnParts(std::string_view value) {
     }
 }
 
-void WriteNotes(std::FILE* errors, const std::string& name, const std::vector<std::string>& notes,
-                const std::vector<std::string>& alreadyWritten = {}) {
-    for (const std::string& note : notes) {
-        if (std::find(alreadyWritten.begin(), alreadyWritten.end(), note) == alreadyWritten.end()) {
-            std::fprintf(errors, "%s\n", NoteLine(name, note).c_str());
-        }
-    }
-}
-
 // How many of the spectra a file holds have points.
 std::size_t SpectraWithData(const ImportedSpectrum& read) {
     if (read.spectrumTitles.empty()) {
@@ -233,61 +224,81 @@ ImportOptions ReadSourceOptions(const BatchArguments& args) try {
     throw UsageError(error.what());
 }
 
-int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors) {
-    const ImportPlan plan = ReadImportPlan(args);
+CombinedSpectrum ImportInputs(const BatchArguments& args, const ImportPlan& plan, const NoteSink& onNote,
+                              std::string& current) {
     const bool single = args.inputs.size() == 1;
-    CheckStandardInputOnce(args.inputs);
     const std::string& beforeName = args.inputs.front();
     const std::string& afterName = args.inputs.back();
+    current = beforeName;
+    const auto notes = [&](const std::string& name, const std::vector<std::string>& texts,
+                           const std::vector<std::string>& alreadyGiven = {}) {
+        for (const std::string& note : texts) {
+            if (std::find(alreadyGiven.begin(), alreadyGiven.end(), note) == alreadyGiven.end()) {
+                onNote(name, note);
+            }
+        }
+    };
+    // One input holds both spectra: unless the options choose it, the one at saturation is the next.
+    std::function<ImportOptions(const ImportedSpectrum&)> afterFromBefore;
+    if (single) {
+        afterFromBefore = [&](const ImportedSpectrum& read) {
+            ImportOptions options = plan.after;
+            if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet()) {
+                options.spectrum = {FollowingSpectrum(read, beforeName), {}};
+            }
+            return options;
+        };
+    }
+    SpectrumPair pair =
+        ReadSpectrumPair(beforeName, plan.before, afterName, plan.after, InputBytes, afterFromBefore);
+    ImportedSpectrum& before = pair.before;
+    ImportedSpectrum& after = pair.after;
+    if (single) {
+        if (pair.afterError) {
+            std::rethrow_exception(pair.afterError);
+        }
+        // One file read twice must give two different spectra, or the table would be all zeros.
+        CheckNotTheSameSpectrum(
+            before, after, beforeName,
+            "choose them with --spectrum before:N --spectrum after:M, or give a second file",
+            "name the column at saturation with --columns X,Y,Y2, or give a second file");
+        TwoSpectraNote(before.notes, before, after);
+        notes(beforeName, before.notes);
+        notes(beforeName, after.notes, before.notes);
+    } else {
+        notes(beforeName, before.notes);
+        current = afterName;
+        if (pair.afterError) {
+            std::rethrow_exception(pair.afterError);
+        }
+        // One file named twice, however it is spelled, is one file read twice.
+        if (afterName == beforeName ||
+            (beforeName != "-" && afterName != "-" && SameFile(beforeName, afterName))) {
+            CheckNotTheSameSpectrum(before, after, beforeName,
+                                    "choose them with --spectrum before:N --spectrum after:M",
+                                    "name the column at saturation with --columns after:X,Y");
+        }
+        notes(afterName, after.notes);
+        current = beforeName;
+    }
+    CombinedSpectrum combined = CombineSpectra(before, after, plan.grid, beforeName, afterName);
+    notes(beforeName, combined.notes);
+    return combined;
+}
+
+int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors) {
+    const ImportPlan plan = ReadImportPlan(args);
+    CheckStandardInputOnce(args.inputs);
     // The input named in a line for an error that does not name its file itself.
-    const std::string* current = &beforeName;
+    std::string current = args.inputs.front();
     bool outputOpened = false;
     try {
-        // One input holds both spectra: unless the options choose it, the one at saturation is the next.
-        std::function<ImportOptions(const ImportedSpectrum&)> afterFromBefore;
-        if (single) {
-            afterFromBefore = [&](const ImportedSpectrum& read) {
-                ImportOptions options = plan.after;
-                if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet()) {
-                    options.spectrum = {FollowingSpectrum(read, beforeName), {}};
-                }
-                return options;
-            };
-        }
-        SpectrumPair pair =
-            ReadSpectrumPair(beforeName, plan.before, afterName, plan.after, InputBytes, afterFromBefore);
-        ImportedSpectrum& before = pair.before;
-        ImportedSpectrum& after = pair.after;
-        if (single) {
-            if (pair.afterError) {
-                std::rethrow_exception(pair.afterError);
-            }
-            // One file read twice must give two different spectra, or the table would be all zeros.
-            CheckNotTheSameSpectrum(
-                before, after, beforeName,
-                "choose them with --spectrum before:N --spectrum after:M, or give a second file",
-                "name the column at saturation with --columns X,Y,Y2, or give a second file");
-            TwoSpectraNote(before.notes, before, after);
-            WriteNotes(errors, beforeName, before.notes);
-            WriteNotes(errors, beforeName, after.notes, before.notes);
-        } else {
-            WriteNotes(errors, beforeName, before.notes);
-            current = &afterName;
-            if (pair.afterError) {
-                std::rethrow_exception(pair.afterError);
-            }
-            // One file named twice, however it is spelled, is one file read twice.
-            if (afterName == beforeName ||
-                (beforeName != "-" && afterName != "-" && SameFile(beforeName, afterName))) {
-                CheckNotTheSameSpectrum(before, after, beforeName,
-                                        "choose them with --spectrum before:N --spectrum after:M",
-                                        "name the column at saturation with --columns after:X,Y");
-            }
-            WriteNotes(errors, afterName, after.notes);
-            current = &beforeName;
-        }
-        const CombinedSpectrum combined = CombineSpectra(before, after, plan.grid, beforeName, afterName);
-        WriteNotes(errors, beforeName, combined.notes);
+        const CombinedSpectrum combined = ImportInputs(
+            args, plan,
+            [&](const std::string& name, const std::string& note) {
+                std::fprintf(errors, "%s\n", NoteLine(name, note).c_str());
+            },
+            current);
         outputOpened = true;
         std::optional<SafeFileWriter> file;
         OpenBatchOutput(file, args.output, standardOutput);
@@ -298,7 +309,7 @@ int RunImport(const BatchArguments& args, int standardOutput, std::FILE* errors)
     } catch (const ImportError& error) {
         std::fprintf(errors, "%s\n", error.Message().c_str());
     } catch (const std::exception& error) {
-        std::string line = *current + ": ";
+        std::string line = current + ": ";
         if (outputOpened && !args.output.empty() && dynamic_cast<const IoError*>(&error) != nullptr) {
             line += args.output + ": ";
         }

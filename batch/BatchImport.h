@@ -7,6 +7,7 @@
 #include "import/SpectrumImport.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,17 @@ ImportPlan ReadImportPlan(const BatchArguments& args);
 //   {"--source-columns", "nm,Flux"} -> xColumn "nm", yColumn "Flux"   {"--source-x-unit", "1/cm"} ->
 //   Wavenumber
 ImportOptions ReadSourceOptions(const BatchArguments& args);
+
+// What a command says of one of its inputs: onNote(input as named, note).
+using NoteSink = std::function<void(const std::string&, const std::string&)>;
+
+// The import command's reading and combining of args.inputs (one or two, "-" for standard input) with
+// `plan` (ReadImportPlan of args), as RunImport describes, handing each note to `onNote` in the order the
+// command writes them. `current` names the input that a failure which does not name its own file is
+// about. Throws ImportError for a fault of a file or of the options; what reading a file throws (IoError,
+// OutOfMemoryError) with `current` at that file.
+CombinedSpectrum ImportInputs(const BatchArguments& args, const ImportPlan& plan, const NoteSink& onNote,
+                              std::string& current);
 
 // Runs an import command: reads args.inputs (one or two, "-" for standard input), combines them and writes
 // the spectrum file to args.output, or to `standardOutput` when it is empty. A single input holds both
