@@ -190,13 +190,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             }
             parsed.source = value;
         } else if (name == "--decimal-mark") {
-            if (value.size() != 1 || value[0] == '-' || value[0] == '+' || value[0] == 'e' ||
-                value[0] == 'E' || (value[0] >= '0' && value[0] <= '9') ||
-                static_cast<unsigned char>(value[0]) <= 32 || static_cast<unsigned char>(value[0]) >= 127) {
-                throw UsageError(
-                    "--decimal-mark takes one printable character that is not a digit, sign or E");
-            }
-            parsed.decimalMark = value[0];
+            parsed.decimalMark = DecimalMarkFromOption(value);
         } else if (name == "--at") {
             parsed.at = value;
         } else if (name == "--times") {
@@ -422,6 +416,15 @@ std::string BatchHelpText() {
            "  absinhib-batch series --source led-365nm.txt series-kinetics.csv > series.tsv\n"
            "  absinhib-batch series --at 450 --time-unit min before.csv run.csv -o series.tsv\n"
            "  absinhib-batch series --at 450 --times 0,30,60 before.jdx t0.jdx t30.jdx t60.jdx\n";
+}
+
+char DecimalMarkFromOption(const std::string& value) {
+    if (value.size() != 1 || value[0] == '-' || value[0] == '+' || value[0] == 'e' || value[0] == 'E' ||
+        (value[0] >= '0' && value[0] <= '9') || static_cast<unsigned char>(value[0]) <= 32 ||
+        static_cast<unsigned char>(value[0]) >= 127) {
+        throw UsageError("--decimal-mark takes one printable character that is not a digit, sign or E");
+    }
+    return value[0];
 }
 
 void CheckStandardInputOnce(const std::vector<std::string>& inputs) {

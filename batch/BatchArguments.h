@@ -57,6 +57,10 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The decimal mark --decimal-mark gives: one printable ASCII character that is not a digit, a sign or E.
+// Throws UsageError otherwise.   "," -> ','   "e" -> UsageError
+char DecimalMarkFromOption(const std::string& value);
+
 // Throws UsageError when more than one of the inputs is "-": standard input can be read only once.
 void CheckStandardInputOnce(const std::vector<std::string>& inputs);
 

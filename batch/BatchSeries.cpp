@@ -20,10 +20,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+ImportPlan ReadSeriesPlan(const BatchArguments& args) {
+    // The import's options read as for two inputs: --columns names the columns of each spectrum, never a
+    // column at saturation of the before file.
+    BatchArguments importArgs = args;
+    importArgs.inputs.resize(2);
+    return ReadImportPlan(importArgs);
+}
 
-// The series' request from the command line; throws UsageError for a value that cannot be read.
-SeriesRequest RequestOf(const BatchArguments& args, const ImportPlan& plan) {
+SeriesRequest SeriesRequestOf(const BatchArguments& args, const ImportPlan& plan) {
     SeriesRequest request;
     request.beforePath = args.inputs.front();
     request.seriesPaths.assign(args.inputs.begin() + 1, args.inputs.end());
@@ -62,7 +67,6 @@ SeriesRequest RequestOf(const BatchArguments& args, const ImportPlan& plan) {
     return request;
 }
 
-// The wavelength of --at; throws UsageError when it is not one above 0.
 Real WavelengthOf(const std::string& text) {
     const std::optional<Real> nm = TimeFromText(text);
     if (!nm || !(*nm > 0) || !std::isfinite(*nm)) {
@@ -72,15 +76,9 @@ Real WavelengthOf(const std::string& text) {
     return *nm;
 }
 
-} // namespace
-
 int RunSeries(const BatchArguments& args, int standardOutput, std::FILE* errors) {
-    // The import's options read for two inputs: --columns names the columns of each spectrum, never a
-    // column at saturation of the before file.
-    BatchArguments importArgs = args;
-    importArgs.inputs.resize(2);
-    const ImportPlan plan = ReadImportPlan(importArgs);
-    const SeriesRequest request = RequestOf(args, plan);
+    const ImportPlan plan = ReadSeriesPlan(args);
+    const SeriesRequest request = SeriesRequestOf(args, plan);
     SeriesLight light;
     if (!args.at.empty()) {
         light.atNm = WavelengthOf(args.at);

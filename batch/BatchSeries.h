@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/Real.h"
 #include "batch/BatchArguments.h"
+#include "batch/BatchImport.h"
+#include "import/SeriesInput.h"
+
+#include <string>
 
 #include <cstdio>
 
@@ -16,4 +21,18 @@
 // Returns the exit status, 0 or 1. Throws UsageError, before anything is read, for options that cannot be
 // read: --at not a wavelength above 0, --times not a list of numbers or not one for each of several
 // files, --time-unit not s, min or h, --spectrum after: with fewer than two series files.
+// The import options of a series command (ReadImportPlan, after: meaning the series; --columns X,Y for each
+// spectrum). Throws UsageError as ReadImportPlan does.
+ImportPlan ReadSeriesPlan(const BatchArguments& args);
+
+// The series that args names, read with `plan` (ReadImportPlan of args, after: meaning the series): the
+// inputs, the times of --times and the unit of --time-unit, the hint naming --times. Throws UsageError for
+// --times that is not a list of numbers or not one for each of several files, --time-unit not s, min or h,
+// --spectrum after: with fewer than two series files.
+SeriesRequest SeriesRequestOf(const BatchArguments& args, const ImportPlan& plan);
+
+// The wavelength of --at: a number above 0 with "." as its mark. Throws UsageError otherwise.
+//   "450" -> 450   "0" -> UsageError
+Real WavelengthOf(const std::string& text);
+
 int RunSeries(const BatchArguments& args, int standardOutput, std::FILE* errors);
