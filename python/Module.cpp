@@ -1,0 +1,1046 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Python module absinhib: the program's table, import, light-source figures and irradiation series as
+// numpy arrays of the program's own 80-bit values, over the same core as the window and absinhib-batch.
+// Everything is computed by the core; this file only converts to and from Python.
+#include "analysis/FloatEnv.h"
+#include "analysis/NumberText.h"
+#include "analysis/ResultRow.h"
+#include "analysis/ResultsFill.h"
+#include "analysis/SourceWeighting.h"
+#include "analysis/StringGrid.h"
+#include "batch/BatchArguments.h"
+#include "batch/BatchImport.h"
+#include "batch/BatchInputs.h"
+#include "batch/BatchSeries.h"
+#include "batch/ErrorText.h"
+#include "export/FullTableExport.h"
+#include "export/ResampledExport.h"
+#include "import/ImportError.h"
+#include "import/InstrumentText.h"
+#include "import/LightSource.h"
+#include "import/SeriesFigures.h"
+#include "import/SeriesInput.h"
+#include "import/SpectrumImport.h"
+#include "python/PythonErrors.h"
+
+#include <pybind11/eval.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+using RealArray = py::array_t<Real, py::array::c_style | py::array::forcecast>;
+
+// The program reads and writes number texts with one decimal mark for the whole process: a call that
+// does sets it for its own duration, one such call at a time. Taken with the GIL released.
+class MarkScope {
+  public:
+    explicit MarkScope(char mark) : lock(Mutex()), saved(DecimalMark()) { SetDecimalMark(mark); }
+    ~MarkScope() { SetDecimalMark(saved); }
+    MarkScope(const MarkScope&) = delete;
+    MarkScope& operator=(const MarkScope&) = delete;
+
+  private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    std::lock_guard<std::mutex> lock;
+    char saved;
+};
+
+// Runs `work` without the GIL, in the program's arithmetic; a failure becomes the Python exception of its
+// kind at `place` (read after the work, so that the work may set its row).
+template <class Work> auto WithoutGil(const FailurePlace& place, Work work) -> decltype(work()) {
+    std::exception_ptr failure;
+    try {
+        py::gil_scoped_release release;
+        SetupArithmetic();
+        return work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    RaiseFailure(failure, place);
+}
+
+char MarkOf(const std::string& decimalMark) {
+    try {
+        return DecimalMarkFromOption(decimalMark);
+    } catch (...) {
+        RaiseFailure(std::current_exception());
+    }
+}
+
+// A one-dimensional array of the program's numbers, from any array-like (widened or narrowed to it).
+RealArray RealsOf(const py::handle& values, const char* name) {
+    RealArray array = RealArray::ensure(values);
+    if (!array) {
+        throw py::type_error(std::string(name) + " must be an array of numbers");
+    }
+    if (array.ndim() != 1) {
+        throw py::value_error(std::string(name) + " must be one-dimensional, not of " +
+                              std::to_string(array.ndim()) + " dimensions");
+    }
+    return array;
+}
+
+// A new array of `count` of the program's numbers, read-only to Python once filled.
+py::array_t<Real> NewReals(std::size_t count) {
+    return py::array_t<Real>(static_cast<py::ssize_t>(count));
+}
+
+py::array_t<Real> ReadOnly(py::array_t<Real> array) {
+    array.attr("flags").attr("writeable") = false;
+    return array;
+}
+
+py::array_t<Real> ArrayOf(std::span<const Real> values) {
+    py::array_t<Real> array = NewReals(values.size());
+    std::copy(values.begin(), values.end(), array.mutable_data());
+    return ReadOnly(std::move(array));
+}
+
+// One of the program's numbers as a numpy.longdouble.
+py::object Scalar(Real value) {
+    py::array_t<Real> array(std::vector<py::ssize_t>{});
+    *array.mutable_data() = value;
+    return array[py::tuple()];
+}
+
+// A path as Python gives it: a text or an os.PathLike.
+std::string PathOf(const py::handle& path) {
+    return py::module_::import("os").attr("fspath")(path).cast<std::string>();
+}
+
+// --- records ----------------------------------------------------------------------------------------------
+
+py::object RecordType(const char* name) {
+    return py::module_::import("absinhib").attr(name);
+}
+
+// --- spectra and tables -----------------------------------------------------------------------------------
+
+// A spectrum: its rows as the open command holds them (from element 1), where they came from, and notes.
+struct Spectrum {
+    std::string file; // the spectrum file it was read from; "" for arrays and imports
+    SpectrumData data;
+    std::vector<std::string> notes;
+    // The table, once made.
+    std::shared_ptr<struct Table> table;
+
+    std::size_t Rows() const { return static_cast<std::size_t>(std::max(data.LineCount, 0)); }
+    std::span<const Real> Column(const std::vector<Real>& column) const {
+        return std::span<const Real>(column).subspan(1, Rows());
+    }
+};
+
+// The results table of a spectrum: its ten columns.
+struct Table {
+    std::shared_ptr<const Spectrum> spectrum;
+    std::array<py::array_t<Real>, ResultRow::Columns> columns;
+};
+
+constexpr std::array<const char*, ResultRow::Columns> ColumnNames = {
+    "nm",           "abs_ini",      "abs_sat",  "t_ini",    "t_sat",
+    "absorbed_ini", "absorbed_sat", "absd_ini", "absd_sat", "ratio"};
+
+std::shared_ptr<Spectrum> SpectrumFromRows(std::size_t rows) {
+    if (rows >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 100)) {
+        throw py::value_error("a spectrum holds at most 2147483546 rows");
+    }
+    auto spectrum = std::make_shared<Spectrum>();
+    spectrum->data.LineCount = static_cast<std::int32_t>(rows);
+    ResizeSpectrumArrays(spectrum->data, spectrum->data.LineCount);
+    return spectrum;
+}
+
+std::shared_ptr<Spectrum> SpectrumFromArrays(const py::handle& nm, const py::handle& a0,
+                                             const py::handle& at) {
+    const RealArray wavelengths = RealsOf(nm, "nm");
+    const RealArray before = RealsOf(a0, "a0");
+    const RealArray after = RealsOf(at, "at");
+    if (before.size() != wavelengths.size() || after.size() != wavelengths.size()) {
+        throw py::value_error("nm, a0 and at must have one length, not " +
+                              std::to_string(wavelengths.size()) + ", " + std::to_string(before.size()) +
+                              " and " + std::to_string(after.size()));
+    }
+    std::shared_ptr<Spectrum> spectrum = SpectrumFromRows(static_cast<std::size_t>(wavelengths.size()));
+    std::copy_n(wavelengths.data(), wavelengths.size(), spectrum->data.WavelengthData.begin() + 1);
+    std::copy_n(before.data(), before.size(), spectrum->data.AbsIniData.begin() + 1);
+    std::copy_n(after.data(), after.size(), spectrum->data.AbsSatData.begin() + 1);
+    return spectrum;
+}
+
+// The table of `spectrum`, made once: every row's arithmetic as the open command checks it.
+std::shared_ptr<Table> TableOf(const std::shared_ptr<Spectrum>& spectrum) {
+    if (spectrum->table) {
+        return spectrum->table;
+    }
+    auto table = std::make_shared<Table>();
+    table->spectrum = spectrum;
+    std::array<std::span<Real>, ResultRow::Columns> spans;
+    for (std::size_t c = 0; c < spans.size(); ++c) {
+        table->columns[c] = NewReals(spectrum->Rows());
+        spans[c] = std::span<Real>(table->columns[c].mutable_data(), spectrum->Rows());
+    }
+    FailurePlace place{spectrum->file, 0};
+    WithoutGil(place, [&] { FillResultValues(spectrum->data, spans, &place.row); });
+    for (py::array_t<Real>& column : table->columns) {
+        column = ReadOnly(std::move(column));
+    }
+    spectrum->table = table;
+    return table;
+}
+
+// The rows of the table as the window's grid holds them, their texts in `mark`.
+void FillGrid(StringGrid& grid, const Spectrum& spectrum, char mark) {
+    PrepareResultsTable(grid, spectrum.data.LineCount);
+    for (std::int32_t i = 1; i <= spectrum.data.LineCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        grid.SetResultRow(i, spectrum.data.WavelengthData[k], spectrum.data.AbsIniData[k],
+                          spectrum.data.AbsSatData[k], mark);
+    }
+}
+
+py::bytes TableText(const Table& table, const std::string& decimalMark) {
+    const char mark = MarkOf(decimalMark);
+    const std::string text = WithoutGil({table.spectrum->file, 0}, [&] {
+        StringGrid grid(ResultRow::Columns, 1);
+        FillGrid(grid, *table.spectrum, mark);
+        return FullTableText(grid);
+    });
+    return py::bytes(text);
+}
+
+// A wavelength field's value: a number as it stands, or a text read as the window reads the field.
+Real FieldValue(const py::handle& value, char mark) {
+    if (py::isinstance<py::str>(value)) {
+        const std::string text = value.cast<std::string>();
+        return WithoutGil({}, [&] {
+            const MarkScope scope(mark);
+            return TextToNumber(text);
+        });
+    }
+    return RealsOf(py::make_tuple(value), "initial_nm and final_nm").at(0);
+}
+
+py::bytes ResultsText(const Table& table, const py::handle& initialNm, const py::handle& finalNm,
+                      const py::object& nmInterval, const std::string& decimalMark) {
+    const char mark = MarkOf(decimalMark);
+    ResampleSettings settings;
+    settings.Initial = FieldValue(initialNm, mark);
+    settings.Final = FieldValue(finalNm, mark);
+    const long long step = nmInterval.cast<long long>();
+    settings.Step = static_cast<std::int32_t>(
+        std::clamp<long long>(step, ResampleSettings::StepMinimum, ResampleSettings::StepMaximum));
+    const std::string text = WithoutGil({table.spectrum->file, 0}, [&] {
+        const MarkScope scope(mark);
+        StringGrid grid(ResultRow::Columns, 1);
+        FillGrid(grid, *table.spectrum, mark);
+        return ResampledTableText(grid, settings);
+    });
+    return py::bytes(text);
+}
+
+// --- options
+// ------------------------------------------------------------------------------------------------
+
+// A value of an option as the batch command takes it: a text as it stands, a number as Python writes it,
+// a list of them joined by `join`.
+std::string OptionText(const py::handle& value, const char* join) {
+    if (py::isinstance<py::str>(value)) {
+        return value.cast<std::string>();
+    }
+    if (py::isinstance<py::bool_>(value)) {
+        throw py::type_error("an option takes a text or a number, not True or False");
+    }
+    if (py::isinstance<py::list>(value) || (py::isinstance<py::tuple>(value) && std::string(join) == ":")) {
+        std::string text;
+        for (const py::handle item : value) {
+            if (!text.empty()) {
+                text += join;
+            }
+            text += OptionText(item, join);
+        }
+        return text;
+    }
+    return py::str(value).cast<std::string>();
+}
+
+// The batch command's options for keyword options: a tuple (before, after) sets each spectrum's own, any
+// other value both.
+std::vector<std::pair<std::string, std::string>> ImportOptionsOf(const py::dict& options,
+                                                                 const std::vector<std::string>& known) {
+    std::vector<std::pair<std::string, std::string>> given;
+    for (const auto& [key, value] : options) {
+        const std::string name = key.cast<std::string>();
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            throw py::type_error("unexpected keyword argument '" + name + "'");
+        }
+        if (value.is_none()) {
+            continue;
+        }
+        std::string option = "--" + name;
+        std::replace(option.begin(), option.end(), '_', '-');
+        const char* join = name == "grid" ? ":" : ",";
+        if (py::isinstance<py::tuple>(value) && name != "grid") {
+            const py::tuple sides = value.cast<py::tuple>();
+            if (sides.size() != 2) {
+                throw py::value_error(name + " takes a pair (before, after) as a tuple of two");
+            }
+            if (!sides[0].is_none()) {
+                given.emplace_back(option, "before:" + OptionText(sides[0], join));
+            }
+            if (!sides[1].is_none()) {
+                given.emplace_back(option, "after:" + OptionText(sides[1], join));
+            }
+        } else {
+            given.emplace_back(option, OptionText(value, join));
+        }
+    }
+    return given;
+}
+
+const std::vector<std::string> ImportKeywords = {"columns",   "spectrum", "x_unit", "y_unit",
+                                                 "conc_path", "scale",    "grid"};
+
+// --- the functions
+// ------------------------------------------------------------------------------------------
+
+std::shared_ptr<Spectrum> ReadSpectrum(const py::object& pathObject, const std::string& decimalMark) {
+    const std::string path = PathOf(pathObject);
+    const char mark = MarkOf(decimalMark);
+    auto spectrum = std::make_shared<Spectrum>();
+    spectrum->file = path;
+    FailurePlace place{path, 0};
+    WithoutGil(place, [&] {
+        const MarkScope scope(mark);
+        SpectrumData& data = spectrum->data;
+        data.SpectrumFileName = path;
+        data.LineCount = CountSpectrumLines(path);
+        ResizeSpectrumArrays(data, data.LineCount);
+        ReadSpectrumRows(path, data, &place.row);
+        place.row = 0;
+    });
+    // The open computes the table at once, and fails where a row's arithmetic does.
+    TableOf(spectrum);
+    return spectrum;
+}
+
+std::shared_ptr<Spectrum> ImportSpectra(const py::object& beforePath, const py::object& afterPath,
+                                        const py::kwargs& options) {
+    const std::string before = PathOf(beforePath);
+    BatchArguments args;
+    args.command = BatchArguments::Command::Import;
+    args.inputs = {before};
+    if (!afterPath.is_none()) {
+        args.inputs.push_back(PathOf(afterPath));
+    }
+    args.importOptions = ImportOptionsOf(options, ImportKeywords);
+    std::string current = before;
+    std::vector<std::string> notes;
+    FailurePlace place;
+    const CombinedSpectrum combined = WithoutGil(place, [&] {
+        const ImportPlan plan = ReadImportPlan(args);
+        try {
+            return ImportInputs(
+                args, plan,
+                [&](const std::string& name, const std::string& note) {
+                    notes.push_back(name + ": " + note);
+                },
+                current);
+        } catch (const ImportError&) {
+            throw;
+        } catch (const OutOfMemoryError&) {
+            throw;
+        } catch (const AppError& error) {
+            // A file that cannot be read is the instrument file's fault, named as the batch names it.
+            throw ImportError(current, 0, DescribeError(error));
+        }
+    });
+    std::shared_ptr<Spectrum> spectrum = SpectrumFromRows(combined.rows.size());
+    for (std::size_t i = 0; i < combined.rows.size(); ++i) {
+        spectrum->data.WavelengthData[i + 1] = combined.rows[i].nm;
+        spectrum->data.AbsIniData[i + 1] = combined.rows[i].absBefore;
+        spectrum->data.AbsSatData[i + 1] = combined.rows[i].absAfter;
+    }
+    spectrum->notes = std::move(notes);
+    return spectrum;
+}
+
+// --- light sources and series --------------------------------------------------------------------------
+
+// A light source as read, with the file it came from.
+struct Source {
+    std::string file;
+    LightSource light;
+};
+
+std::shared_ptr<Source> ReadSource(const py::object& pathObject, const py::object& power,
+                                   const py::kwargs& options) {
+    const std::string path = PathOf(pathObject);
+    BatchArguments args;
+    args.command = BatchArguments::Command::Weighted;
+    args.source = path;
+    for (const auto& [option, value] : ImportOptionsOf(options, {"columns", "spectrum", "x_unit"})) {
+        if (value.starts_with("before:") || value.starts_with("after:")) {
+            throw py::value_error("a light source is one spectrum: its options take no pair (before, after)");
+        }
+        args.importOptions.emplace_back("--source-" + option.substr(2), value);
+    }
+    if (!power.is_none()) {
+        args.sourceQuantity = power.cast<bool>() ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
+    }
+    auto source = std::make_shared<Source>();
+    source->file = path;
+    WithoutGil({path, 0}, [&] {
+        const ImportOptions sourceOptions = ReadSourceOptions(args);
+        try {
+            source->light = ReadLightSourceFile(path, sourceOptions, args.sourceQuantity);
+        } catch (const ImportError&) {
+            throw;
+        } catch (const OutOfMemoryError&) {
+            throw;
+        } catch (const AppError& error) {
+            throw ImportError(path, 0, DescribeError(error));
+        }
+    });
+    return source;
+}
+
+py::object Weighted(const WeightedFigures& figures) {
+    return RecordType("Weighted")(Scalar(figures.fromNm), Scalar(figures.toNm),
+                                  Scalar(figures.absorbedBefore), Scalar(figures.pigmentAtSaturation),
+                                  Scalar(figures.solutionAtSaturation), Scalar(figures.effect),
+                                  Scalar(figures.outsidePercent));
+}
+
+py::object WeighTable(const Table& table, const Source& source) {
+    const Spectrum& spectrum = *table.spectrum;
+    const WeightedFigures figures = WithoutGil({spectrum.file, 0}, [&] {
+        return WeighBySource(spectrum.Column(spectrum.data.WavelengthData),
+                             spectrum.Column(spectrum.data.AbsIniData),
+                             spectrum.Column(spectrum.data.AbsSatData), source.light.Spectrum());
+    });
+    return Weighted(figures);
+}
+
+// The lines of a series, kept for its text.
+struct Series {
+    SeriesResult result;
+    bool withSource = false;
+    TimeUnit unit = TimeUnit::Second;
+    std::vector<std::string> notes;
+};
+
+std::string TimeText(const py::handle& time) {
+    if (py::isinstance<py::str>(time)) {
+        return time.cast<std::string>();
+    }
+    return py::repr(time).cast<std::string>();
+}
+
+std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::object& series,
+                                   const py::object& source, const py::object& at, const py::object& times,
+                                   const py::object& timeUnit, const py::kwargs& options) {
+    const std::string before = PathOf(beforePath);
+    BatchArguments args;
+    args.command = BatchArguments::Command::Series;
+    args.inputs = {before};
+    if (py::isinstance<py::str>(series) || py::hasattr(series, "__fspath__")) {
+        args.inputs.push_back(PathOf(series));
+    } else if (!series.is_none()) {
+        for (const py::handle path : series) {
+            args.inputs.push_back(PathOf(path));
+        }
+    }
+    if (source.is_none() == at.is_none()) {
+        throw py::value_error("series takes a light source (source=) or a wavelength (at=), one of them");
+    }
+    std::shared_ptr<Source> light;
+    if (!source.is_none()) {
+        light = py::isinstance<Source>(source) ? source.cast<std::shared_ptr<Source>>()
+                                               : ReadSource(source, py::none(), py::kwargs());
+    } else {
+        args.at = TimeText(at);
+    }
+    if (!times.is_none()) {
+        if (py::isinstance<py::str>(times)) {
+            args.times = times.cast<std::string>();
+        } else {
+            for (const py::handle time : times) {
+                args.times += (args.times.empty() ? "" : ",") + TimeText(time);
+            }
+        }
+    }
+    if (!timeUnit.is_none()) {
+        args.timeUnit = timeUnit.cast<std::string>();
+    }
+    args.importOptions = ImportOptionsOf(options, ImportKeywords);
+    auto made = std::make_shared<Series>();
+    std::string current = before;
+    WithoutGil({}, [&] {
+        const ImportPlan plan = ReadSeriesPlan(args);
+        const SeriesRequest request = SeriesRequestOf(args, plan);
+        SeriesLight seriesLight;
+        if (light) {
+            seriesLight.source = light->light.Spectrum();
+        } else {
+            seriesLight.atNm = WavelengthOf(args.at);
+        }
+        SeriesInput input;
+        try {
+            input = ReadSeriesInput(request, [&](const std::string& name) {
+                current = name;
+                return InputBytes(name);
+            });
+        } catch (const ImportError&) {
+            throw;
+        } catch (const OutOfMemoryError&) {
+            throw;
+        } catch (const AppError& error) {
+            throw ImportError(current, 0, DescribeError(error));
+        }
+        for (const SeriesNote& note : input.notes) {
+            made->notes.push_back(note.file + ": " + note.text);
+        }
+        made->unit = input.unit;
+        made->withSource = seriesLight.source.has_value();
+        try {
+            made->result = SeriesFigures(input.before, input.beforeName, std::move(input.series), plan.grid,
+                                         seriesLight);
+        } catch (const WeightingError& error) {
+            throw ImportError(input.beforeName, 0, error.Message());
+        }
+        for (const std::string& note : made->result.notes) {
+            made->notes.push_back(input.beforeName + ": " + note);
+        }
+    });
+    return made;
+}
+
+py::array_t<Real> SeriesColumn(const Series& series, Real SeriesLine::*field) {
+    py::array_t<Real> array = NewReals(series.result.lines.size());
+    Real* out = array.mutable_data();
+    for (const SeriesLine& line : series.result.lines) {
+        *out++ = line.*field;
+    }
+    return ReadOnly(std::move(array));
+}
+
+constexpr const char* RecordsSource = R"py(
+import collections as _collections
+
+Weighted = _collections.namedtuple(
+    "Weighted",
+    "from_nm to_nm absorbed_before pigment_at_saturation solution_at_saturation effect outside")
+Weighted.__doc__ = """The figures of a table under a light source, as ``absinhib-batch weighted`` writes them.
+
+Every field is a ``numpy.longdouble``; percentages run from 0 to 100.
+
+Attributes
+----------
+from_nm, to_nm : numpy.longdouble
+    The overlap of the table's and the source's wavelengths.
+absorbed_before : numpy.longdouble
+    The share of the source's photons the pigment absorbs before irradiation, percent.
+pigment_at_saturation : numpy.longdouble
+    The share the pigment still absorbs at saturation, percent.
+solution_at_saturation : numpy.longdouble
+    The share the whole solution absorbs at saturation, percent.
+effect : numpy.longdouble
+    ``pigment_at_saturation / absorbed_before`` (0 when nothing is absorbed before).
+outside : numpy.longdouble
+    The share of the source's photons outside the table's range, percent.
+"""
+
+SpectrumListing = _collections.namedtuple(
+    "SpectrumListing", "file spectrum title x_unit y_unit points from_nm to_nm problem")
+SpectrumListing.__doc__ = """One spectrum of an instrument file, as ``absinhib-batch import --list`` lists it.
+
+Attributes
+----------
+file : str
+    The file as named.
+spectrum : int
+    Its number in the file, from 1, as the ``spectrum`` option takes it.
+title : str
+    Its title, ``""`` for none.
+x_unit, y_unit : str
+    The units it is read in; ``" (assumed)"`` follows a unit the file does not state.
+points : int or None
+    Its usable points, or None when it cannot be read as it stands.
+from_nm, to_nm : numpy.longdouble or None
+    Its range in nm, or None when it cannot be read as it stands.
+problem : str
+    Why it cannot be read as it stands, ``""`` when it can.
+"""
+)py";
+
+} // namespace
+
+PYBIND11_MODULE(absinhib, module) {
+    module.doc() = R"(absinhib: the absorption-inhibition effect of a photoproduct on a photosensitiser.
+
+The program's own numbers, from the same core as the absinhib window and ``absinhib-batch``: the results
+table of a spectrum file, the import of instrument files, the figures under a light source and the
+figures over a series of spectra taken during irradiation. Arrays are ``numpy.longdouble``, the program's
+80-bit values, unrounded; texts are the bytes the program writes. Nothing is printed: notes are returned,
+failures raised as ``absinhib.Error`` and its subclasses.
+
+Functions
+---------
+read_spectrum
+    Read a spectrum file as the window's open does.
+import_spectra
+    Import a before and an at-saturation spectrum from instrument files.
+list_spectra
+    The spectra an instrument file holds.
+read_source
+    Read a light source.
+series
+    The figures over irradiation time from a series of spectra.
+
+Classes
+-------
+Spectrum, Table, Source, Series, Weighted, SpectrumListing, and the exceptions Error, SpectrumError,
+InstrumentFileError, WeightingError, OptionError.
+)";
+    SetupArithmetic();
+    DefineErrors(module);
+    py::exec(RecordsSource, module.attr("__dict__"));
+
+    py::class_<Table, std::shared_ptr<Table>> table(module, "Table", R"(The results table of a spectrum.
+
+Its ten columns are read-only ``numpy.longdouble`` arrays, one value a row, in the table's order: ``nm``,
+``abs_ini``, ``abs_sat``, ``t_ini``, ``t_sat``, ``absorbed_ini`` ((100-T)ini), ``absorbed_sat``
+((100-T)sat), ``absd_ini``, ``absd_sat`` and ``ratio`` (a_sat/a_ini). They are the values whose texts
+the window shows, before they are made texts.
+)");
+    for (std::size_t c = 0; c < ColumnNames.size(); ++c) {
+        table.def_property_readonly(
+            ColumnNames[c], [c](const Table& self) { return self.columns[c]; },
+            ("The table's column " + std::to_string(c + 1) + " as a numpy.longdouble array.").c_str());
+    }
+    table.def("__len__", [](const Table& self) { return self.spectrum->Rows(); })
+        .def(
+            "tsv", [](const Table& self, const std::string& mark) { return TableText(self, mark); },
+            py::arg("decimal_mark") = ".", R"(The whole table as File > Save writes it.
+
+Parameters
+----------
+decimal_mark : str, optional
+    The decimal mark of the numbers, one character (default ``"."``).
+
+Returns
+-------
+bytes
+    A title line and a line for each row, ten TAB-separated fields, CR LF after each line: the bytes of
+    ``absinhib-batch table``.
+)")
+        .def(
+            "results_tsv",
+            [](const Table& self, const py::object& initialNm, const py::object& finalNm,
+               const py::object& step,
+               const std::string& mark) { return ResultsText(self, initialNm, finalNm, step, mark); },
+            py::arg("initial_nm") = 360, py::arg("final_nm") = 600, py::arg("nm_interval") = 5,
+            py::arg("decimal_mark") = ".",
+            R"(Six columns on a regular wavelength grid, as save_results writes them.
+
+Parameters
+----------
+initial_nm, final_nm : float or str, optional
+    The first and last wavelengths (default 360 and 600); a text is read as the window reads its field.
+nm_interval : int, optional
+    The step in nm (default 5), taken between 1 and 10000 as the window's field takes it.
+decimal_mark : str, optional
+    The decimal mark of the numbers, one character (default ``"."``).
+
+Returns
+-------
+bytes
+    The bytes of ``absinhib-batch results``.
+)")
+        .def(
+            "weighted", [](const Table& self, const Source& source) { return WeighTable(self, source); },
+            py::arg("source"),
+            R"(The table's figures under a light source, as ``absinhib-batch weighted`` gives them.
+
+Parameters
+----------
+source : Source
+    A light source (`read_source`).
+
+Returns
+-------
+Weighted
+    The figures.
+
+Raises
+------
+WeightingError
+    When the ranges do not overlap, or the source gives nothing in the table's range.
+)")
+        .def(
+            "to_pandas",
+            [](const Table& self) {
+                py::dict columns;
+                for (std::size_t c = 0; c < ColumnNames.size(); ++c) {
+                    columns[ColumnNames[c]] = self.columns[c];
+                }
+                return py::module_::import("pandas").attr("DataFrame")(columns);
+            },
+            R"(The table as a pandas DataFrame of its ten columns (pandas must be installed).
+
+Returns
+-------
+pandas.DataFrame
+)")
+        .def("__repr__", [](const Table& self) {
+            return "<absinhib.Table of " + std::to_string(self.spectrum->Rows()) + " rows>";
+        });
+
+    py::class_<Spectrum, std::shared_ptr<Spectrum>>(
+        module, "Spectrum",
+        R"(A spectrum: wavelengths and the absorbances before irradiation and at saturation.
+
+Parameters
+----------
+nm, a0, at : array_like
+    One-dimensional, of one length: wavelength (nm), absorbance before irradiation, absorbance at
+    saturation. They are converted to ``numpy.longdouble``; a float64 value is widened as it is, so a
+    float64 0.1 is not the 80-bit number that a file's "0.1" gives (read the file for that).
+
+Attributes
+----------
+nm, a0, at : numpy.ndarray
+    The rows, ``numpy.longdouble``, read-only.
+notes : list of str
+    What an import found ("FILE: note"); empty for a spectrum read or made from arrays.
+file : str or None
+    The spectrum file it was read from.
+)")
+        .def(py::init([](const py::object& nm, const py::object& a0, const py::object& at) {
+                 return SpectrumFromArrays(nm, a0, at);
+             }),
+             py::arg("nm"), py::arg("a0"), py::arg("at"))
+        .def_property_readonly(
+            "nm", [](const Spectrum& self) { return ArrayOf(self.Column(self.data.WavelengthData)); })
+        .def_property_readonly(
+            "a0", [](const Spectrum& self) { return ArrayOf(self.Column(self.data.AbsIniData)); })
+        .def_property_readonly(
+            "at", [](const Spectrum& self) { return ArrayOf(self.Column(self.data.AbsSatData)); })
+        .def_readonly("notes", &Spectrum::notes)
+        .def_property_readonly("file",
+                               [](const Spectrum& self) {
+                                   return self.file.empty() ? py::object(py::none())
+                                                            : py::object(py::str(self.file));
+                               })
+        .def("__len__", &Spectrum::Rows)
+        .def(
+            "table", [](const std::shared_ptr<Spectrum>& self) { return TableOf(self); },
+            R"(The results table, computed once, every row's arithmetic checked as the window's open checks it.
+
+Returns
+-------
+Table
+
+Raises
+------
+SpectrumError
+    At the first row whose arithmetic fails (``row`` holds it), as the window's error box would say.
+)")
+        .def("__repr__", [](const Spectrum& self) {
+            return "<absinhib.Spectrum of " + std::to_string(self.Rows()) + " rows" +
+                   (self.file.empty() ? std::string() : " from " + self.file) + ">";
+        });
+
+    py::class_<Source, std::shared_ptr<Source>>(module, "Source",
+                                                R"(A light source: relative spectral photon flux per nm.
+
+Attributes
+----------
+nm, flux : numpy.ndarray
+    The source's points, ``numpy.longdouble``, read-only.
+quantity : str
+    What the file's values were read as: ``"photons"`` or ``"power"`` (made photons per nm).
+notes : list of str
+    How the file was read.
+file : str
+)")
+        .def_property_readonly("nm", [](const Source& self) { return ArrayOf(self.light.nm); })
+        .def_property_readonly("flux", [](const Source& self) { return ArrayOf(self.light.flux); })
+        .def_property_readonly("quantity",
+                               [](const Source& self) {
+                                   return self.light.quantity == SourceQuantity::Power ? "power" : "photons";
+                               })
+        .def_property_readonly("notes", [](const Source& self) { return self.light.notes; })
+        .def_readonly("file", &Source::file)
+        .def("__repr__", [](const Source& self) {
+            return "<absinhib.Source of " + std::to_string(self.light.nm.size()) + " points from " +
+                   self.file + ">";
+        });
+
+    py::class_<Series, std::shared_ptr<Series>>(
+        module, "Series", R"(The figures over irradiation time, a line for each time, time 0 first.
+
+Attributes
+----------
+time : numpy.ndarray
+    The times, as given, in `unit`.
+time_text : list of str
+    The times as written in the file or given.
+absorbed_before, pigment, solution : numpy.ndarray
+    The shares of the light, percent: the pigment's before irradiation, the pigment's and the whole
+    solution's at each time.
+effect : numpy.ndarray
+    ``pigment / absorbed_before``.
+effective_time : numpy.ndarray
+    The trapezoid integral of the effect from 0: how long the pigment alone would have been irradiated
+    to absorb the same light.
+outside : numpy.ndarray or None
+    Under a source, the share of its light outside the range, percent; None at one wavelength.
+unit : str
+    The times' unit: ``"s"``, ``"min"`` or ``"h"``.
+from_nm, to_nm : numpy.longdouble
+    The range every spectrum of the run covers.
+notes : list of str
+    What the reading found ("FILE: note").
+)")
+        .def_property_readonly("time",
+                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::time); })
+        .def_property_readonly("time_text",
+                               [](const Series& self) {
+                                   std::vector<std::string> texts;
+                                   for (const SeriesLine& line : self.result.lines) {
+                                       texts.push_back(line.timeText);
+                                   }
+                                   return texts;
+                               })
+        .def_property_readonly(
+            "absorbed_before",
+            [](const Series& self) { return SeriesColumn(self, &SeriesLine::absorbedBefore); })
+        .def_property_readonly("pigment",
+                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::pigment); })
+        .def_property_readonly("solution",
+                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::solution); })
+        .def_property_readonly("effect",
+                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::effect); })
+        .def_property_readonly(
+            "effective_time",
+            [](const Series& self) { return SeriesColumn(self, &SeriesLine::effectiveTime); })
+        .def_property_readonly("outside",
+                               [](const Series& self) -> py::object {
+                                   if (!self.withSource) {
+                                       return py::none();
+                                   }
+                                   return SeriesColumn(self, &SeriesLine::outsidePercent);
+                               })
+        .def_property_readonly("unit",
+                               [](const Series& self) { return std::string(TimeUnitName(self.unit)); })
+        .def_property_readonly("from_nm", [](const Series& self) { return Scalar(self.result.fromNm); })
+        .def_property_readonly("to_nm", [](const Series& self) { return Scalar(self.result.toNm); })
+        .def_readonly("notes", &Series::notes)
+        .def("__len__", [](const Series& self) { return self.result.lines.size(); })
+        .def(
+            "tsv",
+            [](const Series& self, const std::string& decimalMark) {
+                const char mark = MarkOf(decimalMark);
+                return py::bytes(SeriesTableText(self.result, self.withSource, mark, "\r\n"));
+            },
+            py::arg("decimal_mark") = ".", R"(The series table as ``absinhib-batch series`` writes it.
+
+Parameters
+----------
+decimal_mark : str, optional
+    The decimal mark of the numbers, one character (default ``"."``).
+
+Returns
+-------
+bytes
+)");
+
+    module.def("read_spectrum", &ReadSpectrum, py::arg("path"), py::arg("decimal_mark") = ".",
+               R"(Read a spectrum file exactly as the window's open command does.
+
+The file holds a wavelength (nm), an absorbance before irradiation and an absorbance at saturation on each
+line. The table is computed at once, as the open computes it.
+
+Parameters
+----------
+path : str
+    The spectrum file.
+decimal_mark : str, optional
+    The decimal mark its numbers are read with (default ``"."``), as ``--decimal-mark``.
+
+Returns
+-------
+Spectrum
+
+Raises
+------
+SpectrumError
+    For a file that cannot be read, a row that is not three numbers or whose arithmetic fails; ``row``
+    holds the row and ``str(e)`` the line ``absinhib-batch table`` writes.
+
+Examples
+--------
+>>> spectrum = absinhib.read_spectrum("spectrum.txt")
+>>> table = spectrum.table()
+>>> table.absd_ini[:3]
+)");
+    module.def("import_spectra", &ImportSpectra, py::arg("before"), py::arg("after") = py::none(),
+               R"(Import the spectrum before irradiation and the one at saturation from instrument files.
+
+As ``absinhib-batch import``: delimited text (columns, pairs, y columns, spectra in rows), JCAMP-DX or the
+fixed-layout instrument ASCII, brought to nm and absorbance and combined onto one wavelength grid.
+
+Parameters
+----------
+before : str
+    The file of the spectrum before irradiation.
+after : str, optional
+    The file of the spectrum at saturation; without it, `before` holds both (the next spectrum after the
+    before one, unless the options choose).
+**options
+    The import's options, each as the batch command's: ``columns`` ("X,Y", or a list [X, Y], or
+    "X,Y,Y2" for one file), ``spectrum`` (a number from 1 or a title), ``x_unit`` ("nm", "um", "1/cm"),
+    ``y_unit`` ("absorbance", "transmittance", "percent-transmittance", "epsilon", "log-epsilon"),
+    ``conc_path``, ``scale``, ``grid`` ("FROM:TO:STEP" or a tuple of three). A tuple ``(before, after)``
+    gives each spectrum its own value, as the batch's ``before:`` and ``after:`` prefixes.
+
+Returns
+-------
+Spectrum
+    The combined rows, with the import's notes.
+
+Raises
+------
+InstrumentFileError
+    For a file that cannot be read or imported as it stands.
+OptionError
+    For an option whose value cannot be read.
+)");
+    module.def(
+        "list_spectra",
+        [](const py::object& pathObject, const py::kwargs& options) {
+            const std::string path = PathOf(pathObject);
+            BatchArguments args;
+            args.command = BatchArguments::Command::Import;
+            args.list = true;
+            args.inputs = {path};
+            args.importOptions = ImportOptionsOf(options, {"columns", "x_unit", "y_unit"});
+            std::vector<SpectrumListing> listed = WithoutGil({path, 0}, [&] {
+                const ImportOptions listOptions = ReadImportPlan(args).before;
+                try {
+                    return ListInstrumentSpectra(InputBytes(path), path, listOptions);
+                } catch (const ImportError&) {
+                    throw;
+                } catch (const OutOfMemoryError&) {
+                    throw;
+                } catch (const AppError& error) {
+                    throw ImportError(path, 0, DescribeError(error));
+                }
+            });
+            py::list records;
+            const py::object record = RecordType("SpectrumListing");
+            for (const SpectrumListing& entry : listed) {
+                const bool readable = entry.problem.empty();
+                records.append(record(path, entry.number, entry.title, entry.xUnit, entry.yUnit,
+                                      readable ? py::object(py::int_(entry.points)) : py::object(py::none()),
+                                      readable ? Scalar(entry.fromNm) : py::object(py::none()),
+                                      readable ? Scalar(entry.toNm) : py::object(py::none()), entry.problem));
+            }
+            return records;
+        },
+        py::arg("path"),
+        R"(The spectra an instrument file holds, as ``absinhib-batch import --list`` lists them.
+
+Parameters
+----------
+path : str
+    The instrument file.
+**options
+    ``columns``, ``x_unit`` and ``y_unit``, read for every spectrum alike.
+
+Returns
+-------
+list of SpectrumListing
+
+Raises
+------
+InstrumentFileError
+    When the file holds no spectrum the readers can find.
+)");
+    module.def("read_source", &ReadSource, py::arg("path"), py::arg("power") = py::none(),
+               R"(Read a light source, as ``absinhib-batch weighted --source`` reads it.
+
+Parameters
+----------
+path : str
+    The source's file, in any layout the import reads; x in nm, um or 1/cm.
+power : bool or None, optional
+    True: the values are spectral power; False: photon flux; None (default): the file's y unit decides.
+**options
+    ``columns`` ("X,Y"), ``spectrum`` and ``x_unit``, as the batch's ``--source-...`` options.
+
+Returns
+-------
+Source
+
+Raises
+------
+InstrumentFileError
+    For a file that cannot be read as a light source.
+)");
+    module.def("series", &MakeSeries, py::arg("before"), py::arg("series") = py::none(), py::kw_only(),
+               py::arg("source") = py::none(), py::arg("at") = py::none(), py::arg("times") = py::none(),
+               py::arg("time_unit") = py::none(),
+               R"(The figures over irradiation time from a series of spectra, as ``absinhib-batch series``.
+
+Parameters
+----------
+before : str
+    The instrument file of the spectrum before irradiation.
+series : str or list of str, optional
+    One file whose every spectrum is a time, or several files of one spectrum each (with `times`).
+    Without it, the before file's later spectra are the series, timed from its first one.
+source : Source or str, optional
+    Weigh each time's table by this light source.
+at : float, optional
+    Or take each time's figures at this wavelength (nm). One of `source` and `at` is required.
+times : list of float or str, optional
+    The times of the series in its order; without them, each spectrum's label.
+time_unit : {"s", "min", "h"}, optional
+    The unit of `times` and of labels whose title states none (default "s").
+**options
+    The import's options, as `import_spectra` takes them; ``after`` of a pair is the series.
+
+Returns
+-------
+Series
+
+Raises
+------
+InstrumentFileError
+    For a file that cannot be read, a label that is not a time, two spectra at one time, a series that
+    shares no range with the before spectrum, a source that misses it.
+OptionError
+    For an option whose value cannot be read.
+)");
+}

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "python/PythonErrors.h"
+
+#include "analysis/Errors.h"
+#include "analysis/SourceWeighting.h"
+#include "batch/BatchArguments.h"
+#include "batch/BatchInputs.h"
+#include "batch/ErrorText.h"
+#include "import/ImportError.h"
+#include "import/ImportFields.h"
+
+#include <pybind11/eval.h>
+
+#include <optional>
+
+namespace py = pybind11;
+
+namespace {
+
+// The classes, made once when the module is imported and kept for as long as the interpreter runs.
+PyObject* errorClass = nullptr;
+PyObject* spectrumErrorClass = nullptr;
+PyObject* instrumentFileErrorClass = nullptr;
+PyObject* weightingErrorClass = nullptr;
+PyObject* optionErrorClass = nullptr;
+
+constexpr const char* ErrorsSource = R"py(
+class Error(Exception):
+    """A failure of absinhib.
+
+    ``str(e)`` is the line that ``absinhib-batch`` writes for the same failure.
+
+    Attributes
+    ----------
+    message : str
+        The program's own message, in Japanese where the program has one (as its window shows it).
+    meaning : str
+        What the message means, in English.
+    file : str or None
+        The file the failure belongs to, if any.
+    row : int or None
+        The row of the spectrum file, or the line of the instrument file, if any (from 1).
+    """
+
+    def __init__(self, line, message="", meaning="", file=None, row=None):
+        super().__init__(line)
+        self.message = message
+        self.meaning = meaning
+        self.file = file
+        self.row = row
+
+
+class SpectrumError(Error):
+    """A spectrum file that cannot be read, or a row whose arithmetic fails (the window's error box)."""
+
+
+class InstrumentFileError(Error):
+    """An instrument file (or a light source) that cannot be read or imported as it stands."""
+
+
+class WeightingError(Error):
+    """Figures that cannot be weighed: ranges that do not overlap, a source that emits nothing there."""
+
+
+class OptionError(Error, ValueError):
+    """An option whose value cannot be read, as the batch command's option would refuse it."""
+)py";
+
+[[noreturn]] void Raise(PyObject* kind, const std::string& line, const std::string& message,
+                        const std::string& meaning, const std::string& file, std::int64_t row) {
+    const py::object instance = py::reinterpret_borrow<py::object>(kind)(
+        line, message, meaning, file.empty() ? py::object(py::none()) : py::object(py::str(file)),
+        row > 0 ? py::object(py::int_(row)) : py::object(py::none()));
+    PyErr_SetObject(kind, instance.ptr());
+    throw py::error_already_set();
+}
+
+} // namespace
+
+void DefineErrors(py::module_& module) {
+    py::exec(ErrorsSource, module.attr("__dict__"));
+    const auto keep = [&](const char* name) {
+        py::object kind = module.attr(name);
+        return kind.release().ptr();
+    };
+    errorClass = keep("Error");
+    spectrumErrorClass = keep("SpectrumError");
+    instrumentFileErrorClass = keep("InstrumentFileError");
+    weightingErrorClass = keep("WeightingError");
+    optionErrorClass = keep("OptionError");
+}
+
+void RaiseFailure(const std::exception_ptr& error, const FailurePlace& place) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const py::error_already_set&) {
+        throw;
+    } catch (const py::builtin_exception&) {
+        throw;
+    } catch (const OutOfMemoryError& failure) {
+        PyErr_SetString(PyExc_MemoryError, failure.Meaning().c_str());
+        throw py::error_already_set();
+    } catch (const ImportError& failure) {
+        Raise(instrumentFileErrorClass, failure.Message(), failure.Problem(), failure.Problem(),
+              failure.FileName(), failure.Line());
+    } catch (const WeightingError& failure) {
+        const std::string line =
+            place.file.empty() ? failure.Message() : place.file + ": " + failure.Message();
+        Raise(weightingErrorClass, line, failure.Message(), failure.Meaning(), place.file, 0);
+    } catch (const UsageError& failure) {
+        Raise(optionErrorClass, failure.what(), failure.what(), failure.what(), {}, 0);
+    } catch (const FieldError& failure) {
+        Raise(optionErrorClass, failure.what(), failure.what(), failure.what(), {}, 0);
+    } catch (const std::exception& failure) {
+        const FailureText text = DescribeFailure(failure);
+        std::string line = place.file.empty() ? std::string() : place.file + ": ";
+        if (place.row > 0) {
+            line += "row " + std::to_string(place.row) + ": ";
+        }
+        line += DescribeError(failure);
+        Raise(spectrumErrorClass, line, text.message, text.meaning, place.file, place.row);
+    } catch (...) {
+        Raise(errorClass, "an unknown failure", "", "", place.file, place.row);
+    }
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+// The module's exceptions: absinhib.Error and one subclass for each kind of failure, each holding the line
+// the batch command writes for it (str(e)) and its parts.
+
+// Defines Error, SpectrumError, InstrumentFileError, WeightingError and OptionError in `module`.
+void DefineErrors(pybind11::module_& module);
+
+// Where a failure happened, for the line that tells it.
+struct FailurePlace {
+    std::string file;     // "" for none (a spectrum made from arrays)
+    std::int32_t row = 0; // the spectrum's row, from 1; 0 for none
+};
+
+// Raises the Python exception for the C++ one `error` (the GIL held): an instrument file's fault as
+// InstrumentFileError, a weighting's as WeightingError, an option that cannot be read as OptionError,
+// memory running out as MemoryError, any other fault of the program as SpectrumError at `place`. A Python
+// exception already set is raised again as it is.
+[[noreturn]] void RaiseFailure(const std::exception_ptr& error, const FailurePlace& place = {});
