@@ -114,7 +114,9 @@ void FillResultValues(const SpectrumData& data, std::span<const std::span<Real>,
                     return i;
                 }
                 for (std::size_t c = 0; c < columns.size(); ++c) {
-                    columns[c][k - 1] = values[c];
+                    if (!columns[c].empty()) {
+                        columns[c][k - 1] = values[c];
+                    }
                 }
             }
             return 0;

@@ -25,7 +25,8 @@ void PrepareResultsTable(StringGrid& grid, std::int32_t lineCount);
 void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* row = nullptr);
 
 // The ten values of rows 1 .. LineCount of `data` (ResultRow::Values: what the table's cells show, before
-// they are made texts), column k of row i into columns[k][i - 1]; each span LineCount long. The rows are
+// they are made texts), column k of row i into columns[k][i - 1]; each span LineCount long, or empty for a
+// column not wanted (the first three are the rows' own numbers). The rows are
 // computed in chunks on the idle cores. Throws the error of the first row whose arithmetic fails, as
 // FillResultRows does, with `row` (when given) at that row; the values of the rows before it are written.
 //   rows (400, 0.5, 1) -> columns 400, 0.5, 1, 31.62..., 10, 68.37..., 90.00..., 68.37..., 45.00..., 0.658...

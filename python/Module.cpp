@@ -3,6 +3,7 @@
 // numpy arrays of the program's own 80-bit values, over the same core as the window and absinhib-batch.
 // Everything is computed by the core; this file only converts to and from Python.
 #include "analysis/FloatEnv.h"
+#include "analysis/LargePages.h"
 #include "analysis/NumberText.h"
 #include "analysis/ResultRow.h"
 #include "analysis/ResultsFill.h"
@@ -34,6 +35,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -136,18 +138,33 @@ py::object RecordType(const char* name) {
 // --- spectra and tables -----------------------------------------------------------------------------------
 
 // A spectrum: its rows as the open command holds them (from element 1), where they came from, and notes.
+// Its rows never change once made, so that arrays may view them.
 struct Spectrum {
     std::string file; // the spectrum file it was read from; "" for arrays and imports
     SpectrumData data;
-    std::vector<std::string> notes;
-    // The table, once made.
-    std::shared_ptr<struct Table> table;
 
     std::size_t Rows() const { return static_cast<std::size_t>(std::max(data.LineCount, 0)); }
     std::span<const Real> Column(const std::vector<Real>& column) const {
         return std::span<const Real>(column).subspan(1, Rows());
     }
 };
+
+struct Table;
+
+// What Python holds as a Spectrum: the rows, an import's notes, and the table once made. The table views
+// the rows, never this object, so that nothing holds itself alive.
+struct SpectrumObject {
+    std::shared_ptr<Spectrum> spectrum;
+    std::vector<std::string> notes;
+    std::shared_ptr<Table> table;
+};
+
+// A block of large pages that the columns of a big table view (MapLargeBlock), freed with the last of them.
+struct LargeBlock {
+    char* data;
+    std::size_t size;
+};
+constexpr std::size_t LargeBlockBytes = std::size_t{2} << 20;
 
 // The results table of a spectrum: its ten columns.
 struct Table {
@@ -159,10 +176,14 @@ constexpr std::array<const char*, ResultRow::Columns> ColumnNames = {
     "nm",           "abs_ini",      "abs_sat",  "t_ini",    "t_sat",
     "absorbed_ini", "absorbed_sat", "absd_ini", "absd_sat", "ratio"};
 
-std::shared_ptr<Spectrum> SpectrumFromRows(std::size_t rows) {
+void CheckRows(std::size_t rows) {
     if (rows >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 100)) {
         throw py::value_error("a spectrum holds at most 2147483546 rows");
     }
+}
+
+std::shared_ptr<Spectrum> SpectrumFromRows(std::size_t rows) {
+    CheckRows(rows);
     auto spectrum = std::make_shared<Spectrum>();
     spectrum->data.LineCount = static_cast<std::int32_t>(rows);
     ResizeSpectrumArrays(spectrum->data, spectrum->data.LineCount);
@@ -179,31 +200,74 @@ std::shared_ptr<Spectrum> SpectrumFromArrays(const py::handle& nm, const py::han
                               std::to_string(wavelengths.size()) + ", " + std::to_string(before.size()) +
                               " and " + std::to_string(after.size()));
     }
-    std::shared_ptr<Spectrum> spectrum = SpectrumFromRows(static_cast<std::size_t>(wavelengths.size()));
-    std::copy_n(wavelengths.data(), wavelengths.size(), spectrum->data.WavelengthData.begin() + 1);
-    std::copy_n(before.data(), before.size(), spectrum->data.AbsIniData.begin() + 1);
-    std::copy_n(after.data(), after.size(), spectrum->data.AbsSatData.begin() + 1);
+    const auto rows = static_cast<std::size_t>(wavelengths.size());
+    CheckRows(rows);
+    auto spectrum = std::make_shared<Spectrum>();
+    spectrum->data.LineCount = static_cast<std::int32_t>(rows);
+    // The open's layout, written once: element 0 unused, the rows, then 99 zeros.
+    const auto fill = [rows](std::vector<Real>& column, const Real* values) {
+        column.reserve(rows + 100);
+        AdviseLargePages(column.data(), column.capacity() * sizeof(Real));
+        column.push_back(0);
+        column.insert(column.end(), values, values + rows);
+        column.resize(rows + 100);
+    };
+    fill(spectrum->data.WavelengthData, wavelengths.data());
+    fill(spectrum->data.AbsIniData, before.data());
+    fill(spectrum->data.AbsSatData, after.data());
     return spectrum;
 }
 
 // The table of `spectrum`, made once: every row's arithmetic as the open command checks it.
-std::shared_ptr<Table> TableOf(const std::shared_ptr<Spectrum>& spectrum) {
-    if (spectrum->table) {
-        return spectrum->table;
+std::shared_ptr<Table> TableOf(SpectrumObject& object) {
+    if (object.table) {
+        return object.table;
     }
+    const std::shared_ptr<Spectrum>& spectrum = object.spectrum;
     auto table = std::make_shared<Table>();
     table->spectrum = spectrum;
+    const std::size_t rows = spectrum->Rows();
     std::array<std::span<Real>, ResultRow::Columns> spans;
-    for (std::size_t c = 0; c < spans.size(); ++c) {
-        table->columns[c] = NewReals(spectrum->Rows());
-        spans[c] = std::span<Real>(table->columns[c].mutable_data(), spectrum->Rows());
+    // The first three columns are the rows' own numbers: views of the spectrum's, which never change.
+    const py::capsule keeper(new std::shared_ptr<const Spectrum>(spectrum),
+                             [](void* kept) { delete static_cast<std::shared_ptr<const Spectrum>*>(kept); });
+    const std::vector<Real>* own[] = {&spectrum->data.WavelengthData, &spectrum->data.AbsIniData,
+                                      &spectrum->data.AbsSatData};
+    for (std::size_t c = 0; c < std::size(own); ++c) {
+        table->columns[c] = py::array_t<Real>({static_cast<py::ssize_t>(rows)}, own[c]->data() + 1, keeper);
+    }
+    constexpr std::size_t First = std::size(own);
+    const std::size_t bytes = rows * sizeof(Real) * (spans.size() - First);
+    if (bytes >= LargeBlockBytes) {
+        // A big table's columns share one block of large pages: the first write to each fresh page is
+        // much of the cost of filling a million rows, and 2 MiB pages make 512 times fewer of them.
+        const std::size_t size = (bytes + LargeBlockBytes - 1) / LargeBlockBytes * LargeBlockBytes;
+        char* block = MapLargeBlock(size);
+        if (block == nullptr) {
+            throw std::bad_alloc();
+        }
+        const py::capsule owner(new LargeBlock{block, size}, [](void* owned) {
+            const auto* large = static_cast<LargeBlock*>(owned);
+            UnmapLargeBlock(large->data, large->size);
+            delete large;
+        });
+        for (std::size_t c = First; c < spans.size(); ++c) {
+            Real* column = reinterpret_cast<Real*>(block) + (c - First) * rows;
+            table->columns[c] = py::array_t<Real>({static_cast<py::ssize_t>(rows)}, column, owner);
+            spans[c] = std::span<Real>(column, rows);
+        }
+    } else {
+        for (std::size_t c = First; c < spans.size(); ++c) {
+            table->columns[c] = NewReals(rows);
+            spans[c] = std::span<Real>(table->columns[c].mutable_data(), rows);
+        }
     }
     FailurePlace place{spectrum->file, 0};
     WithoutGil(place, [&] { FillResultValues(spectrum->data, spans, &place.row); });
     for (py::array_t<Real>& column : table->columns) {
         column = ReadOnly(std::move(column));
     }
-    spectrum->table = table;
+    object.table = table;
     return table;
 }
 
@@ -322,7 +386,7 @@ const std::vector<std::string> ImportKeywords = {"columns",   "spectrum", "x_uni
 // --- the functions
 // ------------------------------------------------------------------------------------------
 
-std::shared_ptr<Spectrum> ReadSpectrum(const py::object& pathObject, const std::string& decimalMark) {
+std::shared_ptr<SpectrumObject> ReadSpectrum(const py::object& pathObject, const std::string& decimalMark) {
     const std::string path = PathOf(pathObject);
     const char mark = MarkOf(decimalMark);
     auto spectrum = std::make_shared<Spectrum>();
@@ -338,12 +402,13 @@ std::shared_ptr<Spectrum> ReadSpectrum(const py::object& pathObject, const std::
         place.row = 0;
     });
     // The open computes the table at once, and fails where a row's arithmetic does.
-    TableOf(spectrum);
-    return spectrum;
+    auto object = std::make_shared<SpectrumObject>(SpectrumObject{spectrum, {}, {}});
+    TableOf(*object);
+    return object;
 }
 
-std::shared_ptr<Spectrum> ImportSpectra(const py::object& beforePath, const py::object& afterPath,
-                                        const py::kwargs& options) {
+std::shared_ptr<SpectrumObject> ImportSpectra(const py::object& beforePath, const py::object& afterPath,
+                                              const py::kwargs& options) {
     const std::string before = PathOf(beforePath);
     BatchArguments args;
     args.command = BatchArguments::Command::Import;
@@ -379,8 +444,7 @@ std::shared_ptr<Spectrum> ImportSpectra(const py::object& beforePath, const py::
         spectrum->data.AbsIniData[i + 1] = combined.rows[i].absBefore;
         spectrum->data.AbsSatData[i + 1] = combined.rows[i].absAfter;
     }
-    spectrum->notes = std::move(notes);
-    return spectrum;
+    return std::make_shared<SpectrumObject>(SpectrumObject{spectrum, std::move(notes), {}});
 }
 
 // --- light sources and series --------------------------------------------------------------------------
@@ -715,7 +779,7 @@ pandas.DataFrame
             return "<absinhib.Table of " + std::to_string(self.spectrum->Rows()) + " rows>";
         });
 
-    py::class_<Spectrum, std::shared_ptr<Spectrum>>(
+    py::class_<SpectrumObject, std::shared_ptr<SpectrumObject>>(
         module, "Spectrum",
         R"(A spectrum: wavelengths and the absorbances before irradiation and at saturation.
 
@@ -736,24 +800,32 @@ file : str or None
     The spectrum file it was read from.
 )")
         .def(py::init([](const py::object& nm, const py::object& a0, const py::object& at) {
-                 return SpectrumFromArrays(nm, a0, at);
+                 return std::make_shared<SpectrumObject>(
+                     SpectrumObject{SpectrumFromArrays(nm, a0, at), {}, {}});
              }),
              py::arg("nm"), py::arg("a0"), py::arg("at"))
-        .def_property_readonly(
-            "nm", [](const Spectrum& self) { return ArrayOf(self.Column(self.data.WavelengthData)); })
-        .def_property_readonly(
-            "a0", [](const Spectrum& self) { return ArrayOf(self.Column(self.data.AbsIniData)); })
-        .def_property_readonly(
-            "at", [](const Spectrum& self) { return ArrayOf(self.Column(self.data.AbsSatData)); })
-        .def_readonly("notes", &Spectrum::notes)
-        .def_property_readonly("file",
-                               [](const Spectrum& self) {
-                                   return self.file.empty() ? py::object(py::none())
-                                                            : py::object(py::str(self.file));
+        .def_property_readonly("nm",
+                               [](const SpectrumObject& self) {
+                                   return ArrayOf(self.spectrum->Column(self.spectrum->data.WavelengthData));
                                })
-        .def("__len__", &Spectrum::Rows)
+        .def_property_readonly("a0",
+                               [](const SpectrumObject& self) {
+                                   return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsIniData));
+                               })
+        .def_property_readonly("at",
+                               [](const SpectrumObject& self) {
+                                   return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsSatData));
+                               })
+        .def_readonly("notes", &SpectrumObject::notes)
+        .def_property_readonly("file",
+                               [](const SpectrumObject& self) {
+                                   return self.spectrum->file.empty()
+                                              ? py::object(py::none())
+                                              : py::object(py::str(self.spectrum->file));
+                               })
+        .def("__len__", [](const SpectrumObject& self) { return self.spectrum->Rows(); })
         .def(
-            "table", [](const std::shared_ptr<Spectrum>& self) { return TableOf(self); },
+            "table", [](SpectrumObject& self) { return TableOf(self); },
             R"(The results table, computed once, every row's arithmetic checked as the window's open checks it.
 
 Returns
@@ -765,9 +837,9 @@ Raises
 SpectrumError
     At the first row whose arithmetic fails (``row`` holds it), as the window's error box would say.
 )")
-        .def("__repr__", [](const Spectrum& self) {
-            return "<absinhib.Spectrum of " + std::to_string(self.Rows()) + " rows" +
-                   (self.file.empty() ? std::string() : " from " + self.file) + ">";
+        .def("__repr__", [](const SpectrumObject& self) {
+            return "<absinhib.Spectrum of " + std::to_string(self.spectrum->Rows()) + " rows" +
+                   (self.spectrum->file.empty() ? std::string() : " from " + self.spectrum->file) + ">";
         });
 
     py::class_<Source, std::shared_ptr<Source>>(module, "Source",
