@@ -1,0 +1,143 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The figures under a light source against absinhib-batch weighted, and the series against its series.
+import decimal
+
+import numpy
+import pytest
+
+import absinhib
+from conftest import DATA, EXAMPLES, run_batch
+
+SPECTRUM = EXAMPLES / "spectrum.txt"
+KINETICS = EXAMPLES / "series-kinetics.csv"
+LED_365 = EXAMPLES / "led-365nm.txt"
+LED_450 = EXAMPLES / "led-450nm.txt"
+WEIGHTED_HEADER = ["file", "from_nm", "to_nm", "absorbed_before_%", "pigment_at_saturation_%",
+                   "solution_at_saturation_%", "effect", "outside_%"]
+
+
+def batch_figures(table_file, source_file, *options):
+    run = run_batch("weighted", "--source", source_file, *options, table_file)
+    assert run.status == 0, run.err
+    header, line, end = run.out.decode().split("\r\n")
+    assert header.split("\t") == WEIGHTED_HEADER and end == ""
+    fields = line.split("\t")
+    assert fields[0] == str(table_file)
+    return fields[1:]
+
+
+def same_number(text, value):
+    """The batch's text of a number is the module's value at the batch's 15 significant digits."""
+    assert isinstance(value, numpy.longdouble)
+    digits = numpy.format_float_scientific(value, precision=14, unique=False)
+    return decimal.Decimal(text) == decimal.Decimal(digits)
+
+
+@pytest.mark.parametrize(
+    "table_file, source_file, power, options",
+    [
+        (SPECTRUM, LED_365, None, []),
+        (SPECTRUM, LED_450, None, []),
+        (SPECTRUM, LED_450, True, ["--power"]),
+        (SPECTRUM, LED_450, False, ["--photons"]),
+        (DATA / "weighted" / "table.txt", DATA / "weighted" / "source.txt", None, []),
+        (DATA / "weighted" / "table.txt", DATA / "weighted" / "source_power.csv", None, []),
+        (DATA / "crlf.txt", DATA / "source" / "wide_band.txt", None, []),
+        (DATA / "crlf.txt", DATA / "source" / "with_negatives.txt", None, []),
+    ],
+    ids=lambda v: getattr(v, "name", None),
+)
+def test_figures_as_batch(table_file, source_file, power, options):
+    fields = batch_figures(table_file, source_file, *options)
+    source = absinhib.read_source(source_file, power)
+    figures = absinhib.read_spectrum(table_file).table().weighted(source)
+    assert len(figures) == len(fields)
+    for name, value, text in zip(figures._fields, figures, fields):
+        assert same_number(text, value), (name, text, value)
+
+
+def test_source_options_as_batch(tmp_path):
+    lamp = tmp_path / "lamp.csv"
+    lamp.write_text("cm-1,dark,lamp\n28000,0,0.2\n27000,0,1\n26000,0,0.4\n25000,0,0.1\n")
+    fields = batch_figures(SPECTRUM, lamp, "--source-columns", "1,3", "--source-x-unit", "1/cm")
+    source = absinhib.read_source(lamp, columns="1,3", x_unit="1/cm")
+    assert source.file == str(lamp) and source.quantity == "photons"
+    figures = absinhib.read_spectrum(SPECTRUM).table().weighted(source)
+    assert all(same_number(t, v) for t, v in zip(fields, figures))
+    with pytest.raises(ValueError):
+        absinhib.read_source(lamp, columns=("1,3", None))
+
+
+def test_source_arrays_and_notes():
+    source = absinhib.read_source(DATA / "weighted" / "source_power.csv")
+    assert source.quantity == "power"
+    assert source.nm.dtype == numpy.longdouble and len(source.nm) == len(source.flux) > 0
+    assert not source.nm.flags.writeable and not source.flux.flags.writeable
+    run = run_batch("weighted", "--source", DATA / "weighted" / "source_power.csv", SPECTRUM)
+    notes = [line.split(": note: ", 1)[1] for line in run.err.splitlines() if ": note: " in line]
+    assert notes and all(any(note in own for own in source.notes) for note in notes)
+
+
+@pytest.mark.parametrize(
+    "args, kwargs",
+    [
+        ([KINETICS], dict(source=LED_450)),
+        ([KINETICS], dict(at=445)),
+        ([KINETICS], dict(at=445.5)),
+        ([SPECTRUM, KINETICS], dict(at="460", time_unit="min")),
+        ([SPECTRUM, [KINETICS, SPECTRUM]], dict(source=LED_450, times=[10, 2.5])),
+        ([SPECTRUM, [KINETICS, SPECTRUM]], dict(source=LED_450, times="10,2.5")),
+        ([SPECTRUM, [SPECTRUM, SPECTRUM, SPECTRUM]], dict(at=450, times=["0", 1.5, 40])),
+        ([KINETICS], dict(at=445, grid=(400, 480, 2))),
+    ],
+)
+def test_series_bytes_as_batch(args, kwargs):
+    batch_args = []
+    for name, value in kwargs.items():
+        option = "--" + name.replace("_", "-")
+        if name == "grid":
+            value = ":".join(map(str, value))
+        elif isinstance(value, list):
+            value = ",".join(map(str, value))
+        batch_args += [option, str(value)]
+    inputs = [args[0], *(args[1] if len(args) > 1 and isinstance(args[1], list) else args[1:])]
+    run = run_batch("series", *batch_args, *inputs)
+    assert run.status == 0, run.err
+    for mark in ".,":
+        wanted = run.out if mark == "." else run_batch("series", *batch_args, "--decimal-mark", ",", *inputs).out
+        series = absinhib.series(*args, **kwargs)
+        assert series.tsv(mark) == wanted
+    notes = [line for line in run.err.splitlines()]
+    assert series.notes == notes
+    lines = run.out.decode().split("\r\n")[1:-1]
+    assert len(series) == len(lines)
+    assert series.time_text == [line.split("\t")[0] for line in lines]
+    assert (series.outside is None) == ("source" not in kwargs)
+
+
+def test_series_columns_match_its_text():
+    series = absinhib.series(KINETICS, source=absinhib.read_source(LED_450))
+    rows = [line.split("\t") for line in series.tsv().decode().split("\r\n")[1:-1]]
+    columns = [series.time, series.absorbed_before, series.pigment, series.solution, series.effect,
+               series.effective_time, series.outside]
+    for c, column in enumerate(columns):
+        assert column.dtype == numpy.longdouble and not column.flags.writeable
+        assert all(same_number(row[c], value) for row, value in zip(rows, column))
+    assert series.unit == "s"
+    assert same_number("300", series.from_nm) or series.from_nm >= 300
+
+
+@pytest.mark.parametrize(
+    "kwargs, kind",
+    [
+        (dict(), ValueError),
+        (dict(at=450, source=LED_450), ValueError),
+        (dict(at=0), absinhib.OptionError),
+        (dict(at=450, time_unit="d"), absinhib.OptionError),
+        (dict(at=450, times="0,a"), absinhib.OptionError),
+        (dict(at=600), absinhib.InstrumentFileError),
+    ],
+)
+def test_series_errors(kwargs, kind):
+    with pytest.raises(kind):
+        absinhib.series(KINETICS, **kwargs)
