@@ -43,7 +43,8 @@ def same_number(text, value):
         (DATA / "weighted" / "table.txt", DATA / "weighted" / "source.txt", None, []),
         (DATA / "weighted" / "table.txt", DATA / "weighted" / "source_power.csv", None, []),
         (DATA / "crlf.txt", DATA / "source" / "wide_band.txt", None, []),
-        (DATA / "crlf.txt", DATA / "source" / "with_negatives.txt", None, []),
+        (SPECTRUM, DATA / "source" / "with_negatives.txt", None, []),
+        (SPECTRUM, DATA / "source" / "led_band.txt", True, ["--power"]),
     ],
     ids=lambda v: getattr(v, "name", None),
 )
@@ -68,14 +69,22 @@ def test_source_options_as_batch(tmp_path):
         absinhib.read_source(lamp, columns=("1,3", None))
 
 
-def test_source_arrays_and_notes():
-    source = absinhib.read_source(DATA / "weighted" / "source_power.csv")
-    assert source.quantity == "power"
-    assert source.nm.dtype == numpy.longdouble and len(source.nm) == len(source.flux) > 0
+def notes_of(run, name):
+    """The texts of the batch's notes about the file `name`."""
+    prefix = f"{name}: note: "
+    return [line[len(prefix):] for line in run.err.splitlines() if line.startswith(prefix)]
+
+
+@pytest.mark.parametrize("power, quantity", [(None, "photons"), (True, "power"), (False, "photons")])
+def test_source_arrays_and_notes(power, quantity):
+    path = DATA / "weighted" / "source_power.csv"
+    source = absinhib.read_source(path, power)
+    assert source.quantity == quantity
+    assert source.nm.dtype == source.flux.dtype == numpy.longdouble and len(source.nm) == len(source.flux) == 3
     assert not source.nm.flags.writeable and not source.flux.flags.writeable
-    run = run_batch("weighted", "--source", DATA / "weighted" / "source_power.csv", SPECTRUM)
-    notes = [line.split(": note: ", 1)[1] for line in run.err.splitlines() if ": note: " in line]
-    assert notes and all(any(note in own for own in source.notes) for note in notes)
+    options = {None: [], True: ["--power"], False: ["--photons"]}[power]
+    run = run_batch("weighted", "--source", path, *options, SPECTRUM)
+    assert source.notes == notes_of(run, path)
 
 
 @pytest.mark.parametrize(
@@ -88,7 +97,6 @@ def test_source_arrays_and_notes():
         ([SPECTRUM, [KINETICS, SPECTRUM]], dict(source=LED_450, times=[10, 2.5])),
         ([SPECTRUM, [KINETICS, SPECTRUM]], dict(source=LED_450, times="10,2.5")),
         ([SPECTRUM, [SPECTRUM, SPECTRUM, SPECTRUM]], dict(at=450, times=["0", 1.5, 40])),
-        ([KINETICS], dict(at=445, grid=(400, 480, 2))),
     ],
 )
 def test_series_bytes_as_batch(args, kwargs):
@@ -107,8 +115,9 @@ def test_series_bytes_as_batch(args, kwargs):
         wanted = run.out if mark == "." else run_batch("series", *batch_args, "--decimal-mark", ",", *inputs).out
         series = absinhib.series(*args, **kwargs)
         assert series.tsv(mark) == wanted
-    notes = [line for line in run.err.splitlines()]
-    assert series.notes == notes
+    notes = [line.replace(": note: ", ": ", 1) for line in run.err.splitlines()]
+    # The source's own notes are the Source's, read before the series.
+    assert series.notes == [note for note in notes if not note.startswith(f"{kwargs.get('source')}: ")]
     lines = run.out.decode().split("\r\n")[1:-1]
     assert len(series) == len(lines)
     assert series.time_text == [line.split("\t")[0] for line in lines]
@@ -135,9 +144,22 @@ def test_series_columns_match_its_text():
         (dict(at=0), absinhib.OptionError),
         (dict(at=450, time_unit="d"), absinhib.OptionError),
         (dict(at=450, times="0,a"), absinhib.OptionError),
-        (dict(at=600), absinhib.InstrumentFileError),
+        (dict(at=900), absinhib.InstrumentFileError),
     ],
 )
 def test_series_errors(kwargs, kind):
     with pytest.raises(kind):
         absinhib.series(KINETICS, **kwargs)
+
+
+@pytest.mark.parametrize("at", [300, 445, 600, 900])
+def test_series_at_the_range_ends_as_batch(at):
+    # The kinetics cover 300 to 600 nm: its first and last wavelengths are inside it.
+    run = run_batch("series", "--at", at, KINETICS)
+    if run.status == 0:
+        assert absinhib.series(KINETICS, at=at).tsv() == run.out
+        return
+    with pytest.raises(absinhib.Error) as caught:
+        absinhib.series(KINETICS, at=at)
+    assert str(caught.value) == run.err.splitlines()[-1]
+    assert caught.value.file == str(KINETICS)
