@@ -19,47 +19,61 @@ def object_count():
     return len(gc.get_objects())
 
 
-def spectrum_calls(nm, a0, at, path, source):
-    spectrum = absinhib.Spectrum(nm, a0, at)
-    table = spectrum.table()
-    table.nm, table.ratio, spectrum.a0, len(table)
-    table.weighted(source)
-    table.results_tsv(400, 420, 5)
-
-
-def failing_calls(nm, a0, at, path, source):
-    with pytest.raises(absinhib.SpectrumError):
-        absinhib.read_spectrum(path)
-    with pytest.raises(ValueError):
-        absinhib.Spectrum(nm, a0[:-1], at)
-    with pytest.raises(absinhib.WeightingError):
-        absinhib.Spectrum(nm + 1000, a0, at).table().weighted(source)
-
-
-@pytest.mark.parametrize("calls", [spectrum_calls, failing_calls], ids=["succeeding", "failing"])
-def test_no_reference_or_memory_kept(tmp_path, calls):
+@pytest.fixture(scope="module")
+def passed(tmp_path_factory):
+    """The objects handed to the calls, whose counts of references must not change."""
+    folder = tmp_path_factory.mktemp("refs")
     nm = numpy.linspace(400, 420, 21, dtype=numpy.longdouble)
     a0 = numpy.linspace(0.5, 0.1, 21)
     at = [1.0] * 21
-    path = tmp_path / "missing.txt"
-    source = absinhib.read_source(EXAMPLES / "led-365nm.txt")
-    passed = (nm, a0, at, path, source)
+    table = absinhib.Spectrum(nm, a0, at).table()
+    spectrum_file = folder / "spectrum.txt"
+    spectrum_file.write_bytes(b"".join(b"%d\t0.5\t1\r\n" % (400 + i) for i in range(21)))
+    return dict(nm=nm, a0=a0, at=at, table=table, source=absinhib.read_source(EXAMPLES / "led-365nm.txt"),
+                far=absinhib.read_source(DATA / "weighted" / "source_far.txt"), file=spectrum_file,
+                missing=folder / "missing.txt", mark=",")
+
+
+def raises(kind, call):
+    try:
+        call()
+    except kind:
+        return
+    raise AssertionError(f"{kind.__name__} not raised")
+
+
+CALLS = {
+    "Spectrum": lambda p: absinhib.Spectrum(p["nm"], p["a0"], p["at"]),
+    "Spectrum.table": lambda p: absinhib.Spectrum(p["nm"], p["a0"], p["at"]).table(),
+    "read_spectrum": lambda p: absinhib.read_spectrum(p["file"], p["mark"]),
+    "columns": lambda p: (p["table"].nm, p["table"].ratio, len(p["table"])),
+    "weighted": lambda p: p["table"].weighted(p["source"]),
+    "tsv": lambda p: (p["table"].tsv(p["mark"]), p["table"].results_tsv(400, 420, 5, p["mark"])),
+    "missing file": lambda p: raises(absinhib.SpectrumError, lambda: absinhib.read_spectrum(p["missing"])),
+    "unequal lengths": lambda p: raises(ValueError, lambda: absinhib.Spectrum(p["nm"], p["a0"][:-1], p["at"])),
+    "no overlap": lambda p: raises(absinhib.WeightingError, lambda: p["table"].weighted(p["far"])),
+}
+
+
+@pytest.mark.parametrize("name", CALLS)
+def test_no_reference_or_memory_kept(passed, name):
+    call = CALLS[name]
     for _ in range(100):
-        calls(*passed)
-    counts = [sys.getrefcount(obj) for obj in passed]
+        call(passed)
+    counts = {key: sys.getrefcount(value) for key, value in passed.items()}
     objects = object_count()
     tracemalloc.start()
     try:
         start = tracemalloc.get_traced_memory()[0]
         for _ in range(ROUNDS):
-            calls(*passed)
+            call(passed)
         gc.collect()
         grown = tracemalloc.get_traced_memory()[0] - start
     finally:
         tracemalloc.stop()
-    assert [sys.getrefcount(obj) for obj in passed] == counts
+    assert {key: sys.getrefcount(value) for key, value in passed.items()} == counts
     assert object_count() <= objects + 10
-    # A leak of one 21-element array a round would be 2 MB.
+    # numpy reports its arrays' memory to tracemalloc: a leak of one 21-row array a round would be 2 MB.
     assert grown < 100_000
 
 
@@ -106,27 +120,29 @@ HEAVY = {
 def test_heavy_calls_let_other_threads_run(ready, name):
     # With a switch interval far beyond the test's length, the worker keeps the interpreter until it lets it
     # go of its own accord: the main thread runs while the worker is still inside the call only if the call
-    # released it. No timing is measured.
+    # released it. No timing is measured. A call that releases it may take it back before the main thread
+    # wakes, so a few tries are allowed; one that never releases it never shows the worker inside.
     call = HEAVY[name]
-    ready = dict(ready, fresh=big_spectrum())
-    state = {"inside": False, "done": False, "result": None}
-
-    def work():
-        state["inside"] = True
-        state["result"] = call(ready)
-        state["done"] = True
-
     interval = sys.getswitchinterval()
-    sys.setswitchinterval(1000)
-    try:
-        worker = threading.Thread(target=work)
-        worker.start()
-        seen = (state["inside"], state["done"])
-        counted = 0
-        while counted < 1000:
-            counted += 1
-        worker.join()
-    finally:
-        sys.setswitchinterval(interval)
+    for _ in range(20):
+        given = dict(ready, fresh=big_spectrum())
+        state = {"inside": False, "done": False, "result": None}
+
+        def work():
+            state["inside"] = True
+            state["result"] = call(given)
+            state["done"] = True
+
+        sys.setswitchinterval(1000)
+        try:
+            worker = threading.Thread(target=work)
+            worker.start()
+            seen = (state["inside"], state["done"])
+            worker.join()
+        finally:
+            sys.setswitchinterval(interval)
+        assert state["done"] and state["result"] is not None
+        if seen == (True, False):
+            break
     assert seen == (True, False)
     assert state["done"] and state["result"] is not None
