@@ -23,7 +23,8 @@ class Outcome:
 def run_batch(*args, stdin=None):
     """absinhib-batch with these arguments: its exit status, standard output and standard error."""
     assert BATCH, "ABSINHIB_BATCH names the batch program"
-    done = subprocess.run([BATCH, *map(str, args)], input=stdin, capture_output=True, check=False)
+    args = [a if isinstance(a, (bytes, os.PathLike)) else str(a) for a in args]
+    done = subprocess.run([BATCH, *args], input=stdin, capture_output=True, check=False)
     return Outcome(done.returncode, done.stdout, done.stderr.decode())
 
 

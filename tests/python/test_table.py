@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The table and the resampled results: the bytes of absinhib-batch table and results, and its error lines.
+import os
+
 import pytest
 
 import absinhib
@@ -72,3 +74,12 @@ def test_results_with_comma_mark_reads_texts_in_it():
     table = absinhib.read_spectrum(path, ",").table()
     assert table.results_tsv("400,0", "4,2e2", 2, decimal_mark=",") == run.out
     assert run.out.count(b"\r\n") == 12 and b"0,1301" in run.out
+
+
+def test_file_name_of_other_bytes_than_utf8(tmp_path):
+    # Python names such a file with escaped bytes (os.fsdecode); the batch takes the bytes as they are.
+    path = tmp_path / os.fsdecode(b"caf\xe9.txt")
+    path.write_bytes((DATA / "crlf.txt").read_bytes())
+    run = run_batch("table", os.fsencode(path))
+    assert run.status == 0, run.err
+    assert absinhib.read_spectrum(path).table().tsv() == run.out
