@@ -1,0 +1,110 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every kind of failure raised with its parts, str() the line absinhib-batch writes for it.
+import pytest
+
+import absinhib
+from conftest import DATA, EXAMPLES, error_line, run_batch
+
+
+def test_kinds():
+    for kind in (absinhib.SpectrumError, absinhib.InstrumentFileError, absinhib.WeightingError,
+                 absinhib.OptionError):
+        assert issubclass(kind, absinhib.Error) and issubclass(kind, Exception)
+    assert issubclass(absinhib.OptionError, ValueError)
+    assert not issubclass(absinhib.SpectrumError, ValueError)
+    error = absinhib.Error("a line")
+    assert (str(error), error.message, error.meaning, error.file, error.row) == ("a line", "", "", None, None)
+
+
+@pytest.mark.parametrize(
+    "name, content",
+    [
+        ("missing.txt", None),
+        ("text.txt", b"400\t0.5\t1\r\n410\tx\t0.75\r\n"),
+        ("nan.txt", b"400\t0.5\t1\r\n410\tnan\t0.75\r\n"),
+        ("overflow.txt", b"400\t0.5\t1\r\n410\t1e5000\t0.75\r\n"),
+    ],
+)
+def test_spectrum_error_parts(tmp_path, name, content):
+    path = tmp_path / name
+    if content is not None:
+        path.write_bytes(content)
+    line = error_line(run_batch("table", path))
+    with pytest.raises(absinhib.SpectrumError) as caught:
+        absinhib.read_spectrum(path)
+    error = caught.value
+    assert str(error) == line
+    assert error.file == str(path)
+    assert error.row == (None if content is None else 2)
+    assert error.meaning in line and error.message in line
+
+
+def test_row_arithmetic_of_arrays():
+    # The same failure from arrays: no file, the row still named.
+    with pytest.raises(absinhib.SpectrumError) as caught:
+        absinhib.Spectrum([400, 410], [0.5, float("nan")], [1, 0.75]).table()
+    assert caught.value.file is None
+    assert caught.value.row == 2
+    assert str(caught.value).startswith("row 2: ")
+
+
+def test_instrument_file_error_parts(tmp_path):
+    missing = tmp_path / "missing.csv"
+    line = error_line(run_batch("import", missing, DATA / "import" / "form_affn.jdx"))
+    with pytest.raises(absinhib.InstrumentFileError) as caught:
+        absinhib.import_spectra(missing, DATA / "import" / "form_affn.jdx")
+    error = caught.value
+    assert str(error) == line
+    assert (error.file, error.row) == (str(missing), None)
+    assert error.meaning and error.meaning in line
+
+    bad = tmp_path / "zero_t.csv"
+    bad.write_text("nm,T\n400,0\n401,-0.5\n")
+    run = run_batch("import", DATA / "import" / "comma_crlf_header.csv", bad)
+    with pytest.raises(absinhib.InstrumentFileError) as caught:
+        absinhib.import_spectra(DATA / "import" / "comma_crlf_header.csv", bad)
+    assert str(caught.value) == run.err.splitlines()[-1]
+    assert caught.value.file == str(bad)
+
+    with pytest.raises(absinhib.InstrumentFileError) as caught:
+        absinhib.read_source(tmp_path / "none.txt")
+    assert caught.value.file == str(tmp_path / "none.txt")
+    with pytest.raises(absinhib.InstrumentFileError):
+        absinhib.list_spectra(tmp_path / "none.txt")
+
+
+def test_weighting_error_parts():
+    table_file = DATA / "weighted" / "table.txt"
+    far = DATA / "weighted" / "source_far.txt"
+    # The source's note comes first; the error is the last line.
+    line = run_batch("weighted", "--source", far, table_file).err.splitlines()[-1]
+    source = absinhib.read_source(far)
+    with pytest.raises(absinhib.WeightingError) as caught:
+        absinhib.read_spectrum(table_file).table().weighted(source)
+    error = caught.value
+    assert str(error) == line
+    assert (error.file, error.row) == (str(table_file), None)
+    assert error.message and error.message in line and error.meaning
+    # From arrays there is no file to name: the line is the failure alone.
+    spectrum = absinhib.read_spectrum(table_file)
+    with pytest.raises(absinhib.WeightingError) as caught:
+        absinhib.Spectrum(spectrum.nm, spectrum.a0, spectrum.at).table().weighted(source)
+    assert caught.value.file is None
+    assert str(caught.value) == line[len(f"{table_file}: "):]
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: absinhib.read_spectrum(EXAMPLES / "spectrum.txt", decimal_mark="::"),
+        lambda: absinhib.read_spectrum(EXAMPLES / "spectrum.txt").table().tsv(decimal_mark=""),
+        lambda: absinhib.read_spectrum(EXAMPLES / "spectrum.txt").table().results_tsv(decimal_mark="5"),
+    ],
+    ids=["read", "tsv", "results_tsv"],
+)
+def test_decimal_mark_option_errors(call):
+    with pytest.raises(absinhib.OptionError) as caught:
+        call()
+    run = run_batch("table", "--decimal-mark", "::", EXAMPLES / "spectrum.txt")
+    assert run.status == 2
+    assert caught.value.file is None and caught.value.row is None

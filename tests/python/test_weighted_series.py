@@ -1,0 +1,165 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The figures under a light source against absinhib-batch weighted, and the series against its series.
+import decimal
+
+import numpy
+import pytest
+
+import absinhib
+from conftest import DATA, EXAMPLES, run_batch
+
+SPECTRUM = EXAMPLES / "spectrum.txt"
+KINETICS = EXAMPLES / "series-kinetics.csv"
+LED_365 = EXAMPLES / "led-365nm.txt"
+LED_450 = EXAMPLES / "led-450nm.txt"
+WEIGHTED_HEADER = ["file", "from_nm", "to_nm", "absorbed_before_%", "pigment_at_saturation_%",
+                   "solution_at_saturation_%", "effect", "outside_%"]
+
+
+def batch_figures(table_file, source_file, *options):
+    run = run_batch("weighted", "--source", source_file, *options, table_file)
+    assert run.status == 0, run.err
+    header, line, end = run.out.decode().split("\r\n")
+    assert header.split("\t") == WEIGHTED_HEADER and end == ""
+    fields = line.split("\t")
+    assert fields[0] == str(table_file)
+    return fields[1:]
+
+
+def same_number(text, value):
+    """The batch's text of a number is the module's value at the batch's 15 significant digits."""
+    assert isinstance(value, numpy.longdouble)
+    digits = numpy.format_float_scientific(value, precision=14, unique=False)
+    return decimal.Decimal(text) == decimal.Decimal(digits)
+
+
+@pytest.mark.parametrize(
+    "table_file, source_file, power, options",
+    [
+        (SPECTRUM, LED_365, None, []),
+        (SPECTRUM, LED_450, None, []),
+        (SPECTRUM, LED_450, True, ["--power"]),
+        (SPECTRUM, LED_450, False, ["--photons"]),
+        (DATA / "weighted" / "table.txt", DATA / "weighted" / "source.txt", None, []),
+        (DATA / "weighted" / "table.txt", DATA / "weighted" / "source_power.csv", None, []),
+        (DATA / "crlf.txt", DATA / "source" / "wide_band.txt", None, []),
+        (SPECTRUM, DATA / "source" / "with_negatives.txt", None, []),
+        (SPECTRUM, DATA / "source" / "led_band.txt", True, ["--power"]),
+    ],
+    ids=lambda v: getattr(v, "name", None),
+)
+def test_figures_as_batch(table_file, source_file, power, options):
+    fields = batch_figures(table_file, source_file, *options)
+    source = absinhib.read_source(source_file, power)
+    figures = absinhib.read_spectrum(table_file).table().weighted(source)
+    assert len(figures) == len(fields)
+    for name, value, text in zip(figures._fields, figures, fields):
+        assert same_number(text, value), (name, text, value)
+
+
+def test_source_options_as_batch(tmp_path):
+    lamp = tmp_path / "lamp.csv"
+    lamp.write_text("cm-1,dark,lamp\n28000,0,0.2\n27000,0,1\n26000,0,0.4\n25000,0,0.1\n")
+    fields = batch_figures(SPECTRUM, lamp, "--source-columns", "1,3", "--source-x-unit", "1/cm")
+    source = absinhib.read_source(lamp, columns="1,3", x_unit="1/cm")
+    assert source.file == str(lamp) and source.quantity == "photons"
+    figures = absinhib.read_spectrum(SPECTRUM).table().weighted(source)
+    assert all(same_number(t, v) for t, v in zip(fields, figures))
+    with pytest.raises(ValueError):
+        absinhib.read_source(lamp, columns=("1,3", None))
+
+
+def notes_of(run, name):
+    """The texts of the batch's notes about the file `name`."""
+    prefix = f"{name}: note: "
+    return [line[len(prefix):] for line in run.err.splitlines() if line.startswith(prefix)]
+
+
+@pytest.mark.parametrize("power, quantity", [(None, "photons"), (True, "power"), (False, "photons")])
+def test_source_arrays_and_notes(power, quantity):
+    path = DATA / "weighted" / "source_power.csv"
+    source = absinhib.read_source(path, power)
+    assert source.quantity == quantity
+    assert source.nm.dtype == source.flux.dtype == numpy.longdouble and len(source.nm) == len(source.flux) == 3
+    assert not source.nm.flags.writeable and not source.flux.flags.writeable
+    options = {None: [], True: ["--power"], False: ["--photons"]}[power]
+    run = run_batch("weighted", "--source", path, *options, SPECTRUM)
+    assert source.notes == notes_of(run, path)
+
+
+@pytest.mark.parametrize(
+    "args, kwargs",
+    [
+        ([KINETICS], dict(source=LED_450)),
+        ([KINETICS], dict(at=445)),
+        ([KINETICS], dict(at=445.5)),
+        ([SPECTRUM, KINETICS], dict(at="460", time_unit="min")),
+        ([SPECTRUM, [KINETICS, SPECTRUM]], dict(source=LED_450, times=[10, 2.5])),
+        ([SPECTRUM, [KINETICS, SPECTRUM]], dict(source=LED_450, times="10,2.5")),
+        ([SPECTRUM, [SPECTRUM, SPECTRUM, SPECTRUM]], dict(at=450, times=["0", 1.5, 40])),
+    ],
+)
+def test_series_bytes_as_batch(args, kwargs):
+    batch_args = []
+    for name, value in kwargs.items():
+        option = "--" + name.replace("_", "-")
+        if name == "grid":
+            value = ":".join(map(str, value))
+        elif isinstance(value, list):
+            value = ",".join(map(str, value))
+        batch_args += [option, str(value)]
+    inputs = [args[0], *(args[1] if len(args) > 1 and isinstance(args[1], list) else args[1:])]
+    run = run_batch("series", *batch_args, *inputs)
+    assert run.status == 0, run.err
+    for mark in ".,":
+        wanted = run.out if mark == "." else run_batch("series", *batch_args, "--decimal-mark", ",", *inputs).out
+        series = absinhib.series(*args, **kwargs)
+        assert series.tsv(mark) == wanted
+    notes = [line.replace(": note: ", ": ", 1) for line in run.err.splitlines()]
+    # The source's own notes are the Source's, read before the series.
+    assert series.notes == [note for note in notes if not note.startswith(f"{kwargs.get('source')}: ")]
+    lines = run.out.decode().split("\r\n")[1:-1]
+    assert len(series) == len(lines)
+    assert series.time_text == [line.split("\t")[0] for line in lines]
+    assert (series.outside is None) == ("source" not in kwargs)
+
+
+def test_series_columns_match_its_text():
+    series = absinhib.series(KINETICS, source=absinhib.read_source(LED_450))
+    rows = [line.split("\t") for line in series.tsv().decode().split("\r\n")[1:-1]]
+    columns = [series.time, series.absorbed_before, series.pigment, series.solution, series.effect,
+               series.effective_time, series.outside]
+    for c, column in enumerate(columns):
+        assert column.dtype == numpy.longdouble and not column.flags.writeable
+        assert all(same_number(row[c], value) for row, value in zip(rows, column))
+    assert series.unit == "s"
+    assert same_number("300", series.from_nm) or series.from_nm >= 300
+
+
+@pytest.mark.parametrize(
+    "kwargs, kind",
+    [
+        (dict(), ValueError),
+        (dict(at=450, source=LED_450), ValueError),
+        (dict(at=0), absinhib.OptionError),
+        (dict(at=450, time_unit="d"), absinhib.OptionError),
+        (dict(at=450, times="0,a"), absinhib.OptionError),
+        (dict(at=900), absinhib.InstrumentFileError),
+    ],
+)
+def test_series_errors(kwargs, kind):
+    with pytest.raises(kind):
+        absinhib.series(KINETICS, **kwargs)
+
+
+@pytest.mark.parametrize("at", [300, 445, 600, 900])
+def test_series_at_the_range_ends_as_batch(at):
+    # The kinetics cover 300 to 600 nm: its first and last wavelengths are inside it.
+    run = run_batch("series", "--at", at, KINETICS)
+    if run.status == 0:
+        assert absinhib.series(KINETICS, at=at).tsv() == run.out
+        return
+    with pytest.raises(absinhib.Error) as caught:
+        absinhib.series(KINETICS, at=at)
+    assert str(caught.value) == run.err.splitlines()[-1]
+    assert caught.value.file == str(KINETICS)
