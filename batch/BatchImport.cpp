@@ -126,6 +126,10 @@ ImportPlan ReadImportPlan(const BatchArguments& args) try {
     std::vector<std::function<void()>> forBoth;
     std::vector<std::function<void()>> forOne;
     for (const auto& [option, text] : args.importOptions) {
+        // A series command keeps its light source's options in the same list; they are read apart.
+        if (option.starts_with("--source-")) {
+            continue;
+        }
         if (args.list) {
             // A list shows every spectrum of every file, read alike.
             if (option == "--spectrum" || option == "--block" || option == "--grid") {
@@ -215,7 +219,7 @@ ImportOptions ReadSourceOptions(const BatchArguments& args) try {
             options.yColumn = ColumnFromField(ImportField::YColumn, parts[1], option);
         } else if (option == "--source-spectrum" || option == "--source-block") {
             options.spectrum = SpectrumFromField(text, option);
-        } else {
+        } else if (option == "--source-x-unit") {
             options.xUnit = XUnitFromField(text, option);
         }
     }

@@ -124,9 +124,28 @@ py::object Scalar(Real value) {
     return array[py::tuple()];
 }
 
-// A path as Python gives it: a text or an os.PathLike.
+// A path as Python gives it: a text, bytes or an os.PathLike, as the system's bytes (os.fsencode).
 std::string PathOf(const py::handle& path) {
-    return py::module_::import("os").attr("fspath")(path).cast<std::string>();
+    return py::module_::import("os").attr("fsencode")(path).cast<py::bytes>().cast<std::string>();
+}
+
+// A text of a file (a title, a note, a name) for Python: UTF-8, with any other byte kept as a lone
+// surrogate, as Python keeps the bytes of file names (surrogateescape).
+py::str TextOf(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+    if (decoded == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+py::list TextsOf(const std::vector<std::string>& texts) {
+    py::list list;
+    for (const std::string& text : texts) {
+        list.append(TextOf(text));
+    }
+    return list;
 }
 
 // --- records ----------------------------------------------------------------------------------------------
@@ -386,14 +405,12 @@ const std::vector<std::string> ImportKeywords = {"columns",   "spectrum", "x_uni
 // --- the functions
 // ------------------------------------------------------------------------------------------
 
-std::shared_ptr<SpectrumObject> ReadSpectrum(const py::object& pathObject, const std::string& decimalMark) {
+std::shared_ptr<SpectrumObject> ReadSpectrum(const py::object& pathObject) {
     const std::string path = PathOf(pathObject);
-    const char mark = MarkOf(decimalMark);
     auto spectrum = std::make_shared<Spectrum>();
     spectrum->file = path;
     FailurePlace place{path, 0};
     WithoutGil(place, [&] {
-        const MarkScope scope(mark);
         SpectrumData& data = spectrum->data;
         data.SpectrumFileName = path;
         data.LineCount = CountSpectrumLines(path);
@@ -558,7 +575,8 @@ std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::objec
     args.importOptions = ImportOptionsOf(options, ImportKeywords);
     auto made = std::make_shared<Series>();
     std::string current = before;
-    WithoutGil({}, [&] {
+    // A failure of the figures is the before file's, as the batch command's line says.
+    WithoutGil({before, 0}, [&] {
         const ImportPlan plan = ReadSeriesPlan(args);
         const SeriesRequest request = SeriesRequestOf(args, plan);
         SeriesLight seriesLight;
@@ -816,12 +834,12 @@ file : str or None
                                [](const SpectrumObject& self) {
                                    return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsSatData));
                                })
-        .def_readonly("notes", &SpectrumObject::notes)
+        .def_property_readonly("notes", [](const SpectrumObject& self) { return TextsOf(self.notes); })
         .def_property_readonly("file",
                                [](const SpectrumObject& self) {
                                    return self.spectrum->file.empty()
                                               ? py::object(py::none())
-                                              : py::object(py::str(self.spectrum->file));
+                                              : py::object(TextOf(self.spectrum->file));
                                })
         .def("__len__", [](const SpectrumObject& self) { return self.spectrum->Rows(); })
         .def(
@@ -861,8 +879,8 @@ file : str
                                [](const Source& self) {
                                    return self.light.quantity == SourceQuantity::Power ? "power" : "photons";
                                })
-        .def_property_readonly("notes", [](const Source& self) { return self.light.notes; })
-        .def_readonly("file", &Source::file)
+        .def_property_readonly("notes", [](const Source& self) { return TextsOf(self.light.notes); })
+        .def_property_readonly("file", [](const Source& self) { return TextOf(self.file); })
         .def("__repr__", [](const Source& self) {
             return "<absinhib.Source of " + std::to_string(self.light.nm.size()) + " points from " +
                    self.file + ">";
@@ -898,9 +916,9 @@ notes : list of str
                                [](const Series& self) { return SeriesColumn(self, &SeriesLine::time); })
         .def_property_readonly("time_text",
                                [](const Series& self) {
-                                   std::vector<std::string> texts;
+                                   py::list texts;
                                    for (const SeriesLine& line : self.result.lines) {
-                                       texts.push_back(line.timeText);
+                                       texts.append(TextOf(line.timeText));
                                    }
                                    return texts;
                                })
@@ -927,7 +945,7 @@ notes : list of str
                                [](const Series& self) { return std::string(TimeUnitName(self.unit)); })
         .def_property_readonly("from_nm", [](const Series& self) { return Scalar(self.result.fromNm); })
         .def_property_readonly("to_nm", [](const Series& self) { return Scalar(self.result.toNm); })
-        .def_readonly("notes", &Series::notes)
+        .def_property_readonly("notes", [](const Series& self) { return TextsOf(self.notes); })
         .def("__len__", [](const Series& self) { return self.result.lines.size(); })
         .def(
             "tsv",
@@ -947,7 +965,7 @@ Returns
 bytes
 )");
 
-    module.def("read_spectrum", &ReadSpectrum, py::arg("path"), py::arg("decimal_mark") = ".",
+    module.def("read_spectrum", &ReadSpectrum, py::arg("path"),
                R"(Read a spectrum file exactly as the window's open command does.
 
 The file holds a wavelength (nm), an absorbance before irradiation and an absorbance at saturation on each
@@ -955,10 +973,9 @@ line. The table is computed at once, as the open computes it.
 
 Parameters
 ----------
-path : str
-    The spectrum file.
-decimal_mark : str, optional
-    The decimal mark its numbers are read with (default ``"."``), as ``--decimal-mark``.
+path : str or os.PathLike
+    The spectrum file. Its numbers are read with "." as the decimal mark, as ``absinhib-batch`` reads
+    them whatever its ``--decimal-mark``.
 
 Returns
 -------
@@ -1033,10 +1050,11 @@ OptionError
             const py::object record = RecordType("SpectrumListing");
             for (const SpectrumListing& entry : listed) {
                 const bool readable = entry.problem.empty();
-                records.append(record(path, entry.number, entry.title, entry.xUnit, entry.yUnit,
-                                      readable ? py::object(py::int_(entry.points)) : py::object(py::none()),
-                                      readable ? Scalar(entry.fromNm) : py::object(py::none()),
-                                      readable ? Scalar(entry.toNm) : py::object(py::none()), entry.problem));
+                records.append(record(
+                    TextOf(path), entry.number, TextOf(entry.title), TextOf(entry.xUnit), TextOf(entry.yUnit),
+                    readable ? py::object(py::int_(entry.points)) : py::object(py::none()),
+                    readable ? Scalar(entry.fromNm) : py::object(py::none()),
+                    readable ? Scalar(entry.toNm) : py::object(py::none()), TextOf(entry.problem)));
             }
             return records;
         },

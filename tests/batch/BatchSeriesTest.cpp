@@ -34,11 +34,12 @@ const std::string Kinetics = "Time (s),420,440,460,480,500\n"
 const std::string Before = "nm\tA\n410\t0.8\n430\t1\n450\t0.95\n470\t0.7\n490\t0.3\n510\t0.05\n";
 
 // The table the library gives for `request`, as the command writes it.
-std::string Table(const SeriesRequest& request, const SeriesLight& light, char mark) {
+std::string Table(const SeriesRequest& request, const SeriesLight& light, char mark,
+                  const std::optional<RegularGrid>& grid = std::nullopt) {
     SetupArithmetic();
     SeriesInput input = ReadSeriesInput(request, ReadFileBytes);
     const SeriesResult result =
-        SeriesFigures(input.before, input.beforeName, std::move(input.series), std::nullopt, light);
+        SeriesFigures(input.before, input.beforeName, std::move(input.series), grid, light);
     return SeriesTableText(result, light.source.has_value(), mark, "\r\n");
 }
 
@@ -109,6 +110,14 @@ TEST(BatchSeries, WritesTheTableOfTheLibrary) {
     EXPECT_NE(run.out.find("\r\n90\t"), std::string::npos);
     EXPECT_NE(run.err.find(kinetics + ": note: the times are measured from the before spectrum's, 5 s"),
               std::string::npos);
+
+    // A grid of the import's options, beside the source's own options.
+    const Outcome gridded =
+        RunBatch({"series", "--source", Led, "--source-x-unit", "nm", "--grid", "420:500:10", kinetics});
+    ASSERT_EQ(gridded.status, 0) << gridded.err;
+    SeriesLight ledLight;
+    ledLight.source = led.Spectrum();
+    EXPECT_EQ(gridded.out, Table(own, ledLight, '.', RegularGrid{420, 500, 10}));
 
     // -o writes the same bytes.
     const std::string out = dir / "series.tsv";

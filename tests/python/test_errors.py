@@ -96,11 +96,11 @@ def test_weighting_error_parts():
 @pytest.mark.parametrize(
     "call",
     [
-        lambda: absinhib.read_spectrum(EXAMPLES / "spectrum.txt", decimal_mark="::"),
+        lambda: absinhib.series(EXAMPLES / "series-kinetics.csv", at=450).tsv(decimal_mark="::"),
         lambda: absinhib.read_spectrum(EXAMPLES / "spectrum.txt").table().tsv(decimal_mark=""),
         lambda: absinhib.read_spectrum(EXAMPLES / "spectrum.txt").table().results_tsv(decimal_mark="5"),
     ],
-    ids=["read", "tsv", "results_tsv"],
+    ids=["series", "tsv", "results_tsv"],
 )
 def test_decimal_mark_option_errors(call):
     with pytest.raises(absinhib.OptionError) as caught:

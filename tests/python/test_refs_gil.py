@@ -45,7 +45,7 @@ def raises(kind, call):
 CALLS = {
     "Spectrum": lambda p: absinhib.Spectrum(p["nm"], p["a0"], p["at"]),
     "Spectrum.table": lambda p: absinhib.Spectrum(p["nm"], p["a0"], p["at"]).table(),
-    "read_spectrum": lambda p: absinhib.read_spectrum(p["file"], p["mark"]),
+    "read_spectrum": lambda p: absinhib.read_spectrum(p["file"]),
     "columns": lambda p: (p["table"].nm, p["table"].ratio, len(p["table"])),
     "weighted": lambda p: p["table"].weighted(p["source"]),
     "tsv": lambda p: (p["table"].tsv(p["mark"]), p["table"].results_tsv(400, 420, 5, p["mark"])),

@@ -15,7 +15,7 @@ SPECTRUM_FILES = sorted(DATA.glob("*.txt")) + [EXAMPLES / "spectrum.txt"]
 def test_table_bytes_or_error_as_batch(path, mark):
     run = run_batch("table", "--decimal-mark", mark, path)
     if run.status == 0:
-        spectrum = absinhib.read_spectrum(path, decimal_mark=mark)
+        spectrum = absinhib.read_spectrum(path)
         table = spectrum.table()
         assert table.tsv(decimal_mark=mark) == run.out
         assert len(table) == len(spectrum) == len(table.nm)
@@ -23,7 +23,7 @@ def test_table_bytes_or_error_as_batch(path, mark):
         return
     line = error_line(run)
     with pytest.raises(absinhib.SpectrumError) as caught:
-        absinhib.read_spectrum(path, decimal_mark=mark).table()
+        absinhib.read_spectrum(path).table()
     error = caught.value
     assert str(error) == line
     assert error.file == str(path)
@@ -71,7 +71,7 @@ def test_results_with_comma_mark_reads_texts_in_it():
     path = EXAMPLES / "spectrum.txt"
     run = run_batch("results", "--decimal-mark", ",", "--from", "400,0", "--to", "4,2e2", "--step", "2", path)
     assert run.status == 0, run.err
-    table = absinhib.read_spectrum(path, ",").table()
+    table = absinhib.read_spectrum(path).table()
     assert table.results_tsv("400,0", "4,2e2", 2, decimal_mark=",") == run.out
     assert run.out.count(b"\r\n") == 12 and b"0,1301" in run.out
 
