@@ -4,8 +4,10 @@
 # go, the font and the library dependencies found by dpkg-shlibdeps, a desktop entry and AppStream metadata
 # that pass their validators, the licence and release records (copyright file, changelog, metainfo) in step
 # with the package, manual pages that man reads without a warning, a menu start in the home folder, an
-# absinhib-batch that runs from the unpacked package and writes the same table as the build tree's, and a
-# lintian run with no error, no warning and no hardening tag.
+# absinhib-batch that runs from the unpacked package and writes the same table as the build tree's, a
+# Python module that Debian's python3 imports from the unpacked package and that gives the same table (and
+# runs examples/python-session.py to its PNG), and a lintian run with no error, no warning and no hardening
+# tag. A build configured with -DABSINHIB_PYTHON=OFF is checked without the module.
 #   package_test.sh BUILD_DIR CPACK BUILT_ABSINHIB_BATCH
 set -euo pipefail
 
@@ -16,6 +18,7 @@ fi
 build=$1
 cpack=$2
 built_batch=$3
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() {
     echo "package test: $*" >&2
@@ -25,6 +28,21 @@ fail() {
 for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate appstreamcli man lintian; do
     command -v "$tool" >/dev/null || fail "$tool not found (scripts/deps installs it)"
 done
+
+# The module is built for Debian's own python3, and installed where it looks.
+python=/usr/bin/python3
+with_python=true
+grep -q '^ABSINHIB_PYTHON:BOOL=OFF$' "$build/CMakeCache.txt" && with_python=false
+if $with_python; then
+    [[ -x $python ]] || fail "$python not found (scripts/deps installs python3-dev)"
+    "$python" -c 'import numpy, matplotlib' 2>/dev/null ||
+        fail "$python lacks numpy or matplotlib (scripts/deps installs python3-numpy python3-matplotlib)"
+    python_dir=usr/lib/python3/dist-packages
+    # absinhib.cpython-311-x86_64-linux-gnu.so: the interpreter's tag in the name.
+    module_name=absinhib$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+    python_version=$("$python" -c 'import sys; print(f"{sys.version_info[0]}.{sys.version_info[1]}")')
+    next_python_version=$("$python" -c 'import sys; print(f"{sys.version_info[0]}.{sys.version_info[1] + 1}")')
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/absinhib-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -55,6 +73,13 @@ for dependency in fonts-ipafont-gothic libc6 libqt6widgets6; do
     # A whole package name in the comma-separated list, with or without a version.
     grep -Eq "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: '$depends'"
 done
+if $with_python; then
+    # An extension module serves the one Python minor version it was built for, and needs numpy.
+    for dependency in "python3 (>= $python_version~)" "python3 (<< $next_python_version)" python3-numpy; do
+        [[ ", $depends," == *", $dependency,"* || ", $depends," == *", $dependency ("* ]] ||
+            fail "Depends lacks '$dependency': '$depends'"
+    done
+fi
 
 echo "== file list"
 # Regular files only, as paths; the folders above them are left to dpkg.
@@ -75,6 +100,10 @@ sort >"$work/expected" <<'EOF'
 ./usr/share/metainfo/org.absinhib.Absinhib.metainfo.xml
 ./usr/share/mime/packages/absinhib.xml
 EOF
+if $with_python; then
+    printf './%s\n' "$python_dir/$module_name" "$python_dir/absinhib.pyi" >>"$work/expected"
+    sort -o "$work/expected" "$work/expected"
+fi
 if ! diff -u "$work/expected" "$work/files"; then
     fail "the package's files differ from the list expected (- expected, + in the package)"
 fi
@@ -204,6 +233,30 @@ series=$root/usr/share/absinhib/series-kinetics.csv
     fail "usr/bin/absinhib-batch series on the packaged sample series failed"
 [[ $(wc -l <"$work/packaged-series.tsv") -eq 11 ]] ||
     fail "the packaged sample series does not give a header and ten times"
+
+if $with_python; then
+    echo "== the Python module from the package"
+    # Only the unpacked package's module may be found, not one in the build tree or the user's site.
+    packaged_python() {
+        PYTHONPATH=$root/$python_dir MPLCONFIGDIR=$work/matplotlib "$python" -s "$@"
+    }
+    module_file=$(packaged_python -c 'import absinhib; print(absinhib.__file__)') ||
+        fail "$python cannot import absinhib from the package"
+    [[ $module_file == "$root/$python_dir/$module_name" ]] ||
+        fail "import absinhib found '$module_file', not the packaged $python_dir/$module_name"
+    packaged_python -c 'import sys, absinhib
+sys.stdout.buffer.write(absinhib.read_spectrum(sys.argv[1]).table().tsv())' "$sample" >"$work/python.tsv" ||
+        fail "the packaged module's read_spectrum(...).table().tsv() failed"
+    cmp "$work/built.tsv" "$work/python.tsv" ||
+        fail "the packaged module's tsv() differs from the table of absinhib-batch table"
+    session=$source_dir/examples/python-session.py
+    packaged_python "$session" "$work/session.png" >"$work/session.log" 2>&1 || {
+        cat "$work/session.log" >&2
+        fail "examples/python-session.py failed with the packaged module (its output is above)"
+    }
+    [[ $(head -c 8 "$work/session.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+        fail "examples/python-session.py did not write a PNG"
+fi
 
 echo "== lintian"
 # Informational tags are shown, not failed on, but for the hardening ones: the executables are built with
