@@ -989,9 +989,9 @@ SpectrumError
 
 Examples
 --------
->>> spectrum = absinhib.read_spectrum("spectrum.txt")
->>> table = spectrum.table()
->>> table.absd_ini[:3]
+>>> spectrum = absinhib.read_spectrum("examples/spectrum.txt")
+>>> len(spectrum.table())
+401
 )");
     module.def("import_spectra", &ImportSpectra, py::arg("before"), py::arg("after") = py::none(),
                R"(Import the spectrum before irradiation and the one at saturation from instrument files.
