@@ -32,6 +32,15 @@ constexpr std::string_view HeaderTexts[ResultRow::Columns] = {
     throw InvalidOperationError(); // not reached: Make fails where Check did
 }
 
+// The last row of the arrays to compute: LineCount, or fewer when the arrays are shorter. The arrays hold
+// LineCount + 100 elements after an open; never read past them.
+std::int32_t LastRow(const SpectrumData& data) {
+    const std::size_t elements =
+        std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
+    return static_cast<std::int32_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
+}
+
 } // namespace
 
 std::span<const std::string_view> ResultHeaderTexts() {
@@ -52,11 +61,7 @@ void FillResultRows(StringGrid& grid, const SpectrumData& data, std::int32_t* ro
     const Real* wavelengths = data.WavelengthData.data();
     const Real* absIni = data.AbsIniData.data();
     const Real* absSat = data.AbsSatData.data();
-    // The arrays hold LineCount + 100 elements after an open; never read past them.
-    const std::size_t elements =
-        std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
-    const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
+    const std::int32_t last = LastRow(data);
     // Read once, here: each row keeps it, and makes its texts in it on whichever thread reads them.
     const char mark = DecimalMark();
     // The arithmetic of each chunk of rows is checked on the idle cores; the rows then go into the grid in
@@ -96,10 +101,7 @@ void FillResultValues(const SpectrumData& data, std::span<const std::span<Real>,
     const Real* wavelengths = data.WavelengthData.data();
     const Real* absIni = data.AbsIniData.data();
     const Real* absSat = data.AbsSatData.data();
-    const std::size_t elements =
-        std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
-    const std::int32_t last = static_cast<std::int32_t>(std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(data.LineCount, 0)), elements == 0 ? 0 : elements - 1));
+    const std::int32_t last = LastRow(data);
     // Each chunk writes its own rows of the columns; the first failing row of each chunk is told in order,
     // so that the error is the one a plain loop would meet first.
     RunRowChunksInOrder<std::int32_t>(

@@ -80,6 +80,20 @@ template <class Work> auto WithoutGil(const FailurePlace& place, Work work) -> d
     RaiseFailure(failure, place);
 }
 
+// Runs `read`, which reads instrument files. A file that cannot be read (a fault of the program's other
+// than memory) is the instrument file's fault, named as the batch command names it: `name()` at the time.
+template <class Read, class Name> auto ReadingFiles(Read read, Name name) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const ImportError&) {
+        throw;
+    } catch (const OutOfMemoryError&) {
+        throw;
+    } catch (const AppError& error) {
+        throw ImportError(name(), 0, DescribeError(error));
+    }
+}
+
 char MarkOf(const std::string& decimalMark) {
     try {
         return DecimalMarkFromOption(decimalMark);
@@ -439,21 +453,16 @@ std::shared_ptr<SpectrumObject> ImportSpectra(const py::object& beforePath, cons
     FailurePlace place;
     const CombinedSpectrum combined = WithoutGil(place, [&] {
         const ImportPlan plan = ReadImportPlan(args);
-        try {
-            return ImportInputs(
-                args, plan,
-                [&](const std::string& name, const std::string& note) {
-                    notes.push_back(name + ": " + note);
-                },
-                current);
-        } catch (const ImportError&) {
-            throw;
-        } catch (const OutOfMemoryError&) {
-            throw;
-        } catch (const AppError& error) {
-            // A file that cannot be read is the instrument file's fault, named as the batch names it.
-            throw ImportError(current, 0, DescribeError(error));
-        }
+        return ReadingFiles(
+            [&] {
+                return ImportInputs(
+                    args, plan,
+                    [&](const std::string& name, const std::string& note) {
+                        notes.push_back(name + ": " + note);
+                    },
+                    current);
+            },
+            [&] { return current; });
     });
     std::shared_ptr<Spectrum> spectrum = SpectrumFromRows(combined.rows.size());
     for (std::size_t i = 0; i < combined.rows.size(); ++i) {
@@ -491,15 +500,9 @@ std::shared_ptr<Source> ReadSource(const py::object& pathObject, const py::objec
     source->file = path;
     WithoutGil({path, 0}, [&] {
         const ImportOptions sourceOptions = ReadSourceOptions(args);
-        try {
-            source->light = ReadLightSourceFile(path, sourceOptions, args.sourceQuantity);
-        } catch (const ImportError&) {
-            throw;
-        } catch (const OutOfMemoryError&) {
-            throw;
-        } catch (const AppError& error) {
-            throw ImportError(path, 0, DescribeError(error));
-        }
+        source->light =
+            ReadingFiles([&] { return ReadLightSourceFile(path, sourceOptions, args.sourceQuantity); },
+                         [&] { return path; });
     });
     return source;
 }
@@ -586,18 +589,14 @@ std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::objec
             seriesLight.atNm = WavelengthOf(args.at);
         }
         SeriesInput input;
-        try {
-            input = ReadSeriesInput(request, [&](const std::string& name) {
-                current = name;
-                return InputBytes(name);
-            });
-        } catch (const ImportError&) {
-            throw;
-        } catch (const OutOfMemoryError&) {
-            throw;
-        } catch (const AppError& error) {
-            throw ImportError(current, 0, DescribeError(error));
-        }
+        input = ReadingFiles(
+            [&] {
+                return ReadSeriesInput(request, [&](const std::string& name) {
+                    current = name;
+                    return InputBytes(name);
+                });
+            },
+            [&] { return current; });
         for (const SeriesNote& note : input.notes) {
             made->notes.push_back(note.file + ": " + note.text);
         }
@@ -1036,15 +1035,9 @@ OptionError
             args.importOptions = ImportOptionsOf(options, {"columns", "x_unit", "y_unit"});
             std::vector<SpectrumListing> listed = WithoutGil({path, 0}, [&] {
                 const ImportOptions listOptions = ReadImportPlan(args).before;
-                try {
-                    return ListInstrumentSpectra(InputBytes(path), path, listOptions);
-                } catch (const ImportError&) {
-                    throw;
-                } catch (const OutOfMemoryError&) {
-                    throw;
-                } catch (const AppError& error) {
-                    throw ImportError(path, 0, DescribeError(error));
-                }
+                return ReadingFiles(
+                    [&] { return ListInstrumentSpectra(InputBytes(path), path, listOptions); },
+                    [&] { return path; });
             });
             py::list records;
             const py::object record = RecordType("SpectrumListing");
