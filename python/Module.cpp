@@ -143,17 +143,6 @@ std::string PathOf(const py::handle& path) {
     return py::module_::import("os").attr("fsencode")(path).cast<py::bytes>().cast<std::string>();
 }
 
-// A text of a file (a title, a note, a name) for Python: UTF-8, with any other byte kept as a lone
-// surrogate, as Python keeps the bytes of file names (surrogateescape).
-py::str TextOf(const std::string& text) {
-    PyObject* decoded =
-        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
-    if (decoded == nullptr) {
-        throw py::error_already_set();
-    }
-    return py::reinterpret_steal<py::str>(decoded);
-}
-
 py::list TextsOf(const std::vector<std::string>& texts) {
     py::list list;
     for (const std::string& text : texts) {

@@ -66,17 +66,6 @@ class OptionError(Error, ValueError):
     """An option whose value cannot be read, as the batch command's option would refuse it."""
 )py";
 
-// A text of the program for Python: UTF-8, with any other byte (of a file name, say) kept as a lone
-// surrogate, as Python keeps the bytes of file names.
-py::object TextOf(const std::string& text) {
-    PyObject* decoded =
-        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
-    if (decoded == nullptr) {
-        throw py::error_already_set();
-    }
-    return py::reinterpret_steal<py::object>(decoded);
-}
-
 [[noreturn]] void Raise(PyObject* kind, const std::string& line, const std::string& message,
                         const std::string& meaning, const std::string& file, std::int64_t row) {
     const py::object instance = py::reinterpret_borrow<py::object>(kind)(
@@ -87,6 +76,15 @@ py::object TextOf(const std::string& text) {
 }
 
 } // namespace
+
+py::str TextOf(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+    if (decoded == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(decoded);
+}
 
 void DefineErrors(py::module_& module) {
     py::exec(ErrorsSource, module.attr("__dict__"));

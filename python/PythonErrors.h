@@ -10,6 +10,10 @@
 // The module's exceptions: absinhib.Error and one subclass for each kind of failure, each holding the line
 // the batch command writes for it (str(e)) and its parts.
 
+// A text of the program or of a file (a title, a note, a name) for Python: UTF-8, with any other byte kept
+// as a lone surrogate, as Python keeps the bytes of file names (surrogateescape).
+pybind11::str TextOf(const std::string& text);
+
 // Defines Error, SpectrumError, InstrumentFileError, WeightingError and OptionError in `module`.
 void DefineErrors(pybind11::module_& module);
 
