@@ -17,11 +17,13 @@
 #include "export/FullTableExport.h"
 #include "export/ResampledExport.h"
 #include "import/ImportError.h"
+#include "import/ImportFields.h"
 #include "import/InstrumentText.h"
 #include "import/LightSource.h"
 #include "import/SeriesFigures.h"
 #include "import/SeriesInput.h"
 #include "import/SpectrumImport.h"
+#include "python/OptionKeywords.h"
 #include "python/PythonErrors.h"
 
 #include <pybind11/eval.h>
@@ -94,9 +96,21 @@ template <class Read, class Name> auto ReadingFiles(Read read, Name name) -> dec
     }
 }
 
+// Runs `read`, which reads the options `given` or the call's other arguments as the batch command's options;
+// a value that it refuses is told in the module's keywords.
+template <class Read> auto ReadingOptions(const GivenOptions& given, Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const UsageError& error) {
+        throw UsageError(KeywordMessage(error.what(), given));
+    } catch (const FieldError& error) {
+        throw UsageError(KeywordMessage(error.what(), given));
+    }
+}
+
 char MarkOf(const std::string& decimalMark) {
     try {
-        return DecimalMarkFromOption(decimalMark);
+        return ReadingOptions({}, [&] { return DecimalMarkFromOption(decimalMark); });
     } catch (...) {
         RaiseFailure(std::current_exception());
     }
@@ -197,6 +211,19 @@ struct Table {
 constexpr std::array<const char*, ResultRow::Columns> ColumnNames = {
     "nm",           "abs_ini",      "abs_sat",  "t_ini",    "t_sat",
     "absorbed_ini", "absorbed_sat", "absd_ini", "absd_sat", "ratio"};
+
+// What each column holds, for help(); the table's header text of the column last.
+constexpr std::array<const char*, ResultRow::Columns> ColumnDocs = {
+    "Wavelength, nm (\"nm\").",
+    "Absorbance before irradiation, A0: the pigment alone (\"Abs_ini\").",
+    "Absorbance at saturation, At: the pigment and its photoproduct (\"Abs_sat\").",
+    "Percent transmittance before irradiation, exp(-A0/c) x 100 (\"T_ini\").",
+    "Percent transmittance at saturation, exp(-At/c) x 100 (\"T_sat\").",
+    "Percent of the light absorbed before irradiation, 100 - t_ini (\"(100-T)ini\").",
+    "Percent of the light the whole solution absorbs at saturation, 100 - t_sat (\"(100-T)sat\").",
+    "Percent the pigment absorbs before irradiation, (1 - exp(-A0/c)) x 100 (\"absd_ini\").",
+    "Percent the pigment still absorbs at saturation, (1 - exp(-At/c)) x (A0 x 100 / At) (\"absd-sat\").",
+    "The absorption-inhibition effect absd_sat / absd_ini; 0 where absd_ini is exactly 0 (\"a_sat/a_ini\")."};
 
 void CheckRows(std::size_t rows) {
     if (rows >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 100)) {
@@ -370,9 +397,8 @@ std::string OptionText(const py::handle& value, const char* join) {
 
 // The batch command's options for keyword options: a tuple (before, after) sets each spectrum's own, any
 // other value both.
-std::vector<std::pair<std::string, std::string>> ImportOptionsOf(const py::dict& options,
-                                                                 const std::vector<std::string>& known) {
-    std::vector<std::pair<std::string, std::string>> given;
+GivenOptions ImportOptionsOf(const py::dict& options, const std::vector<std::string>& known) {
+    GivenOptions given;
     for (const auto& [key, value] : options) {
         const std::string name = key.cast<std::string>();
         if (std::find(known.begin(), known.end(), name) == known.end()) {
@@ -381,8 +407,7 @@ std::vector<std::pair<std::string, std::string>> ImportOptionsOf(const py::dict&
         if (value.is_none()) {
             continue;
         }
-        std::string option = "--" + name;
-        std::replace(option.begin(), option.end(), '_', '-');
+        const std::string option = OptionOfKeyword(name);
         const char* join = name == "grid" ? ":" : ",";
         if (py::isinstance<py::tuple>(value) && name != "grid") {
             const py::tuple sides = value.cast<py::tuple>();
@@ -441,7 +466,7 @@ std::shared_ptr<SpectrumObject> ImportSpectra(const py::object& beforePath, cons
     std::vector<std::string> notes;
     FailurePlace place;
     const CombinedSpectrum combined = WithoutGil(place, [&] {
-        const ImportPlan plan = ReadImportPlan(args);
+        const ImportPlan plan = ReadingOptions(args.importOptions, [&] { return ReadImportPlan(args); });
         return ReadingFiles(
             [&] {
                 return ImportInputs(
@@ -488,7 +513,8 @@ std::shared_ptr<Source> ReadSource(const py::object& pathObject, const py::objec
     auto source = std::make_shared<Source>();
     source->file = path;
     WithoutGil({path, 0}, [&] {
-        const ImportOptions sourceOptions = ReadSourceOptions(args);
+        const ImportOptions sourceOptions =
+            ReadingOptions(args.importOptions, [&] { return ReadSourceOptions(args); });
         source->light =
             ReadingFiles([&] { return ReadLightSourceFile(path, sourceOptions, args.sourceQuantity); },
                          [&] { return path; });
@@ -569,13 +595,15 @@ std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::objec
     std::string current = before;
     // A failure of the figures is the before file's, as the batch command's line says.
     WithoutGil({before, 0}, [&] {
-        const ImportPlan plan = ReadSeriesPlan(args);
-        const SeriesRequest request = SeriesRequestOf(args, plan);
+        const ImportPlan plan = ReadingOptions(args.importOptions, [&] { return ReadSeriesPlan(args); });
+        SeriesRequest request =
+            ReadingOptions(args.importOptions, [&] { return SeriesRequestOf(args, plan); });
+        request.timesHint = "give the times with times=[T1, T2, ...]";
         SeriesLight seriesLight;
         if (light) {
             seriesLight.source = light->light.Spectrum();
         } else {
-            seriesLight.atNm = WavelengthOf(args.at);
+            seriesLight.atNm = ReadingOptions({}, [&] { return WavelengthOf(args.at); });
         }
         SeriesInput input;
         input = ReadingFiles(
@@ -695,17 +723,91 @@ InstrumentFileError, WeightingError, OptionError.
     DefineErrors(module);
     py::exec(RecordsSource, module.attr("__dict__"));
 
+    // The classes first, so that every signature names the classes it takes and returns.
     py::class_<Table, std::shared_ptr<Table>> table(module, "Table", R"(The results table of a spectrum.
 
 Its ten columns are read-only ``numpy.longdouble`` arrays, one value a row, in the table's order: ``nm``,
 ``abs_ini``, ``abs_sat``, ``t_ini``, ``t_sat``, ``absorbed_ini`` ((100-T)ini), ``absorbed_sat``
 ((100-T)sat), ``absd_ini``, ``absd_sat`` and ``ratio`` (a_sat/a_ini). They are the values whose texts
 the window shows, before they are made texts.
+
+The divisor c of the formulas is 0.434294481, the program's constant: close to, but not exactly, the
+decadic logarithm of e, so that ``t_ini`` is close to, but not exactly, 100 x 10**-A0.
 )");
+    py::class_<SpectrumObject, std::shared_ptr<SpectrumObject>> spectrum(
+        module, "Spectrum",
+        R"(A spectrum: wavelengths and the absorbances before irradiation and at saturation.
+
+Parameters
+----------
+nm, a0, at : array_like
+    One-dimensional, of one length: wavelength (nm), absorbance before irradiation, absorbance at
+    saturation. They are converted to ``numpy.longdouble``; a float64 value is widened as it is, so a
+    float64 0.1 is not the 80-bit number that a file's "0.1" gives (read the file for that).
+
+Attributes
+----------
+nm, a0, at : numpy.ndarray
+    The rows, ``numpy.longdouble``, read-only.
+notes : list of str
+    What an import found ("FILE: note"); empty for a spectrum read or made from arrays.
+file : str or None
+    The spectrum file it was read from; None for one made from arrays or imported.
+
+See Also
+--------
+read_spectrum, import_spectra
+)");
+    py::class_<Source, std::shared_ptr<Source>> source(
+        module, "Source",
+        R"(A light source: relative spectral photon flux per nm.
+
+Made by `read_source`.
+
+Attributes
+----------
+nm, flux : numpy.ndarray
+    The source's points, ``numpy.longdouble``, read-only.
+quantity : str
+    What the file's values were read as: ``"photons"`` or ``"power"`` (made photons per nm).
+notes : list of str
+    How the file was read.
+file : str
+    The file it was read from.
+)");
+    py::class_<Series, std::shared_ptr<Series>> series(
+        module, "Series", R"(The figures over irradiation time, a line for each time, time 0 first.
+
+Made by `series`. The pigment is taken as not consumed: its absorbance is the before spectrum's at every
+time.
+
+Attributes
+----------
+time : numpy.ndarray
+    The times, as given, in `unit`.
+time_text : list of str
+    The times as written in the file or given.
+absorbed_before, pigment, solution : numpy.ndarray
+    The shares of the light, percent: the pigment's before irradiation, the pigment's and the whole
+    solution's at each time.
+effect : numpy.ndarray
+    ``pigment / absorbed_before``.
+effective_time : numpy.ndarray
+    The trapezoid integral of the effect from 0: how long the pigment alone would have been irradiated
+    to absorb the same light.
+outside : numpy.ndarray or None
+    Under a source, the share of its light outside the range, percent; None at one wavelength.
+unit : str
+    The times' unit: ``"s"``, ``"min"`` or ``"h"``.
+from_nm, to_nm : numpy.longdouble
+    The range every spectrum of the run covers.
+notes : list of str
+    What the reading found ("FILE: note").
+)");
+
     for (std::size_t c = 0; c < ColumnNames.size(); ++c) {
         table.def_property_readonly(
-            ColumnNames[c], [c](const Table& self) { return self.columns[c]; },
-            ("The table's column " + std::to_string(c + 1) + " as a numpy.longdouble array.").c_str());
+            ColumnNames[c], [c](const Table& self) { return self.columns[c]; }, ColumnDocs[c]);
     }
     table.def("__len__", [](const Table& self) { return self.spectrum->Rows(); })
         .def(
@@ -785,50 +887,40 @@ pandas.DataFrame
             return "<absinhib.Table of " + std::to_string(self.spectrum->Rows()) + " rows>";
         });
 
-    py::class_<SpectrumObject, std::shared_ptr<SpectrumObject>>(
-        module, "Spectrum",
-        R"(A spectrum: wavelengths and the absorbances before irradiation and at saturation.
-
-Parameters
-----------
-nm, a0, at : array_like
-    One-dimensional, of one length: wavelength (nm), absorbance before irradiation, absorbance at
-    saturation. They are converted to ``numpy.longdouble``; a float64 value is widened as it is, so a
-    float64 0.1 is not the 80-bit number that a file's "0.1" gives (read the file for that).
-
-Attributes
-----------
-nm, a0, at : numpy.ndarray
-    The rows, ``numpy.longdouble``, read-only.
-notes : list of str
-    What an import found ("FILE: note"); empty for a spectrum read or made from arrays.
-file : str or None
-    The spectrum file it was read from.
-)")
+    spectrum
         .def(py::init([](const py::object& nm, const py::object& a0, const py::object& at) {
                  return std::make_shared<SpectrumObject>(
                      SpectrumObject{SpectrumFromArrays(nm, a0, at), {}, {}});
              }),
              py::arg("nm"), py::arg("a0"), py::arg("at"))
-        .def_property_readonly("nm",
-                               [](const SpectrumObject& self) {
-                                   return ArrayOf(self.spectrum->Column(self.spectrum->data.WavelengthData));
-                               })
-        .def_property_readonly("a0",
-                               [](const SpectrumObject& self) {
-                                   return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsIniData));
-                               })
-        .def_property_readonly("at",
-                               [](const SpectrumObject& self) {
-                                   return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsSatData));
-                               })
-        .def_property_readonly("notes", [](const SpectrumObject& self) { return TextsOf(self.notes); })
-        .def_property_readonly("file",
-                               [](const SpectrumObject& self) {
-                                   return self.spectrum->file.empty()
-                                              ? py::object(py::none())
-                                              : py::object(TextOf(self.spectrum->file));
-                               })
+        .def_property_readonly(
+            "nm",
+            [](const SpectrumObject& self) {
+                return ArrayOf(self.spectrum->Column(self.spectrum->data.WavelengthData));
+            },
+            "Wavelengths, nm: a read-only numpy.longdouble array.")
+        .def_property_readonly(
+            "a0",
+            [](const SpectrumObject& self) {
+                return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsIniData));
+            },
+            "Absorbances before irradiation: a read-only numpy.longdouble array.")
+        .def_property_readonly(
+            "at",
+            [](const SpectrumObject& self) {
+                return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsSatData));
+            },
+            "Absorbances at saturation: a read-only numpy.longdouble array.")
+        .def_property_readonly(
+            "notes", [](const SpectrumObject& self) { return TextsOf(self.notes); },
+            "What the import found, a list of \"FILE: note\" texts; empty for a file read or arrays.")
+        .def_property_readonly(
+            "file",
+            [](const SpectrumObject& self) {
+                return self.spectrum->file.empty() ? py::object(py::none())
+                                                   : py::object(TextOf(self.spectrum->file));
+            },
+            "The spectrum file it was read from, or None.")
         .def("__len__", [](const SpectrumObject& self) { return self.spectrum->Rows(); })
         .def(
             "table", [](SpectrumObject& self) { return TableOf(self); },
@@ -848,92 +940,82 @@ SpectrumError
                    (self.spectrum->file.empty() ? std::string() : " from " + self.spectrum->file) + ">";
         });
 
-    py::class_<Source, std::shared_ptr<Source>>(module, "Source",
-                                                R"(A light source: relative spectral photon flux per nm.
-
-Attributes
-----------
-nm, flux : numpy.ndarray
-    The source's points, ``numpy.longdouble``, read-only.
-quantity : str
-    What the file's values were read as: ``"photons"`` or ``"power"`` (made photons per nm).
-notes : list of str
-    How the file was read.
-file : str
-)")
-        .def_property_readonly("nm", [](const Source& self) { return ArrayOf(self.light.nm); })
-        .def_property_readonly("flux", [](const Source& self) { return ArrayOf(self.light.flux); })
-        .def_property_readonly("quantity",
-                               [](const Source& self) {
-                                   return self.light.quantity == SourceQuantity::Power ? "power" : "photons";
-                               })
-        .def_property_readonly("notes", [](const Source& self) { return TextsOf(self.light.notes); })
-        .def_property_readonly("file", [](const Source& self) { return TextOf(self.file); })
+    source
+        .def_property_readonly(
+            "nm", [](const Source& self) { return ArrayOf(self.light.nm); },
+            "The source's wavelengths, nm, in order: a read-only numpy.longdouble array.")
+        .def_property_readonly(
+            "flux", [](const Source& self) { return ArrayOf(self.light.flux); },
+            "Relative photon flux per nm at each wavelength: a read-only numpy.longdouble array.")
+        .def_property_readonly(
+            "quantity",
+            [](const Source& self) {
+                return self.light.quantity == SourceQuantity::Power ? "power" : "photons";
+            },
+            "What the file's values were read as: \"photons\" or \"power\".")
+        .def_property_readonly(
+            "notes", [](const Source& self) { return TextsOf(self.light.notes); },
+            "How the file was read, a list of texts.")
+        .def_property_readonly(
+            "file", [](const Source& self) { return TextOf(self.file); }, "The file it was read from.")
         .def("__repr__", [](const Source& self) {
             return "<absinhib.Source of " + std::to_string(self.light.nm.size()) + " points from " +
                    self.file + ">";
         });
 
-    py::class_<Series, std::shared_ptr<Series>>(
-        module, "Series", R"(The figures over irradiation time, a line for each time, time 0 first.
-
-Attributes
-----------
-time : numpy.ndarray
-    The times, as given, in `unit`.
-time_text : list of str
-    The times as written in the file or given.
-absorbed_before, pigment, solution : numpy.ndarray
-    The shares of the light, percent: the pigment's before irradiation, the pigment's and the whole
-    solution's at each time.
-effect : numpy.ndarray
-    ``pigment / absorbed_before``.
-effective_time : numpy.ndarray
-    The trapezoid integral of the effect from 0: how long the pigment alone would have been irradiated
-    to absorb the same light.
-outside : numpy.ndarray or None
-    Under a source, the share of its light outside the range, percent; None at one wavelength.
-unit : str
-    The times' unit: ``"s"``, ``"min"`` or ``"h"``.
-from_nm, to_nm : numpy.longdouble
-    The range every spectrum of the run covers.
-notes : list of str
-    What the reading found ("FILE: note").
-)")
-        .def_property_readonly("time",
-                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::time); })
-        .def_property_readonly("time_text",
-                               [](const Series& self) {
-                                   py::list texts;
-                                   for (const SeriesLine& line : self.result.lines) {
-                                       texts.append(TextOf(line.timeText));
-                                   }
-                                   return texts;
-                               })
+    series
+        .def_property_readonly(
+            "time", [](const Series& self) { return SeriesColumn(self, &SeriesLine::time); },
+            "The times in `unit`, time 0 first: a numpy.longdouble array.")
+        .def_property_readonly(
+            "time_text",
+            [](const Series& self) {
+                py::list texts;
+                for (const SeriesLine& line : self.result.lines) {
+                    texts.append(TextOf(line.timeText));
+                }
+                return texts;
+            },
+            "The times as written in the file or given, a list of texts.")
         .def_property_readonly(
             "absorbed_before",
-            [](const Series& self) { return SeriesColumn(self, &SeriesLine::absorbedBefore); })
-        .def_property_readonly("pigment",
-                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::pigment); })
-        .def_property_readonly("solution",
-                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::solution); })
-        .def_property_readonly("effect",
-                               [](const Series& self) { return SeriesColumn(self, &SeriesLine::effect); })
+            [](const Series& self) { return SeriesColumn(self, &SeriesLine::absorbedBefore); },
+            "Percent of the light the pigment absorbs before irradiation, at each time.")
+        .def_property_readonly(
+            "pigment", [](const Series& self) { return SeriesColumn(self, &SeriesLine::pigment); },
+            "Percent of the light the pigment still absorbs at each time.")
+        .def_property_readonly(
+            "solution", [](const Series& self) { return SeriesColumn(self, &SeriesLine::solution); },
+            "Percent of the light the whole solution absorbs at each time.")
+        .def_property_readonly(
+            "effect", [](const Series& self) { return SeriesColumn(self, &SeriesLine::effect); },
+            "The effect at each time: pigment / absorbed_before.")
         .def_property_readonly(
             "effective_time",
-            [](const Series& self) { return SeriesColumn(self, &SeriesLine::effectiveTime); })
-        .def_property_readonly("outside",
-                               [](const Series& self) -> py::object {
-                                   if (!self.withSource) {
-                                       return py::none();
-                                   }
-                                   return SeriesColumn(self, &SeriesLine::outsidePercent);
-                               })
-        .def_property_readonly("unit",
-                               [](const Series& self) { return std::string(TimeUnitName(self.unit)); })
-        .def_property_readonly("from_nm", [](const Series& self) { return Scalar(self.result.fromNm); })
-        .def_property_readonly("to_nm", [](const Series& self) { return Scalar(self.result.toNm); })
-        .def_property_readonly("notes", [](const Series& self) { return TextsOf(self.notes); })
+            [](const Series& self) { return SeriesColumn(self, &SeriesLine::effectiveTime); },
+            "The trapezoid integral of the effect from time 0, in `unit`.")
+        .def_property_readonly(
+            "outside",
+            [](const Series& self) -> py::object {
+                if (!self.withSource) {
+                    return py::none();
+                }
+                return SeriesColumn(self, &SeriesLine::outsidePercent);
+            },
+            "Percent of the source's light outside the range at each time; None at one "
+            "wavelength.")
+        .def_property_readonly(
+            "unit", [](const Series& self) { return std::string(TimeUnitName(self.unit)); },
+            "The times' unit: \"s\", \"min\" or \"h\".")
+        .def_property_readonly(
+            "from_nm", [](const Series& self) { return Scalar(self.result.fromNm); },
+            "The first wavelength every spectrum of the run covers, nm.")
+        .def_property_readonly(
+            "to_nm", [](const Series& self) { return Scalar(self.result.toNm); },
+            "The last wavelength every spectrum of the run covers, nm.")
+        .def_property_readonly(
+            "notes", [](const Series& self) { return TextsOf(self.notes); },
+            "What the reading found, a list of \"FILE: note\" texts.")
         .def("__len__", [](const Series& self) { return self.result.lines.size(); })
         .def(
             "tsv",
@@ -989,9 +1071,9 @@ fixed-layout instrument ASCII, brought to nm and absorbance and combined onto on
 
 Parameters
 ----------
-before : str
+before : str or os.PathLike
     The file of the spectrum before irradiation.
-after : str, optional
+after : str or os.PathLike, optional
     The file of the spectrum at saturation; without it, `before` holds both (the next spectrum after the
     before one, unless the options choose).
 **options
@@ -1023,7 +1105,8 @@ OptionError
             args.inputs = {path};
             args.importOptions = ImportOptionsOf(options, {"columns", "x_unit", "y_unit"});
             std::vector<SpectrumListing> listed = WithoutGil({path, 0}, [&] {
-                const ImportOptions listOptions = ReadImportPlan(args).before;
+                const ImportOptions listOptions =
+                    ReadingOptions(args.importOptions, [&] { return ReadImportPlan(args).before; });
                 return ReadingFiles(
                     [&] { return ListInstrumentSpectra(InputBytes(path), path, listOptions); },
                     [&] { return path; });
@@ -1045,7 +1128,7 @@ OptionError
 
 Parameters
 ----------
-path : str
+path : str or os.PathLike
     The instrument file.
 **options
     ``columns``, ``x_unit`` and ``y_unit``, read for every spectrum alike.
@@ -1058,13 +1141,15 @@ Raises
 ------
 InstrumentFileError
     When the file holds no spectrum the readers can find.
+OptionError
+    For an option whose value cannot be read.
 )");
     module.def("read_source", &ReadSource, py::arg("path"), py::arg("power") = py::none(),
                R"(Read a light source, as ``absinhib-batch weighted --source`` reads it.
 
 Parameters
 ----------
-path : str
+path : str or os.PathLike
     The source's file, in any layout the import reads; x in nm, um or 1/cm.
 power : bool or None, optional
     True: the values are spectral power; False: photon flux; None (default): the file's y unit decides.
@@ -1079,6 +1164,8 @@ Raises
 ------
 InstrumentFileError
     For a file that cannot be read as a light source.
+OptionError
+    For an option whose value cannot be read.
 )");
     module.def("series", &MakeSeries, py::arg("before"), py::arg("series") = py::none(), py::kw_only(),
                py::arg("source") = py::none(), py::arg("at") = py::none(), py::arg("times") = py::none(),
@@ -1087,12 +1174,12 @@ InstrumentFileError
 
 Parameters
 ----------
-before : str
+before : str or os.PathLike
     The instrument file of the spectrum before irradiation.
-series : str or list of str, optional
+series : str or os.PathLike or list of them, optional
     One file whose every spectrum is a time, or several files of one spectrum each (with `times`).
     Without it, the before file's later spectra are the series, timed from its first one.
-source : Source or str, optional
+source : Source or str or os.PathLike, optional
     Weigh each time's table by this light source.
 at : float, optional
     Or take each time's figures at this wavelength (nm). One of `source` and `at` is required.

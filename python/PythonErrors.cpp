@@ -28,7 +28,8 @@ constexpr const char* ErrorsSource = R"py(
 class Error(Exception):
     """A failure of absinhib.
 
-    ``str(e)`` is the line that ``absinhib-batch`` writes for the same failure.
+    ``str(e)`` is the line that ``absinhib-batch`` writes for the same failure; an `OptionError` names the
+    keyword argument where the batch names its option.
 
     Attributes
     ----------
@@ -63,7 +64,10 @@ class WeightingError(Error):
 
 
 class OptionError(Error, ValueError):
-    """An option whose value cannot be read, as the batch command's option would refuse it."""
+    """An argument whose value cannot be read, as the batch command refuses its option's value.
+
+    The line names the keyword: ``scale takes a number above 0, not '0'``.
+    """
 )py";
 
 [[noreturn]] void Raise(PyObject* kind, const std::string& line, const std::string& message,

@@ -133,7 +133,7 @@ class Series:
     def __len__(self) -> int: ...
     def tsv(self, decimal_mark: str = ".") -> bytes: ...
 
-def read_spectrum(path: str | PathLike[str], decimal_mark: str = ".") -> Spectrum: ...
+def read_spectrum(path: str | PathLike[str]) -> Spectrum: ...
 def import_spectra(
     before: str | PathLike[str],
     after: str | PathLike[str] | None = None,
@@ -165,8 +165,8 @@ def series(
     before: str | PathLike[str],
     series: str | PathLike[str] | Sequence[str | PathLike[str]] | None = None,
     *,
-    source: Source | str | None = None,
-    at: float | None = None,
+    source: Source | str | PathLike[str] | None = None,
+    at: float | str | None = None,
     times: Sequence[float | str] | str | None = None,
     time_unit: str | None = None,
     columns: _Option | tuple[_Option | None, _Option | None] | None = ...,

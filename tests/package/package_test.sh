@@ -75,7 +75,13 @@ for dependency in fonts-ipafont-gothic libc6 libqt6widgets6; do
 done
 if $with_python; then
     # An extension module serves the one Python minor version it was built for, and needs numpy.
-    for dependency in "python3 (>= $python_version~)" "python3 (<< $next_python_version)" python3-numpy; do
+    # Debian's numpy names its binary interface, which pybind11's access to numpy depends on.
+    numpy_abi=()
+    if [[ -f /usr/share/numpy3/versions ]]; then
+        numpy_abi=("python3-numpy-abi$(sed -n 's/^abi \([0-9]*\)$/\1/p' /usr/share/numpy3/versions)")
+    fi
+    for dependency in "python3 (>= $python_version~)" "python3 (<< $next_python_version)" python3-numpy \
+        "${numpy_abi[@]}"; do
         [[ ", $depends," == *", $dependency,"* || ", $depends," == *", $dependency ("* ]] ||
             fail "Depends lacks '$dependency': '$depends'"
     done

@@ -5,6 +5,10 @@ import pytest
 import absinhib
 from conftest import DATA, EXAMPLES, error_line, run_batch
 
+SPECTRUM = EXAMPLES / "spectrum.txt"
+KINETICS = EXAMPLES / "series-kinetics.csv"
+LED = EXAMPLES / "led-450nm.txt"
+
 
 def test_kinds():
     for kind in (absinhib.SpectrumError, absinhib.InstrumentFileError, absinhib.WeightingError,
@@ -108,3 +112,36 @@ def test_decimal_mark_option_errors(call):
     run = run_batch("table", "--decimal-mark", "::", EXAMPLES / "spectrum.txt")
     assert run.status == 2
     assert caught.value.file is None and caught.value.row is None
+
+
+@pytest.mark.parametrize(
+    "call, line",
+    [
+        (lambda: absinhib.read_source(LED, columns="1"), "columns takes X,Y, not '1'"),
+        (lambda: absinhib.read_source(LED, x_unit="Hz"), "x_unit takes nm, um or 1/cm, not 'Hz'"),
+        (lambda: absinhib.list_spectra(KINETICS, columns=("1,2", None)),
+         "list_spectra reads every spectrum alike: columns '1,2' (before) cannot name the before or the after "
+         "spectrum"),
+        (lambda: absinhib.series(KINETICS, at="-1"),
+         "at takes a wavelength in nm above 0, with \".\" as decimal mark, not '-1'"),
+        (lambda: absinhib.series(KINETICS, at=450, time_unit="d"), "time_unit takes s, min or h, not 'd'"),
+        (lambda: absinhib.series(KINETICS, at=450, spectrum=(None, 2)),
+         "every spectrum of the series is a time: spectrum '2' (after) has no use without several series files"),
+        (lambda: absinhib.series(SPECTRUM, [SPECTRUM, SPECTRUM], at=450, times=[1, 2, 3]),
+         "times gives 3 times for 2 series files"),
+        (lambda: absinhib.read_spectrum(SPECTRUM).table().tsv(decimal_mark="5"),
+         "decimal_mark takes one printable character that is not a digit, sign or E"),
+    ],
+    ids=["source columns", "source x_unit", "list pair", "at", "time_unit", "series spectrum", "times", "mark"],
+)
+def test_option_errors_name_the_keyword(call, line):
+    with pytest.raises(absinhib.OptionError) as caught:
+        call()
+    assert (str(caught.value), caught.value.message, caught.value.meaning) == (line, line, line)
+
+
+def test_series_of_files_without_times_says_the_keyword():
+    with pytest.raises(absinhib.InstrumentFileError) as caught:
+        absinhib.series(SPECTRUM, [SPECTRUM, SPECTRUM], at=450)
+    assert str(caught.value) == (f"{SPECTRUM}: a series of several files needs the time of each; "
+                                 "give the times with times=[T1, T2, ...]")

@@ -127,27 +127,35 @@ def test_three_columns_of_one_file(tmp_path):
         assert spectrum is not None
 
 
+GRID_LINE = "grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not "
+
+
 @pytest.mark.parametrize(
-    "options, meaning",
+    "options, line",
     [
-        (dict(scale=0), "scale"),
-        (dict(scale="abc"), "scale"),
-        (dict(conc_path=-1), "conc"),
-        (dict(grid="402:400:1"), "grid"),
-        (dict(grid=(400, 402, 0)), "grid"),
-        (dict(x_unit="furlong"), "furlong"),
-        (dict(columns="0,1"), "column"),
+        (dict(scale=0), "scale takes a number above 0, not '0'"),
+        (dict(scale="abc"), "scale takes a number above 0, not 'abc'"),
+        # A value is quoted as given, even one that looks like an option.
+        (dict(scale="--x-unit"), "scale takes a number above 0, not '--x-unit'"),
+        (dict(conc_path=-1), "conc_path takes a number above 0, not '-1'"),
+        (dict(grid="402:400:1"), GRID_LINE + "'402:400:1'"),
+        (dict(grid=(400, 402, 0)), GRID_LINE + "'400:402:0'"),
+        (dict(x_unit="furlong"), "x_unit takes nm, um or 1/cm, not 'furlong'"),
+        (dict(y_unit=("absorbance", "abs")), "y_unit takes absorbance, transmittance, percent-transmittance, "
+                                             "epsilon or log-epsilon, not 'abs'"),
+        (dict(columns="0,1"), "columns: columns and blocks count from 1, not '0'"),
+        (dict(columns=(1, "1,2")), "columns takes X,Y for each spectrum, not '1' (before)"),
+        (dict(spectrum=(None, "label:")), "spectrum: label: needs the title or label after it"),
     ],
 )
-def test_option_errors_as_batch(pair, options, meaning):
-    run = run_batch("import", *pair, *batch_options(options))
-    assert run.status == 2, run.err
+def test_option_errors_name_the_keyword(pair, options, line):
+    # The batch refuses the same values as a usage error; the module tells them in its keywords.
+    assert run_batch("import", *pair, *batch_options(options)).status == 2
     with pytest.raises(absinhib.OptionError) as caught:
         absinhib.import_spectra(*pair, **options)
     error = caught.value
     assert isinstance(error, ValueError)
-    assert str(error) in run.err
-    assert meaning in str(error).lower()
+    assert (str(error), error.message, error.meaning) == (line, line, line)
     assert error.file is None and error.row is None
 
 

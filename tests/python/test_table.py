@@ -2,6 +2,7 @@
 # The table and the resampled results: the bytes of absinhib-batch table and results, and its error lines.
 import os
 
+import numpy
 import pytest
 
 import absinhib
@@ -83,3 +84,15 @@ def test_file_name_of_other_bytes_than_utf8(tmp_path):
     run = run_batch("table", os.fsencode(path))
     assert run.status == 0, run.err
     assert absinhib.read_spectrum(path).table().tsv() == run.out
+
+
+def test_to_pandas_keeps_the_columns_and_their_values():
+    table = absinhib.read_spectrum(EXAMPLES / "spectrum.txt").table()
+    frame = table.to_pandas()
+    assert list(frame.columns) == ["nm", "abs_ini", "abs_sat", "t_ini", "t_sat", "absorbed_ini", "absorbed_sat",
+                                   "absd_ini", "absd_sat", "ratio"]
+    assert len(frame) == len(table)
+    for name in frame.columns:
+        column = frame[name].to_numpy()
+        assert column.dtype == numpy.longdouble, name
+        assert numpy.array_equal(column, getattr(table, name)), name
