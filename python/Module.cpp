@@ -9,6 +9,7 @@
 #include "analysis/ResultsFill.h"
 #include "analysis/SourceWeighting.h"
 #include "analysis/StringGrid.h"
+#include "analysis/WholeNumberText.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchImport.h"
 #include "batch/BatchInputs.h"
@@ -341,26 +342,62 @@ py::bytes TableText(const Table& table, const std::string& decimalMark) {
 }
 
 // A wavelength field's value: a number as it stands, or a text read as the window reads the field.
-Real FieldValue(const py::handle& value, char mark) {
-    if (py::isinstance<py::str>(value)) {
-        const std::string text = value.cast<std::string>();
-        return WithoutGil({}, [&] {
-            const MarkScope scope(mark);
-            return TextToNumber(text);
-        });
+Real FieldValue(const py::handle& value, char mark, const char* keyword) {
+    if (!py::isinstance<py::str>(value)) {
+        return RealsOf(py::make_tuple(value), keyword).at(0);
     }
-    return RealsOf(py::make_tuple(value), "initial_nm and final_nm").at(0);
+    const std::string text = value.cast<std::string>();
+    std::optional<ConversionError> refused;
+    const Real number = WithoutGil({}, [&]() -> Real {
+        const MarkScope scope(mark);
+        try {
+            return TextToNumber(text);
+        } catch (const ConversionError& error) {
+            refused = error;
+            return 0;
+        }
+    });
+    if (refused) {
+        RaiseOptionError(keyword, *refused);
+    }
+    return number;
+}
+
+// The interval field's value, taken between the field's limits as leaving the field takes them: a whole
+// number, or a text read as the batch command reads --step.
+std::int32_t StepValue(const py::handle& value) {
+    if (py::isinstance<py::bool_>(value)) {
+        throw py::type_error("nm_interval takes a whole number, not True or False");
+    }
+    if (PyIndex_Check(value.ptr()) != 0) {
+        const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+        if (!number) {
+            throw py::error_already_set();
+        }
+        int overflow = 0;
+        const long long step = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+        if (overflow != 0) {
+            return overflow > 0 ? ResampleSettings::StepMaximum : ResampleSettings::StepMinimum;
+        }
+        return static_cast<std::int32_t>(
+            std::clamp<long long>(step, ResampleSettings::StepMinimum, ResampleSettings::StepMaximum));
+    }
+    const std::string text = py::str(value).cast<std::string>();
+    const std::optional<std::int32_t> step = WholeNumberFromText(text);
+    if (!step) {
+        RaiseFailure(
+            std::make_exception_ptr(UsageError("nm_interval: '" + text + "' is not a whole number")));
+    }
+    return std::clamp(*step, ResampleSettings::StepMinimum, ResampleSettings::StepMaximum);
 }
 
 py::bytes ResultsText(const Table& table, const py::handle& initialNm, const py::handle& finalNm,
                       const py::object& nmInterval, const std::string& decimalMark) {
     const char mark = MarkOf(decimalMark);
     ResampleSettings settings;
-    settings.Initial = FieldValue(initialNm, mark);
-    settings.Final = FieldValue(finalNm, mark);
-    const long long step = nmInterval.cast<long long>();
-    settings.Step = static_cast<std::int32_t>(
-        std::clamp<long long>(step, ResampleSettings::StepMinimum, ResampleSettings::StepMaximum));
+    settings.Initial = FieldValue(initialNm, mark, "initial_nm");
+    settings.Final = FieldValue(finalNm, mark, "final_nm");
+    settings.Step = StepValue(nmInterval);
     const std::string text = WithoutGil({table.spectrum->file, 0}, [&] {
         const MarkScope scope(mark);
         StringGrid grid(ResultRow::Columns, 1);
@@ -838,8 +875,9 @@ Parameters
 ----------
 initial_nm, final_nm : float or str, optional
     The first and last wavelengths (default 360 and 600); a text is read as the window reads its field.
-nm_interval : int, optional
-    The step in nm (default 5), taken between 1 and 10000 as the window's field takes it.
+nm_interval : int or str, optional
+    The step in nm (default 5), taken between 1 and 10000 as the window's field takes it; a text is read
+    as ``absinhib-batch results --step`` reads it.
 decimal_mark : str, optional
     The decimal mark of the numbers, one character (default ``"."``).
 
@@ -847,6 +885,11 @@ Returns
 -------
 bytes
     The bytes of ``absinhib-batch results``.
+
+Raises
+------
+OptionError
+    For a text that is not a number, or a step that is not a whole number.
 )")
         .def(
             "weighted", [](const Table& self, const Source& source) { return WeighTable(self, source); },

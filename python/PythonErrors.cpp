@@ -136,3 +136,8 @@ void RaiseFailure(const std::exception_ptr& error, const FailurePlace& place) {
         Raise(errorClass, "an unknown failure", "", "", place.file, place.row);
     }
 }
+
+void RaiseOptionError(const std::string& keyword, const std::exception& failure) {
+    const FailureText text = DescribeFailure(failure);
+    Raise(optionErrorClass, keyword + ": " + DescribeError(failure), text.message, text.meaning, {}, 0);
+}

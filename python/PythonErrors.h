@@ -28,3 +28,8 @@ struct FailurePlace {
 // memory running out as MemoryError, any other fault of the program as SpectrumError at `place`. A Python
 // exception already set is raised again as it is.
 [[noreturn]] void RaiseFailure(const std::exception_ptr& error, const FailurePlace& place = {});
+
+// Raises OptionError for the argument `keyword`, whose value the program cannot read for the reason
+// `failure` (the GIL held): "KEYWORD: MEANING (MESSAGE)" as the batch command tells its option's, with the
+// message and its meaning apart.
+[[noreturn]] void RaiseOptionError(const std::string& keyword, const std::exception& failure);

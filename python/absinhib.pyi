@@ -82,7 +82,7 @@ class Table:
         self,
         initial_nm: float | str = 360,
         final_nm: float | str = 600,
-        nm_interval: int = 5,
+        nm_interval: int | str = 5,
         decimal_mark: str = ".",
     ) -> bytes: ...
     def weighted(self, source: Source) -> Weighted: ...

@@ -140,6 +140,24 @@ def test_option_errors_name_the_keyword(call, line):
     assert (str(caught.value), caught.value.message, caught.value.meaning) == (line, line, line)
 
 
+def test_wavelength_field_errors_as_the_batch_s():
+    table = absinhib.read_spectrum(SPECTRUM).table()
+    run = run_batch("results", "--from", "abc", SPECTRUM)
+    assert run.status == 2
+    assert run.err.splitlines()[0] == "absinhib-batch: --from: 'abc' is not a number ('abc' は浮動小数点数ではありません)"
+    with pytest.raises(absinhib.OptionError) as caught:
+        table.results_tsv("abc")
+    error = caught.value
+    assert str(error) == "initial_nm: 'abc' is not a number ('abc' は浮動小数点数ではありません)"
+    assert (error.message, error.meaning) == ("'abc' は浮動小数点数ではありません", "'abc' is not a number")
+    with pytest.raises(absinhib.OptionError, match="^final_nm: '4.5' is not a number"):
+        table.results_tsv(400, "4.5", decimal_mark=",")
+    with pytest.raises(absinhib.OptionError, match="^nm_interval: '2.5' is not a whole number$"):
+        table.results_tsv(400, 500, 2.5)
+    with pytest.raises(TypeError):
+        table.results_tsv(400, 500, True)
+
+
 def test_series_of_files_without_times_says_the_keyword():
     with pytest.raises(absinhib.InstrumentFileError) as caught:
         absinhib.series(SPECTRUM, [SPECTRUM, SPECTRUM], at=450)

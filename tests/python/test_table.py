@@ -55,6 +55,10 @@ def test_marks_differ_only_in_the_numbers():
         # The window's field takes the step between 1 and 10000.
         (300, 700, 0, ["--from", "300", "--to", "700", "--step", "0"]),
         (300, 700, 20000, ["--from", "300", "--to", "700", "--step", "20000"]),
+        (300, 700, 10**30, ["--from", "300", "--to", "700", "--step", "10000"]),
+        (300, 700, -(10**30), ["--from", "300", "--to", "700", "--step", "1"]),
+        (400, 500, numpy.int16(20), ["--from", "400", "--to", "500", "--step", "20"]),
+        (400, 500, " +20", ["--from", "400", "--to", "500", "--step", " +20"]),
         # A range beyond the table, and one run backwards.
         (100, 1000, 50, ["--from", "100", "--to", "1000", "--step", "50"]),
         (500, 400, 5, ["--from", "500", "--to", "400", "--step", "5"]),
