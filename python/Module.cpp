@@ -979,8 +979,9 @@ SpectrumError
     At the first row whose arithmetic fails (``row`` holds it), as the window's error box would say.
 )")
         .def("__repr__", [](const SpectrumObject& self) {
-            return "<absinhib.Spectrum of " + std::to_string(self.spectrum->Rows()) + " rows" +
-                   (self.spectrum->file.empty() ? std::string() : " from " + self.spectrum->file) + ">";
+            return TextOf("<absinhib.Spectrum of " + std::to_string(self.spectrum->Rows()) + " rows" +
+                          (self.spectrum->file.empty() ? std::string() : " from " + self.spectrum->file) +
+                          ">");
         });
 
     source
@@ -1002,8 +1003,8 @@ SpectrumError
         .def_property_readonly(
             "file", [](const Source& self) { return TextOf(self.file); }, "The file it was read from.")
         .def("__repr__", [](const Source& self) {
-            return "<absinhib.Source of " + std::to_string(self.light.nm.size()) + " points from " +
-                   self.file + ">";
+            return TextOf("<absinhib.Source of " + std::to_string(self.light.nm.size()) + " points from " +
+                          self.file + ">");
         });
 
     series
@@ -1060,6 +1061,16 @@ SpectrumError
             "notes", [](const Series& self) { return TextsOf(self.notes); },
             "What the reading found, a list of \"FILE: note\" texts.")
         .def("__len__", [](const Series& self) { return self.result.lines.size(); })
+        .def("__repr__",
+             [](const Series& self) {
+                 const std::vector<SeriesLine>& lines = self.result.lines;
+                 std::string text = "<absinhib.Series of " + std::to_string(lines.size()) + " times";
+                 if (!lines.empty()) {
+                     text += ", " + lines.front().timeText + " to " + lines.back().timeText + " " +
+                             std::string(TimeUnitName(self.unit));
+                 }
+                 return TextOf(text + ">");
+             })
         .def(
             "tsv",
             [](const Series& self, const std::string& decimalMark) {

@@ -87,7 +87,13 @@ def test_file_name_of_other_bytes_than_utf8(tmp_path):
     path.write_bytes((DATA / "crlf.txt").read_bytes())
     run = run_batch("table", os.fsencode(path))
     assert run.status == 0, run.err
-    assert absinhib.read_spectrum(path).table().tsv() == run.out
+    spectrum = absinhib.read_spectrum(path)
+    assert spectrum.table().tsv() == run.out
+    assert (spectrum.file, repr(spectrum)) == (str(path), f"<absinhib.Spectrum of 3 rows from {path}>")
+    lamp = tmp_path / os.fsdecode(b"l\xe9d.txt")
+    lamp.write_bytes((EXAMPLES / "led-450nm.txt").read_bytes())
+    source = absinhib.read_source(lamp)
+    assert (source.file, repr(source)) == (str(lamp), f"<absinhib.Source of 121 points from {lamp}>")
 
 
 def test_to_pandas_keeps_the_columns_and_their_values():
