@@ -213,18 +213,18 @@ constexpr std::array<const char*, ResultRow::Columns> ColumnNames = {
     "nm",           "abs_ini",      "abs_sat",  "t_ini",    "t_sat",
     "absorbed_ini", "absorbed_sat", "absd_ini", "absd_sat", "ratio"};
 
-// What each column holds, for help(); the table's header text of the column last.
+// What each column holds, for help(), which adds the column's header text.
 constexpr std::array<const char*, ResultRow::Columns> ColumnDocs = {
-    "Wavelength, nm (\"nm\").",
-    "Absorbance before irradiation, A0: the pigment alone (\"Abs_ini\").",
-    "Absorbance at saturation, At: the pigment and its photoproduct (\"Abs_sat\").",
-    "Percent transmittance before irradiation, exp(-A0/c) x 100 (\"T_ini\").",
-    "Percent transmittance at saturation, exp(-At/c) x 100 (\"T_sat\").",
-    "Percent of the light absorbed before irradiation, 100 - t_ini (\"(100-T)ini\").",
-    "Percent of the light the whole solution absorbs at saturation, 100 - t_sat (\"(100-T)sat\").",
-    "Percent the pigment absorbs before irradiation, (1 - exp(-A0/c)) x 100 (\"absd_ini\").",
-    "Percent the pigment still absorbs at saturation, (1 - exp(-At/c)) x (A0 x 100 / At) (\"absd-sat\").",
-    "The absorption-inhibition effect absd_sat / absd_ini; 0 where absd_ini is exactly 0 (\"a_sat/a_ini\")."};
+    "Wavelength, nm",
+    "Absorbance before irradiation, A0: the pigment alone",
+    "Absorbance at saturation, At: the pigment and its photoproduct",
+    "Percent transmittance before irradiation, exp(-A0/c) x 100",
+    "Percent transmittance at saturation, exp(-At/c) x 100",
+    "Percent of the light absorbed before irradiation, 100 - t_ini",
+    "Percent of the light the whole solution absorbs at saturation, 100 - t_sat",
+    "Percent the pigment absorbs before irradiation, (1 - exp(-A0/c)) x 100",
+    "Percent the pigment still absorbs at saturation, (1 - exp(-At/c)) x (A0 x 100 / At)",
+    "The absorption-inhibition effect absd_sat / absd_ini; 0 where absd_ini is exactly 0"};
 
 void CheckRows(std::size_t rows) {
     if (rows >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 100)) {
@@ -844,7 +844,8 @@ notes : list of str
 
     for (std::size_t c = 0; c < ColumnNames.size(); ++c) {
         table.def_property_readonly(
-            ColumnNames[c], [c](const Table& self) { return self.columns[c]; }, ColumnDocs[c]);
+            ColumnNames[c], [c](const Table& self) { return self.columns[c]; },
+            (std::string(ColumnDocs[c]) + " (\"" + std::string(ResultHeaderTexts()[c]) + "\").").c_str());
     }
     table.def("__len__", [](const Table& self) { return self.spectrum->Rows(); })
         .def(
