@@ -6,6 +6,7 @@
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/PointStorage.h"
+#include "import/SpectrumUnits.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +19,9 @@
 
 namespace {
 
+// The most rows a header of names, units and descriptions has.
+constexpr std::size_t MostHeaderRows = 4;
+
 struct SampleLine {
     std::string_view text;
     std::uint32_t number;
@@ -29,6 +33,9 @@ struct DataRun {
     std::size_t first = 0;  // index in the sample
     std::size_t length = 0; // 0: no data
     std::size_t fields = 0; // the most columns of its lines
+    // The most fields of its lines, empty fields at their ends included: a plate reader's header names
+    // wells that no line of this run fills.
+    std::size_t rawFields = 0;
 };
 
 // The longest run, the first of equally long ones: a line or two of numbers among the settings above the
@@ -58,6 +65,7 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
         }
         ++current.length;
         current.fields = std::max(current.fields, count);
+        current.rawFields = std::max(current.rawFields, fields.size());
     }
     return longest;
 }
@@ -145,8 +153,13 @@ struct FileLayout {
     std::vector<SampleLine> sample;
     Candidate chosen = Candidates[0];
     DataRun run;
-    std::vector<std::string> names; // the header's, or none
-    std::uint32_t headerLine = 0;
+    // Each column's title (the header's, or none), every text of its header rows, and those texts as one,
+    // which its unit is read from.
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> headerTexts;
+    std::vector<std::string> unitTexts;
+    std::size_t headerRows = 0;
+    std::uint32_t headerLine = 0; // the header's lowest row
     StatedUnit<XUnit> xUnitLine;
     StatedUnit<YUnit> yUnitLine;
     bool pairs = false;
@@ -396,43 +409,134 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     const DataRun& run = file.run;
 
     // The header: the last line before the data that is not blank, when it has as many fields (empty fields
-    // at its end aside, as on the data's lines). The line above it, or the line itself when it is no header,
-    // may hold the titles of pairs of columns.
+    // at its end aside, as on the data's lines); its fields may be split by blanks where the data's are by
+    // TABs. Above it, lines of the same shape may be further rows of the header (names, units,
+    // descriptions), when one of the rows is a row of units. The line above the header, or the line itself
+    // when it is no header, may hold the titles of pairs of columns.
     std::vector<Field> fields;
     std::vector<std::string> titleLine;
+    const auto headerFields = [&](std::size_t i) {
+        SplitFields(sample[i].text, file.chosen.delimiter, fields);
+        const auto fits = [&] {
+            std::size_t named = fields.size();
+            while (named > 0 && !fields[named - 1].quoted && fields[named - 1].text.empty()) {
+                --named;
+            }
+            // A header may name more columns than the data fill only when it has the data lines' shape.
+            return (named <= run.fields || (named <= run.rawFields && fields.size() == run.rawFields)) &&
+                   run.fields <= fields.size();
+        };
+        if (fits()) {
+            return true;
+        }
+        if (file.chosen.delimiter != Delimiter::Blanks) {
+            SplitFields(sample[i].text, Delimiter::Blanks, fields);
+            if (fields.size() == run.fields) {
+                return true;
+            }
+            SplitFields(sample[i].text, file.chosen.delimiter, fields);
+        }
+        return false;
+    };
+    const auto lineFields = [&] {
+        std::vector<std::string> texts;
+        for (const Field& field : fields) {
+            texts.push_back(FieldText(field));
+        }
+        return texts;
+    };
+    std::vector<std::vector<std::string>> rows; // the header's rows, the lowest first
+    std::size_t top = run.first;
     for (std::size_t i = run.first; i-- > 0;) {
         SplitFields(sample[i].text, file.chosen.delimiter, fields);
         if (fields.empty()) {
-            continue;
+            if (rows.empty()) {
+                continue;
+            }
+            break;
         }
         // A header line in the way of JCAMP-DX ("##NPOINTS= 3", "XUNITS,1/CM") names no columns.
         if (IsHeaderLabel(sample[i].text)) {
             break;
         }
-        std::size_t named = fields.size();
-        while (named > 0 && !fields[named - 1].quoted && fields[named - 1].text.empty()) {
-            --named;
-        }
-        if (!(named <= run.fields && run.fields <= fields.size())) {
-            for (const Field& field : fields) {
-                titleLine.push_back(FieldText(field));
+        if (!headerFields(i)) {
+            if (rows.empty()) {
+                titleLine = lineFields();
             }
             break;
         }
-        for (std::size_t k = 0; k < run.fields; ++k) {
-            file.names.push_back(FieldText(fields[k]));
-        }
-        file.headerLine = sample[i].number;
-        for (std::size_t j = i; j-- > 0;) {
-            SplitFields(sample[j].text, file.chosen.delimiter, fields);
-            if (!fields.empty()) {
-                for (const Field& field : fields) {
-                    titleLine.push_back(FieldText(field));
-                }
+        std::vector<std::string> row = lineFields();
+        row.resize(run.fields);
+        if (!rows.empty()) {
+            // A line of titles over pairs of columns, or a line of numbers, is no row of the header.
+            std::vector<FieldNumber> kinds;
+            std::vector<Real> values;
+            if (rows.size() == MostHeaderRows || TitlesOverPairs(row, run.fields, 2) ||
+                DataCellCount(fields, file.chosen.decimalMark, kinds, values) != 0) {
                 break;
             }
         }
-        break;
+        rows.push_back(std::move(row));
+        top = i;
+        if (rows.size() == 1) {
+            file.headerLine = sample[i].number;
+        }
+    }
+    if (!rows.empty()) {
+        // Rows above the lowest count only when one of them is a row of units.
+        const auto unitsRow = [](const std::vector<std::string>& row) {
+            bool any = false;
+            for (const std::string& cell : row) {
+                if (!TrimBlanks(cell).empty()) {
+                    if (!IsUnitText(cell)) {
+                        return false;
+                    }
+                    any = true;
+                }
+            }
+            return any;
+        };
+        bool anyUnits = false;
+        for (const std::vector<std::string>& row : rows) {
+            anyUnits = anyUnits || unitsRow(row);
+        }
+        if (rows.size() > 1 && !anyUnits) {
+            top = top + rows.size() - 1;
+            rows.resize(1);
+        }
+        // Top first, as the file writes them.
+        std::reverse(rows.begin(), rows.end());
+        file.headerRows = rows.size();
+        file.names.assign(run.fields, std::string());
+        file.headerTexts.assign(run.fields, {});
+        file.unitTexts.assign(run.fields, std::string());
+        for (std::size_t c = 0; c < run.fields; ++c) {
+            // A column's title is its first row that is not a unit; its unit comes from whichever row
+            // states one, so every row's text is read for it.
+            bool titled = false;
+            for (const std::vector<std::string>& row : rows) {
+                const std::string& cell = row[c];
+                if (TrimBlanks(cell).empty()) {
+                    continue;
+                }
+                file.headerTexts[c].push_back(cell);
+                file.unitTexts[c] += (file.unitTexts[c].empty() ? "" : " ") + cell;
+                if (!titled && (rows.size() == 1 || !unitsRow(row))) {
+                    file.names[c] = cell;
+                    titled = true;
+                }
+            }
+            if (!titled && !file.headerTexts[c].empty()) {
+                file.names[c] = file.headerTexts[c].front();
+            }
+        }
+        for (std::size_t j = top; j-- > 0;) {
+            SplitFields(sample[j].text, file.chosen.delimiter, fields);
+            if (!fields.empty()) {
+                titleLine = lineFields();
+                break;
+            }
+        }
     }
 
     // Units stated above the columns in the way of a JCAMP-DX header; the nearest the data wins.
@@ -532,6 +636,23 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
                        list + "): choose one by number";
             },
     };
+    // A header of several rows: a name that is no title may be another of the column's header texts.
+    if (!choice.name.empty() && !file.headerTexts.empty() &&
+        std::find(titles.begin(), titles.end(), choice.name) == titles.end()) {
+        std::vector<std::size_t> matches;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::vector<std::string>& texts = file.headerTexts[file.spectra[i].y];
+            if (std::find(texts.begin(), texts.end(), choice.name) != texts.end()) {
+                matches.push_back(i);
+            }
+        }
+        if (matches.size() == 1) {
+            return matches.front();
+        }
+        if (matches.size() > 1) {
+            throw ImportError(fileName, 0, refusals.several(matches));
+        }
+    }
     return ChosenEntry(choice, titles, refusals, fileName);
 }
 
@@ -688,10 +809,10 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         // The column's own header wins over a unit line above the columns: it speaks of the very values
         // read, where a unit line may be a template's, left unchanged when the columns were written.
         if (!file.names.empty()) {
-            raw.xUnit = XUnitFromHeader(file.names[xIndex]);
+            raw.xUnit = XUnitFromHeader(file.unitTexts[xIndex]);
             raw.xUnit.where = "the header of column " + std::to_string(xIndex + 1);
             raw.xUnit.line = file.headerLine;
-            raw.yUnit = YUnitFromHeader(file.names[yIndex]);
+            raw.yUnit = YUnitFromHeader(file.unitTexts[yIndex]);
             raw.yUnit.where = "the header of column " + std::to_string(yIndex + 1);
             raw.yUnit.line = file.headerLine;
         }

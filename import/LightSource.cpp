@@ -63,7 +63,11 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
     if (raw.x.empty()) {
         throw ImportError(fileName, 0, "the file holds no points");
     }
+    CheckWavelengthAxis(raw, options, fileName, notes);
     CheckWavenumbers(raw, xUnit, fileName);
+    QuestionXValues(raw, xUnit, options.xUnit.has_value(), assumed, fileName, notes);
+    // A spectroradiometer of several detectors overlaps them as a spectrometer does.
+    DropDetectorOverlap(raw, xUnit, notes);
     PutInWavelengthOrder(raw, xUnit, fileName, notes);
     CheckWavelengthsIncrease(raw, fileName);
 

@@ -6,10 +6,13 @@
 #include "analysis/Photometry.h"
 #include "analysis/PointOrder.h"
 #include "import/ImportError.h"
+#include "import/ImportFields.h"
 #include "import/InstrumentText.h"
+#include "import/ValueBounds.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstddef>
 #include <span>
 #include <utility>
@@ -144,12 +147,164 @@ void DropOpaquePoints(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
         " nm): they have no absorbance");
 }
 
+// How the unit of an axis came to be: the user's word, the file's, or the import's assumption.
+enum class UnitOrigin { Users, Stated, Assumed };
+
+template <class Unit> UnitOrigin OriginOf(const StatedUnit<Unit>& stated, const std::optional<Unit>& asked) {
+    if (asked) {
+        return UnitOrigin::Users;
+    }
+    return stated.unit ? UnitOrigin::Stated : UnitOrigin::Assumed;
+}
+
+// "column 3 says \"%T\"", "##YUNITS says \"TRANSMITTANCE\"": where the file states a unit, for a message.
+template <class Unit> std::string StatedSays(const StatedUnit<Unit>& stated) {
+    std::string_view where = stated.where;
+    constexpr std::string_view header = "the header of ";
+    if (where.starts_with(header)) {
+        where.remove_prefix(header.size());
+    }
+    return (where.empty() ? std::string("the file") : std::string(where)) + " says " + Quoted(stated.text);
+}
+
+std::string Say(ImportField field, std::string_view value) {
+    return "say " + std::string(FieldOption(field)) + " " + std::string(value);
+}
+
+// What values that cannot be read in `unit`, from `low` to `high`, may be instead.
+std::string GuessY(Real low, Real high, YUnit unit, UnitOrigin origin) {
+    const auto fits = [&](YUnit other) { return YBounds(other).Holds(low) && YBounds(other).Holds(high); };
+    if (unit != YUnit::PercentTransmittance && fits(YUnit::PercentTransmittance)) {
+        return "percent transmittance? " + Say(ImportField::YUnit, "percent-transmittance");
+    }
+    if (unit != YUnit::Absorbance && fits(YUnit::Absorbance)) {
+        return "absorbance? " + Say(ImportField::YUnit, "absorbance");
+    }
+    if (origin == UnitOrigin::Stated) {
+        return "counts?";
+    }
+    if (fits(YUnit::Epsilon)) {
+        return "counts, or a molar absorptivity (" + Say(ImportField::YUnit, "epsilon") + " with " +
+               std::string(FieldOption(ImportField::ConcPath)) + ")?";
+    }
+    return "counts? say the unit with " + std::string(FieldOption(ImportField::YUnit));
+}
+
+std::string GuessX(Real low, Real high, XUnit unit) {
+    const auto fits = [&](XUnit other) { return XBounds(other).Holds(low) && XBounds(other).Holds(high); };
+    for (const XUnit other : {XUnit::Micrometre, XUnit::Nanometre, XUnit::Wavenumber}) {
+        if (other != unit && fits(other)) {
+            return std::string(UnitName(other)) + "? " + Say(ImportField::XUnit, UnitName(other));
+        }
+    }
+    return "no wavelength axis? choose the x column with " + std::string(FieldOption(ImportField::XColumn));
+}
+
+// Questions the values of one axis against `bounds` (see QuestionXValues). `stated` says where the file
+// states the unit, for a refusal of a stated unit; `guess` what the values may be instead.
+void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, UnitOrigin origin,
+                    const std::string& stated, const std::function<std::string(Real, Real)>& guess,
+                    XUnit xUnit, std::string_view fileName, std::vector<std::string>& notes) {
+    const std::vector<Real>& values = yAxis ? raw.y : raw.x;
+    const std::size_t n = values.size();
+    if (n == 0) {
+        return;
+    }
+    std::vector<bool> keep(n, true);
+    std::size_t outside = 0;
+    Real low = values[0];
+    Real high = values[0];
+    Real nmLow = 0;
+    Real nmHigh = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        low = std::min(low, values[i]);
+        high = std::max(high, values[i]);
+        if (bounds.Holds(values[i])) {
+            continue;
+        }
+        keep[i] = false;
+        Real nm = raw.x[i];
+        try {
+            nm = Wavelength(raw.x[i], xUnit);
+        } catch (const AppError&) {
+            // The note only needs a range.
+        }
+        nmLow = outside == 0 ? nm : std::min(nmLow, nm);
+        nmHigh = outside == 0 ? nm : std::max(nmHigh, nm);
+        ++outside;
+    }
+    if (outside == 0) {
+        return;
+    }
+    const std::string boundsText = "what " + std::string(bounds.quantity) + " can be (" +
+                                   ValueText(bounds.low) + " to " + ValueText(bounds.high) + ")";
+    const std::string range = ValueText(low) + " to " + ValueText(high);
+    const std::string points = CountText(outside, "point", "points") + (yAxis ? " with y" : " with x");
+    if (origin == UnitOrigin::Users) {
+        notes.push_back(points + " outside " + boundsText + " kept, as the unit is the one asked for (the " +
+                        (yAxis ? "y" : "x") + " values run " + range + ")");
+        return;
+    }
+    if (static_cast<Real>(outside) > MostOutsideShare * static_cast<Real>(n)) {
+        const std::string found = origin == UnitOrigin::Stated
+                                      ? stated + " but holds " + range
+                                      : std::string(yAxis ? "values " : "x values ") + range + " cannot be " +
+                                            bounds.quantity;
+        throw ImportError(fileName, 0, found + ": " + guess(low, high));
+    }
+    KeepPoints(raw, keep, true);
+    const std::string where =
+        nmLow == nmHigh ? "at " + ValueText(nmLow) : ValueText(nmLow) + " to " + ValueText(nmHigh);
+    notes.push_back(points + " outside " + boundsText + " dropped (" + where + " nm)");
+}
+
+// The largest value but the few at the top that MostOutsideShare allows for wild points.
+Real LargestBarWildPoints(std::vector<Real> values) {
+    const std::size_t wild =
+        static_cast<std::size_t>(MostOutsideShare * static_cast<Real>(values.size()));
+    const auto at = values.end() - 1 - static_cast<std::ptrdiff_t>(wild);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
 } // namespace
 
 XUnit ResolveXUnit(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
                    std::vector<std::string>& notes, bool& assumed) {
     return ResolveUnit(raw.xUnit, options.xUnit, XUnit::Nanometre, "x", "nm, um or 1/cm", fileName, notes,
                        assumed);
+}
+
+void CheckWavelengthAxis(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
+                         std::vector<std::string>& notes) {
+    std::string why = raw.notWavelengthAxis;
+    const std::vector<Real>& x = raw.x;
+    if (why.empty() && x.size() >= 3 && (x[0] == 0 || x[0] == 1)) {
+        bool index = true;
+        for (std::size_t i = 1; i < x.size() && index; ++i) {
+            index = x[i] == x[0] + static_cast<Real>(i);
+        }
+        if (index) {
+            why = "the x values are " + ValueText(x[0]) + ", " + ValueText(x[1]) + ", " + ValueText(x[2]) +
+                  ", ... " + ValueText(x.back()) + ": a row index";
+        }
+    }
+    if (why.empty()) {
+        return;
+    }
+    if (options.xUnit) {
+        notes.push_back(why + ", read as wavelengths as asked");
+        return;
+    }
+    throw ImportError(fileName, 0, why + ", not a wavelength axis");
+}
+
+void QuestionXValues(RawSpectrum& raw, XUnit xUnit, bool usersUnit, bool assumed, std::string_view fileName,
+                     std::vector<std::string>& notes) {
+    const UnitOrigin origin = usersUnit ? UnitOrigin::Users : assumed ? UnitOrigin::Assumed : UnitOrigin::Stated;
+    QuestionValues(
+        raw, false, XBounds(xUnit), origin, StatedSays(raw.xUnit),
+        [&](Real low, Real high) { return GuessX(low, high, xUnit); }, xUnit, fileName, notes);
 }
 
 void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view fileName) {
@@ -324,13 +479,18 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
         throw ImportError(fileName, 0, "the file holds no points");
     }
 
+    CheckWavelengthAxis(raw, options, fileName, notes);
     CheckWavenumbers(raw, xUnit, fileName);
+    QuestionXValues(raw, xUnit, options.xUnit.has_value(), xAssumed, fileName, notes);
+    const UnitOrigin yOrigin = OriginOf(raw.yUnit, options.yUnit);
+    const auto questionY = [&] {
+        QuestionValues(
+            raw, true, YBounds(yUnit), yOrigin, StatedSays(raw.yUnit),
+            [&](Real low, Real high) { return GuessY(low, high, yUnit, yOrigin); }, xUnit, fileName, notes);
+    };
     if (yUnit == YUnit::Transmittance || yUnit == YUnit::PercentTransmittance) {
         DropOpaquePoints(raw, xUnit, fileName, notes);
-        Real largest = raw.y[0];
-        for (const Real t : raw.y) {
-            largest = std::max(largest, t);
-        }
+        const Real largest = LargestBarWildPoints(raw.y);
         if (yUnit == YUnit::PercentTransmittance) {
             notes.emplace_back("transmittance read as percent");
         } else if (largest > 1.5L) {
@@ -341,6 +501,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
             notes.push_back("transmittance read as a fraction (up to " + ValueText(largest) + ")");
         }
     }
+    questionY();
 
     DropDetectorOverlap(raw, xUnit, notes);
     std::vector<std::pair<Real, Real>> gaps = GapWavelengths(raw, xUnit);

@@ -25,6 +25,9 @@ struct RawSpectrum {
     // index, in x, of the point read after it, so that nothing is interpolated across it. A missing point
     // before the first or after the last point read is not listed.   x {400, 402}, a missing 401 -> {1}
     std::vector<std::size_t> gapBefore;
+    // Why the x values are no wavelength axis, when the reader can tell from the file: "column 1 \"Time
+    // (s)\" is a time". Empty when nothing says so.
+    std::string notWavelengthAxis;
     // Notes of the reader, and what it detected; both pass into the result.
     std::vector<std::string> notes;
     ImportedSpectrum detected;
@@ -37,6 +40,21 @@ struct RawSpectrum {
 // program cannot read is an error; one the user overrides is noted.
 XUnit ResolveXUnit(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
                    std::vector<std::string>& notes, bool& assumed);
+// Refuses x values that are no wavelength axis: what the reader found (raw.notWavelengthAxis, a time or
+// a temperature by its title), or the numbers 0 or 1, 2, 3, ... of a row index (three points or more).
+// An x unit the user gives is the user's word: then only a note says so.
+//   x {1, 2, 3, 4} -> ImportError "the x values are 1, 2, 3, ... 4: a row index, not a wavelength axis"
+void CheckWavelengthAxis(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
+                         std::vector<std::string>& notes);
+// Questions the x values against the bounds of a wavelength axis in `xUnit` (XBounds), in the file's own
+// unit: where more than MostOutsideShare of the points fall outside, the unit is not what the file says
+// or the import assumed, and an ImportError says what was found and what to say; fewer are wild points,
+// dropped with a note that gives their count and where they lie. With the user's unit (`usersUnit`)
+// nothing is dropped or refused: a note says how many lie outside.
+//   nm assumed, x {0.3, 0.4, 0.5} -> ImportError "x values 0.3 to 0.5 cannot be a wavelength in nm: um?
+//   say --x-unit um"
+void QuestionXValues(RawSpectrum& raw, XUnit xUnit, bool usersUnit, bool assumed, std::string_view fileName,
+                     std::vector<std::string>& notes);
 // A wavenumber of 0 or below has no wavelength: an error when `xUnit` is Wavenumber.
 void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view fileName);
 // Sorts the points by wavelength, keeps one of a point given twice (with a note; the same x with another y

@@ -28,13 +28,15 @@ enum class Says {
     Nanometre,
     Micrometre,
     Wavenumber,
-    OtherX, // an x unit the program cannot read
+    OtherX,     // an x unit the program cannot read
+    OtherXName, // the name of another axis: what it is, where no unit of it is written
     Absorbance,
     Transmittance,
     PercentTransmittance,
     Epsilon,
     LogEpsilon,
-    OtherY,    // a y unit the program cannot read
+    OtherY,     // a y unit the program cannot read
+    OtherYName, // the name of another quantity, where no unit of it is written
     Percent,   // makes a transmittance a percentage: "Transmittance [%]"
     Logarithm, // makes a molar absorptivity its logarithm: "log epsilon"
     Altered,   // a quantity made from the one named (a difference, a derivative): no unit the program reads
@@ -45,7 +47,7 @@ enum class Says {
 enum class Axis { X, Y, Source };
 
 Axis AxisOf(Says says) {
-    if (says <= Says::OtherX) {
+    if (says <= Says::OtherXName) {
         return Axis::X;
     }
     return says <= Says::Altered ? Axis::Y : Axis::Source;
@@ -102,6 +104,9 @@ constexpr Spelling Spellings[] = {
     {"pixels", Says::OtherX},
     {"s", Says::OtherX},
     {"min", Says::OtherX},
+    // The names of other axes, which a column beside the wavelengths may hold.
+    {"energy", Says::OtherXName},
+    {"frequency", Says::OtherXName},
 
     {"a", Says::Absorbance},
     {"abs", Says::Absorbance},
@@ -163,6 +168,17 @@ constexpr Spelling Spellings[] = {
     {"mod", Says::OtherY},
     {"mabs", Says::OtherY},
     {"mdeg", Says::OtherY},
+    // A detector's signal: its current, or an intensity of no stated kind.
+    {"intensity", Says::OtherYName},
+    {"current", Says::OtherYName},
+    {"ua", Says::OtherY},
+    {"\xC2\xB5" "a", Says::OtherY},
+    {"\xCE\xBC" "a", Says::OtherY},
+    {"na", Says::OtherY},
+    {"pa", Says::OtherY},
+    {"amps", Says::OtherY},
+    {"ampere", Says::OtherY},
+    {"amperes", Says::OtherY},
     {"delta", Says::Altered},
     {"difference", Says::Altered},
     {"derivative", Says::Altered},
@@ -249,6 +265,18 @@ std::vector<Word> WordsOf(std::string_view text) {
         while (last > first && text[last - 1] == '.') {
             --last;
         }
+        // The mark a spreadsheet or a data-frame library gives a repeated title, "transmittance.2", is no
+        // part of the word: a run of letters, a dot and digits is the letters.
+        const std::size_t dot = text.substr(first, last - first).rfind('.');
+        if (dot != std::string_view::npos && dot > 0 && first + dot + 1 < last) {
+            const std::string_view head = text.substr(first, dot);
+            const std::string_view tail = text.substr(first + dot + 1, last - first - dot - 1);
+            const bool digits = tail.find_first_not_of("0123456789") == std::string_view::npos;
+            const char before = head.back();
+            if (digits && ((before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z'))) {
+                last = first + dot;
+            }
+        }
         if (first < last) {
             words.push_back({Lower(text.substr(first, last - first)), first, end});
         }
@@ -278,6 +306,7 @@ std::size_t MatchAt(std::string_view spelling, const std::vector<Word>& words, s
 struct Reading {
     std::optional<Says> unit;
     std::string_view other;
+    std::string_view otherName; // stands for `other` where the text writes no unit
     bool percent = false;
     bool logarithm = false;
     bool altered = false;
@@ -292,6 +321,10 @@ Reading Read(std::string_view text, Axis axis) {
         case Says::OtherX:
         case Says::OtherY:
             reading.other = reading.other.empty() ? written : reading.other;
+            break;
+        case Says::OtherXName:
+        case Says::OtherYName:
+            reading.otherName = reading.otherName.empty() ? written : reading.otherName;
             break;
         case Says::Percent:
             reading.percent = true;
@@ -339,6 +372,9 @@ Reading Read(std::string_view text, Axis axis) {
         }
         note(longest->says, text.substr(words[i].begin, words[i + length - 1].end - words[i].begin));
         i += length;
+    }
+    if (reading.other.empty() && !reading.unit) {
+        reading.other = reading.otherName;
     }
     return reading;
 }
@@ -431,6 +467,35 @@ std::optional<Unit> Find(const UnitWord<Unit> (&table)[N], std::string_view word
 }
 
 } // namespace
+
+bool IsUnitText(std::string_view text) {
+    // Words that a unit is built of besides the units themselves: lengths, areas, seconds, steradians and
+    // the exponents that "cm-1" and "m^-2" come apart into.
+    constexpr std::string_view dimensions[] = {"m", "m2", "cm", "cm2", "mm", "s", "sr", "1", "2"};
+    const std::vector<Word> words = WordsOf(text);
+    bool unit = false;
+    for (const Word& word : words) {
+        bool known = false;
+        for (const Spelling& spelling : Spellings) {
+            known = known || (!spelling.inside && spelling.text == word.lower);
+        }
+        unit = unit || known;
+        for (const std::string_view dimension : dimensions) {
+            known = known || word.lower == dimension;
+        }
+        if (!known) {
+            return false;
+        }
+    }
+    if (!unit) {
+        // "1/cm" and "cm-1" come apart into dimensions only.
+        const std::string compact = WithoutBlanks(Lower(text));
+        for (const Spelling& spelling : Spellings) {
+            unit = unit || (spelling.inside && compact.find(spelling.text) != std::string::npos);
+        }
+    }
+    return unit;
+}
 
 bool IsXUnitWord(std::string_view word) {
     for (const Spelling& spelling : Spellings) {

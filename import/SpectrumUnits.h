@@ -67,6 +67,13 @@ StatedUnit<YUnit> YUnitFromHeader(std::string_view header);
 //   "nm)" -> false   "abs" -> false
 bool IsXUnitWord(std::string_view word);
 
+// Whether a text is a unit and nothing else, as a row of units under a header's names writes it: every word
+// a unit the labels and column titles are read for (one the program reads or not), or a length, an area, a
+// second or an exponent that a unit is built of, and one unit at least. Never throws but for lack of memory.
+//   "nm" -> true   "(a.u.)" -> true   "[1/cm]" -> true   "\xC2\xB5A" -> true   "W/m2/nm" -> true
+//   "Wavelength" -> false   "Wavelength (nm)" -> false   "A1" -> false   "" -> false
+bool IsUnitText(std::string_view text);
+
 // Whether a light source's y values count photons or carry power.
 enum class SourceQuantity {
     PhotonFlux, // relative spectral photon flux (photons per nm, or per 1/cm)

@@ -229,9 +229,10 @@ TEST(JcampReader, UserUnitsOverrideTheFile) {
     ImportOptions options;
     options.yUnit = YUnit::Absorbance;
     const ImportedSpectrum spectrum = ReadJcampSpectrum(
-        "##TITLE=t\n##YUNITS=ARBITRARY UNITS\n##FIRSTX=1\n##LASTX=2\n##XYDATA=(X++(Y..Y))\n1 5 6\n##END=\n",
+        "##TITLE=t\n##YUNITS=ARBITRARY UNITS\n##FIRSTX=400\n##LASTX=401\n##XYDATA=(X++(Y..Y))\n400 5 6\n"
+        "##END=\n",
         "t.jdx", options);
-    ExpectPoints(spectrum, {{1, 5}, {2, 6}});
+    ExpectPoints(spectrum, {{400, 5}, {401, 6}});
     EXPECT_EQ(spectrum.notes, (std::vector<std::string>{
                                   "no x unit stated: read as nm",
                                   "the y values are read in absorbance as asked; the file states \"ARBITRARY "

@@ -97,6 +97,7 @@ TEST(FinishSpectrum, StatedUnitsAndTheirNotes) {
     EXPECT_EQ(spectrum.notes, (std::vector<std::string>{"no y unit stated: read as absorbance"}));
 
     raw.yUnit = YUnitFromLabel("ABSORBANCE");
+    raw.x = {0.4L};
     ImportOptions micrometres;
     micrometres.xUnit = XUnit::Micrometre;
     spectrum = FinishSpectrum(raw, "f", micrometres);
@@ -213,6 +214,9 @@ TEST(SpectrumUnits, WhatFilesState) {
         {XUnitFromHeader("Energy (eV)"), noX, "eV"},
         {XUnitFromHeader("Wavelength (\xC3\x85)"), noX, "\xC3\x85"},
         {XUnitFromHeader("Pixel"), noX, "Pixel"},
+        // Another axis named without its unit.
+        {XUnitFromHeader("Energy"), noX, "Energy"},
+        {XUnitFromHeader("Frequency"), noX, "Frequency"},
         {XUnitFromHeader("Time (s)"), noX, "s"},
         {XUnitFromHeader("nm (ppm)"), noX, "ppm"},
         {XUnitFromLabel("Frequency (Hz)"), noX, "Frequency (Hz)"},
@@ -312,9 +316,18 @@ TEST(SpectrumUnits, WhatFilesState) {
         {YUnitFromHeader("1st derivative (Abs)"), noY, "1st derivative (Abs)"},
         {YUnitFromHeader("log(1/T)"), noY, "log(1/T)"},
         {YUnitFromLabel("log(Abs)"), noY, "log(Abs)"},
+        // A detector's signal: an intensity or a current, named by its unit where it has one.
+        {YUnitFromHeader("Intensity"), noY, "Intensity"},
+        {YUnitFromHeader("Signal (\xC2\xB5"
+                         "A)"),
+         noY,
+         "\xC2\xB5"
+         "A"},
+        {YUnitFromHeader("Detector current"), noY, "current"},
+        // The mark of a repeated title is no part of its word.
+        {YUnitFromHeader("transmittance.2"), YUnit::Transmittance, "transmittance.2"},
         // Words that are no unit state nothing in a title.
         {YUnitFromHeader("Before"), noY, ""},
-        {YUnitFromHeader("Intensity"), noY, ""},
         {YUnitFromHeader("%"), noY, ""},
     };
     for (const auto& c : yCases) {
