@@ -4,6 +4,7 @@
 #include "import/ChoiceByName.h"
 #include "import/DelimitedFields.h"
 #include "import/ImportError.h"
+#include "import/ImportFields.h"
 #include "import/InstrumentText.h"
 #include "import/PointStorage.h"
 #include "import/SpectrumUnits.h"
@@ -115,11 +116,12 @@ bool IsHeaderLabel(std::string_view line) {
     return TrimBlanks(line).substr(0, 2) == "##" || KeyValue(line, "XUNITS") || KeyValue(line, "YUNITS");
 }
 
-// A y column's header that names a value beside the spectra rather than a spectrum: a temperature, a time
-// or a standard deviation, as plate readers and kinetics programs write them ("Temperature(°C)",
-// "Temp (C)", "Time [s]", "Std Dev"). Only a header that is one of these words, with a unit or nothing
-// after it, is such a header; "Time 10 s" is the title of a spectrum.
-bool NamesNoSpectrum(std::string_view header) {
+// What a column's header names when it names a value beside the spectra rather than a spectrum: "a
+// temperature", "a time" or "a standard deviation", as plate readers and kinetics programs write them
+// ("Temperature(°C)", "Temp (C)", "Time [s]", "Std Dev"); empty for any other header. Only a header that
+// is one of these words, with a unit or nothing after it, is such a header; "Time 10 s" is the title of a
+// spectrum.
+std::string_view SideQuantity(std::string_view header) {
     std::string word = LowerCase(TrimBlanks(header));
     // The unit after the word: "(...)" or "[...]" at the end, or all after a "/".
     const char close = word.empty() ? '\0' : word.back();
@@ -128,14 +130,40 @@ bool NamesNoSpectrum(std::string_view header) {
         word.erase(unit);
     }
     word = std::string(TrimBlanks(word));
-    for (const std::string_view excluded :
-         {"temperature", "temp", "temp.", "time", "sd", "s.d.", "std", "std.", "stdev", "std dev",
-          "std. dev.", "st dev", "standard deviation"}) {
-        if (word == excluded) {
-            return true;
+    const struct {
+        std::string_view word;
+        std::string_view quantity;
+    } words[] = {{"temperature", "a temperature"},
+                 {"temp", "a temperature"},
+                 {"temp.", "a temperature"},
+                 {"time", "a time"},
+                 {"sd", "a standard deviation"},
+                 {"s.d.", "a standard deviation"},
+                 {"std", "a standard deviation"},
+                 {"std.", "a standard deviation"},
+                 {"stdev", "a standard deviation"},
+                 {"std dev", "a standard deviation"},
+                 {"std. dev.", "a standard deviation"},
+                 {"st dev", "a standard deviation"},
+                 {"standard deviation", "a standard deviation"}};
+    for (const auto& entry : words) {
+        if (word == entry.word) {
+            return entry.quantity;
         }
     }
-    return false;
+    return {};
+}
+
+bool NamesNoSpectrum(std::string_view header) {
+    return !SideQuantity(header).empty();
+}
+
+// Whether a column's header states the unit or the name of an axis and no y unit, nor one of a light's
+// power or photons (whose "nm-1" is per nm): another axis beside the x ("Wavenumbers [1/cm]", "Energy (eV)",
+// "um"), not a spectrum.
+bool NamesAnAxis(std::string_view header) {
+    return !XUnitFromHeader(header).text.empty() && YUnitFromHeader(header).text.empty() &&
+           !SourceQuantityFromUnit(header);
 }
 
 // A spectrum of the file's columns: its x and y columns, from 0, and its title.
@@ -143,6 +171,8 @@ struct ColumnSpectrum {
     std::size_t x;
     std::size_t y;
     std::string title;
+    // Another axis beside the x: it keeps its number, but is never read by default.
+    bool axis = false;
 };
 
 // What the lines above the data and the first lines of data show: the delimiter and the decimal mark,
@@ -364,8 +394,13 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
     }
     for (std::size_t c = x + 1; c < columns; ++c) {
         if ((x == 0 || holdsNumbers[c]) && (names.empty() || !NamesNoSpectrum(names[c]))) {
-            file.spectra.push_back({x, c, names.empty() ? "" : names[c]});
+            file.spectra.push_back(
+                {x, c, names.empty() ? "" : names[c], !names.empty() && NamesAnAxis(file.unitTexts[c])});
         }
+    }
+    // Beside one y column there is nothing else to read: it is the spectrum, whatever its title says.
+    if (file.spectra.size() == 1) {
+        file.spectra.front().axis = false;
     }
     // A file of nothing but such columns is read as it always was: the column after the x is the y.
     if (file.spectra.empty()) {
@@ -656,6 +691,93 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
     return ChosenEntry(choice, titles, refusals, fileName);
 }
 
+// " \"Counts\"": a spectrum's title for a message, after a blank; nothing for none.
+std::string Titled(const ColumnSpectrum& spectrum) {
+    return spectrum.title.empty() ? std::string() : " " + Quoted(spectrum.title);
+}
+
+// The y unit the file states for spectrum `index`: its column's header, else a unit line above the columns.
+StatedUnit<YUnit> StatedYUnit(const FileLayout& file, std::size_t index) {
+    if (!file.unitTexts.empty()) {
+        StatedUnit<YUnit> stated = YUnitFromHeader(file.unitTexts[file.spectra[index].y]);
+        if (!stated.text.empty()) {
+            return stated;
+        }
+    }
+    return file.yUnitLine;
+}
+
+// How far spectrum `index` suits a default: 2 for a y unit the program reads stated by the file, 1 for
+// none stated, 0 for another axis or a unit stated that the program cannot read (counts, an intensity,
+// a current). For a light source, or where the user states the y unit, every spectrum but an axis suits.
+int DefaultRank(const FileLayout& file, std::size_t index, const ImportOptions& options) {
+    if (file.spectra[index].axis) {
+        return 0;
+    }
+    if (options.readFor == ReadFor::LightSource || options.yUnit) {
+        return 2;
+    }
+    const StatedUnit<YUnit> stated = StatedYUnit(file, index);
+    if (stated.unit) {
+        return 2;
+    }
+    return stated.text.empty() ? 1 : 0;
+}
+
+// Why spectrum `index` does not suit a default, for a note or a refusal.
+std::string WhyNotUsable(const FileLayout& file, std::size_t index, const ImportOptions& options) {
+    if (file.spectra[index].axis) {
+        return "another axis";
+    }
+    const StatedUnit<YUnit> stated = StatedYUnit(file, index);
+    if (DefaultRank(file, index, options) == 0) {
+        return "it states " + Quoted(stated.text) + ", not absorbance, transmittance or epsilon";
+    }
+    return "a spectrum that states its unit comes first";
+}
+
+// The spectrum read when nothing is chosen, from 0: the first that states a y unit the program reads,
+// else the first that states none. Throws ImportError, listing what the file holds, when there is none;
+// a file of one such spectrum reads it, so that its unit is refused with the unit named.
+std::size_t DefaultSpectrum(const FileLayout& file, const ImportOptions& options, std::string_view fileName) {
+    const std::size_t count = file.spectra.size();
+    for (const int rank : {2, 1}) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (DefaultRank(file, i, options) == rank) {
+                return i;
+            }
+        }
+    }
+    std::vector<std::size_t> candidates;
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!file.spectra[i].axis) {
+            candidates.push_back(i);
+        }
+        listed.push_back(SpectrumName(file, i) + Titled(file.spectra[i]) + " (" +
+                         (file.spectra[i].axis ? std::string("another axis")
+                                               : "states " + Quoted(StatedYUnit(file, i).text)) +
+                         ")");
+    }
+    if (candidates.size() == 1) {
+        return candidates.front();
+    }
+    throw ImportError(fileName, 0,
+                      "no column holds absorbance, transmittance or epsilon: " + AndList(listed) +
+                          "; choose one with " + std::string(FieldOption(ImportField::Spectrum)) +
+                          " and say its unit with " + std::string(FieldOption(ImportField::YUnit)));
+}
+
+// Which of the file's spectra a default may take, and which are axes, for the spectrum read.
+void MarkUsable(const FileLayout& file, const ImportOptions& options, ImportedSpectrum& detected) {
+    detected.spectrumUsable.clear();
+    detected.spectrumAxis.clear();
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+        detected.spectrumUsable.push_back(DefaultRank(file, i, options) != 0);
+        detected.spectrumAxis.push_back(file.spectra[i].axis);
+    }
+}
+
 // The x and y columns of one spectrum to read, from 0, and its number in the layout (from 1; 0 for columns
 // that are no spectrum of it).
 struct Target {
@@ -819,6 +941,13 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         if (raw.xUnit.text.empty()) {
             raw.xUnit = file.xUnitLine;
         }
+        if (!file.names.empty()) {
+            const std::string_view side = SideQuantity(file.names[xIndex]);
+            if (!side.empty() && side != "a standard deviation") {
+                raw.notWavelengthAxis = "column " + std::to_string(xIndex + 1) + " " +
+                                        Quoted(file.names[xIndex]) + " is " + std::string(side);
+            }
+        }
         if (raw.yUnit.text.empty()) {
             raw.yUnit = file.yUnitLine;
         }
@@ -867,29 +996,40 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
             }
         }
     } else {
-        const std::size_t index =
-            options.spectrum.IsSet() ? ChosenSpectrum(file, options.spectrum, fileName) : 0;
+        const std::size_t index = options.spectrum.IsSet() ? ChosenSpectrum(file, options.spectrum, fileName)
+                                                           : DefaultSpectrum(file, options, fileName);
         target = {file.spectra[index].x, file.spectra[index].y, index + 1};
     }
     RawSpectrum raw = std::move(ReadColumns(file, {target}, fileName)[0]);
+    MarkUsable(file, options, raw.detected);
     if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet() &&
         file.spectra.size() > 1) {
-        const std::string& title = file.spectra[0].title;
-        raw.notes.insert(raw.notes.begin(), "the file holds " + std::to_string(file.spectra.size()) +
-                                                " spectra; " + SpectrumName(file, 0) +
-                                                (title.empty() ? "" : " " + Quoted(title)) + " was read");
+        const std::size_t index = target.spectrum - 1;
+        const std::string& title = file.spectra[index].title;
+        std::vector<std::string> notes;
+        notes.push_back("the file holds " + std::to_string(file.spectra.size()) + " spectra; " +
+                        SpectrumName(file, index) + (title.empty() ? "" : " " + Quoted(title)) + " was read");
+        for (std::size_t i = 0; i < index; ++i) {
+            notes.push_back(SpectrumName(file, i) + Titled(file.spectra[i]) +
+                            " passed over: " + WhyNotUsable(file, i, options));
+        }
+        raw.notes.insert(raw.notes.begin(), notes.begin(), notes.end());
     }
     return raw;
 }
 
 std::vector<RawSpectrum> ReadAllDelimitedPoints(std::string_view text, std::string_view fileName,
-                                                const ImportOptions&) {
+                                                const ImportOptions& options) {
     const FileLayout file = ScanFile(CheckedText(text, fileName), fileName);
     std::vector<Target> targets;
     for (std::size_t i = 0; i < file.spectra.size(); ++i) {
         targets.push_back({file.spectra[i].x, file.spectra[i].y, i + 1});
     }
-    return ReadColumns(file, targets, fileName);
+    std::vector<RawSpectrum> all = ReadColumns(file, targets, fileName);
+    for (RawSpectrum& raw : all) {
+        MarkUsable(file, options, raw.detected);
+    }
+    return all;
 }
 
 ImportedSpectrum ReadDelimitedSpectrum(std::string_view bytes, std::string_view fileName,

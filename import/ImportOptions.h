@@ -30,6 +30,10 @@ struct Choice {
 // points, so the count is bounded rather than left to the memory.
 inline constexpr std::size_t MaxTablePoints = std::size_t{1} << 24;
 
+// What the values are read for: a spectrum's absorbance, or a light source's emission, whose y may be in
+// any unit.
+enum class ReadFor { Absorbance, LightSource };
+
 struct ImportOptions {
     // Which spectrum of a file that holds several (pairs of columns, y columns under one x, spectra in rows,
     // JCAMP-DX blocks): by number, from 1, in the file's order, or by its title (a pair's title, a y
@@ -49,4 +53,6 @@ struct ImportOptions {
     // The most points a JCAMP-DX table may decode to (a table that holds more is an error); lowered only
     // where time matters more than size, such as a fuzzer's run.
     std::size_t maxTablePoints = MaxTablePoints;
+    // Set by the light-source reader, never by the user.
+    ReadFor readFor = ReadFor::Absorbance;
 };

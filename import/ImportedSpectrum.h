@@ -45,6 +45,10 @@ struct ImportedSpectrum {
     std::size_t spectrum = 0;
     // Whether each of spectrumTitles holds points (a JCAMP-DX block may hold only notes); empty: all do.
     std::vector<bool> spectrumHasData;
+    // Whether each may be read when nothing is chosen (a y column that states counts may not), and whether
+    // each is another axis beside the x rather than a spectrum; empty: all may, none is.
+    std::vector<bool> spectrumUsable;
+    std::vector<bool> spectrumAxis;
     // Spectra in rows: the header's label fields, each with its title and every row's cell under it, in
     // the order of spectrumTitles; empty for the other layouts, whose titles are their only labels.
     struct LabelField {

@@ -56,6 +56,7 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
                          std::optional<SourceQuantity> asked) {
     std::vector<std::string> notes;
     bool assumed = false;
+    CheckWavelengthAxis(raw, options, fileName, notes);
     const XUnit xUnit = ResolveXUnit(raw, options, fileName, notes, assumed);
     if (assumed) {
         notes.insert(notes.begin(), "no x unit stated: read as nm");
@@ -63,7 +64,6 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
     if (raw.x.empty()) {
         throw ImportError(fileName, 0, "the file holds no points");
     }
-    CheckWavelengthAxis(raw, options, fileName, notes);
     CheckWavenumbers(raw, xUnit, fileName);
     QuestionXValues(raw, xUnit, options.xUnit.has_value(), assumed, fileName, notes);
     // A spectroradiometer of several detectors overlaps them as a spectrometer does.
@@ -125,8 +125,10 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
 
 LightSource ReadLightSource(std::string_view bytes, std::string_view fileName, const ImportOptions& options,
                             std::optional<SourceQuantity> quantity) {
+    ImportOptions forSource = options;
+    forSource.readFor = ReadFor::LightSource;
     return WithOutOfMemoryError([&] {
-        return FinishSource(ReadInstrumentPoints(bytes, fileName, options), fileName, options, quantity);
+        return FinishSource(ReadInstrumentPoints(bytes, fileName, forSource), fileName, forSource, quantity);
     });
 }
 

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <utility>
 
@@ -246,10 +246,10 @@ void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, Uni
         return;
     }
     if (static_cast<Real>(outside) > MostOutsideShare * static_cast<Real>(n)) {
-        const std::string found = origin == UnitOrigin::Stated
-                                      ? stated + " but holds " + range
-                                      : std::string(yAxis ? "values " : "x values ") + range + " cannot be " +
-                                            bounds.quantity;
+        const std::string found =
+            origin == UnitOrigin::Stated
+                ? stated + " but holds " + range
+                : std::string(yAxis ? "values " : "x values ") + range + " cannot be " + bounds.quantity;
         throw ImportError(fileName, 0, found + ": " + guess(low, high));
     }
     KeepPoints(raw, keep, true);
@@ -260,8 +260,7 @@ void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, Uni
 
 // The largest value but the few at the top that MostOutsideShare allows for wild points.
 Real LargestBarWildPoints(std::vector<Real> values) {
-    const std::size_t wild =
-        static_cast<std::size_t>(MostOutsideShare * static_cast<Real>(values.size()));
+    const std::size_t wild = static_cast<std::size_t>(MostOutsideShare * static_cast<Real>(values.size()));
     const auto at = values.end() - 1 - static_cast<std::ptrdiff_t>(wild);
     std::nth_element(values.begin(), at, values.end());
     return *at;
@@ -301,7 +300,9 @@ void CheckWavelengthAxis(const RawSpectrum& raw, const ImportOptions& options, s
 
 void QuestionXValues(RawSpectrum& raw, XUnit xUnit, bool usersUnit, bool assumed, std::string_view fileName,
                      std::vector<std::string>& notes) {
-    const UnitOrigin origin = usersUnit ? UnitOrigin::Users : assumed ? UnitOrigin::Assumed : UnitOrigin::Stated;
+    const UnitOrigin origin = usersUnit ? UnitOrigin::Users
+                              : assumed ? UnitOrigin::Assumed
+                                        : UnitOrigin::Stated;
     QuestionValues(
         raw, false, XBounds(xUnit), origin, StatedSays(raw.xUnit),
         [&](Real low, Real high) { return GuessX(low, high, xUnit); }, xUnit, fileName, notes);
@@ -448,6 +449,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
     std::vector<std::string> notes;
     bool xAssumed = false;
     bool yAssumed = false;
+    CheckWavelengthAxis(raw, options, fileName, notes);
     const XUnit xUnit = ResolveXUnit(raw, options, fileName, notes, xAssumed);
     YUnit yUnit = ResolveUnit(raw.yUnit, options.yUnit, YUnit::Absorbance, "y",
                               "absorbance, transmittance, percent-transmittance, epsilon or log-epsilon",
@@ -479,7 +481,6 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
         throw ImportError(fileName, 0, "the file holds no points");
     }
 
-    CheckWavelengthAxis(raw, options, fileName, notes);
     CheckWavenumbers(raw, xUnit, fileName);
     QuestionXValues(raw, xUnit, options.xUnit.has_value(), xAssumed, fileName, notes);
     const UnitOrigin yOrigin = OriginOf(raw.yUnit, options.yUnit);

@@ -8,6 +8,7 @@
 #include "files/FileIdentity.h"
 #include "import/DelimitedReader.h"
 #include "import/ImportError.h"
+#include "import/ImportFields.h"
 #include "import/InstrumentAsciiReader.h"
 #include "import/InstrumentText.h"
 #include "import/JcampReader.h"
@@ -145,6 +146,15 @@ std::vector<SpectrumListing> ListInstrumentSpectra(std::string_view bytes, std::
         if (entry.yUnit.empty()) {
             entry.yUnit = "absorbance (assumed)";
         }
+        const std::vector<bool>& axes = raw.detected.spectrumAxis;
+        if (entry.number <= axes.size() && axes[entry.number - 1]) {
+            // Another axis beside the x: what its title states is its own unit.
+            entry.yUnit = "axis";
+            entry.problem = "another axis, not a spectrum (" +
+                            std::string(FieldOption(ImportField::XColumn)) + " can take it as the x)";
+            listing.push_back(std::move(entry));
+            continue;
+        }
         try {
             const ImportedSpectrum spectrum =
                 WithOutOfMemoryError([&] { return FinishSpectrum(std::move(raw), fileName, each); });
@@ -161,7 +171,8 @@ std::vector<SpectrumListing> ListInstrumentSpectra(std::string_view bytes, std::
 
 std::size_t NextSpectrumNumber(const ImportedSpectrum& read) {
     for (std::size_t number = read.spectrum + 1; number <= read.spectrumTitles.size(); ++number) {
-        if (read.spectrumHasData.empty() || read.spectrumHasData[number - 1]) {
+        if ((read.spectrumHasData.empty() || read.spectrumHasData[number - 1]) &&
+            (read.spectrumUsable.size() < number || read.spectrumUsable[number - 1])) {
             return number;
         }
     }

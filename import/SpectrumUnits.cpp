@@ -37,9 +37,9 @@ enum class Says {
     LogEpsilon,
     OtherY,     // a y unit the program cannot read
     OtherYName, // the name of another quantity, where no unit of it is written
-    Percent,   // makes a transmittance a percentage: "Transmittance [%]"
-    Logarithm, // makes a molar absorptivity its logarithm: "log epsilon"
-    Altered,   // a quantity made from the one named (a difference, a derivative): no unit the program reads
+    Percent,    // makes a transmittance a percentage: "Transmittance [%]"
+    Logarithm,  // makes a molar absorptivity its logarithm: "log epsilon"
+    Altered,    // a quantity made from the one named (a difference, a derivative): no unit the program reads
     Photons,
     Power,
 };
@@ -172,8 +172,12 @@ constexpr Spelling Spellings[] = {
     {"intensity", Says::OtherYName},
     {"current", Says::OtherYName},
     {"ua", Says::OtherY},
-    {"\xC2\xB5" "a", Says::OtherY},
-    {"\xCE\xBC" "a", Says::OtherY},
+    {"\xC2\xB5"
+     "a",
+     Says::OtherY},
+    {"\xCE\xBC"
+     "a",
+     Says::OtherY},
     {"na", Says::OtherY},
     {"pa", Says::OtherY},
     {"amps", Says::OtherY},
