@@ -174,24 +174,29 @@ std::string Say(ImportField field, std::string_view value) {
 // What values that cannot be read in `unit`, from `low` to `high`, may be instead.
 std::string GuessY(Real low, Real high, YUnit unit, UnitOrigin origin) {
     const auto fits = [&](YUnit other) { return YBounds(other).Holds(low) && YBounds(other).Holds(high); };
-    if (unit != YUnit::PercentTransmittance && fits(YUnit::PercentTransmittance)) {
+    const bool absorbance = unit == YUnit::Absorbance;
+    if (absorbance && fits(YUnit::PercentTransmittance)) {
         return "percent transmittance? " + Say(ImportField::YUnit, "percent-transmittance");
     }
-    if (unit != YUnit::Absorbance && fits(YUnit::Absorbance)) {
-        return "absorbance? " + Say(ImportField::YUnit, "absorbance");
-    }
     if (origin == UnitOrigin::Stated) {
-        return "counts?";
+        return YBounds(YUnit::PercentTransmittance).Holds(high)
+                   ? "say the unit with " + std::string(FieldOption(ImportField::YUnit)) +
+                         " if the file is wrong"
+                   : "counts?";
     }
-    if (fits(YUnit::Epsilon)) {
+    if (absorbance && fits(YUnit::Epsilon)) {
         return "counts, or a molar absorptivity (" + Say(ImportField::YUnit, "epsilon") + " with " +
                std::string(FieldOption(ImportField::ConcPath)) + ")?";
     }
     return "counts? say the unit with " + std::string(FieldOption(ImportField::YUnit));
 }
 
-std::string GuessX(Real low, Real high, XUnit unit) {
+std::string GuessX(Real low, Real high, XUnit unit, UnitOrigin origin) {
     const auto fits = [&](XUnit other) { return XBounds(other).Holds(low) && XBounds(other).Holds(high); };
+    // A Raman spectrum's shifts run from near 0 to a few thousand 1/cm.
+    if (origin == UnitOrigin::Stated && unit == XUnit::Wavenumber && low < XBounds(unit).low) {
+        return "Raman shifts, not wavenumbers of light?";
+    }
     for (const XUnit other : {XUnit::Micrometre, XUnit::Nanometre, XUnit::Wavenumber}) {
         if (other != unit && fits(other)) {
             return std::string(UnitName(other)) + "? " + Say(ImportField::XUnit, UnitName(other));
@@ -250,6 +255,15 @@ void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, Uni
             origin == UnitOrigin::Stated
                 ? stated + " but holds " + range
                 : std::string(yAxis ? "values " : "x values ") + range + " cannot be " + bounds.quantity;
+        // Nearly all values fit: the unit may be right, with more wild points than a detector's edge gives.
+        if (static_cast<Real>(outside) < MostWildShare * static_cast<Real>(n)) {
+            throw ImportError(fileName, 0,
+                              found + ": " + std::to_string(outside) + " of " +
+                                  CountText(n, "point", "points") + " lie outside " + boundsText +
+                                  ", too many to drop as wild points; say " +
+                                  std::string(FieldOption(yAxis ? ImportField::YUnit : ImportField::XUnit)) +
+                                  " to keep them");
+        }
         throw ImportError(fileName, 0, found + ": " + guess(low, high));
     }
     KeepPoints(raw, keep, true);
@@ -305,7 +319,7 @@ void QuestionXValues(RawSpectrum& raw, XUnit xUnit, bool usersUnit, bool assumed
                                         : UnitOrigin::Stated;
     QuestionValues(
         raw, false, XBounds(xUnit), origin, StatedSays(raw.xUnit),
-        [&](Real low, Real high) { return GuessX(low, high, xUnit); }, xUnit, fileName, notes);
+        [&](Real low, Real high) { return GuessX(low, high, xUnit, origin); }, xUnit, fileName, notes);
 }
 
 void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view fileName) {

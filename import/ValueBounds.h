@@ -40,3 +40,6 @@ ValueBounds XBounds(XUnit unit);
 // A spectrum may lose at most this share of its points to values outside their bounds (wild points where
 // the lamp gives nothing); beyond it the values are no reading of the unit at all.
 inline constexpr Real MostOutsideShare = 0.01L;
+// Below this share outside, the unit is taken to be right with too many wild points; at it or above, the
+// values are read as those of another unit, and a message says which.
+inline constexpr Real MostWildShare = 0.1L;
