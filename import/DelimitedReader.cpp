@@ -6,6 +6,7 @@
 #include "import/ImportError.h"
 #include "import/ImportFields.h"
 #include "import/InstrumentText.h"
+#include "import/MeasuredQuantity.h"
 #include "import/PointStorage.h"
 #include "import/SpectrumUnits.h"
 
@@ -189,6 +190,7 @@ struct FileLayout {
     std::vector<std::vector<std::string>> headerTexts;
     std::vector<std::string> unitTexts;
     std::size_t headerRows = 0;
+    MeasuredQuantity measured;
     std::uint32_t headerLine = 0; // the header's lowest row
     StatedUnit<XUnit> xUnitLine;
     StatedUnit<YUnit> yUnitLine;
@@ -574,6 +576,13 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         }
     }
 
+    // What the lines above the data say was measured: a mode, a laser line, an excitation wavelength.
+    std::vector<std::string_view> above;
+    for (std::size_t i = 0; i < std::min(top, run.first); ++i) {
+        above.push_back(sample[i].text);
+    }
+    file.measured = QuantityFromHeaderLines(above, sample.empty() ? 1 : sample.front().number);
+
     // Units stated above the columns in the way of a JCAMP-DX header; the nearest the data wins.
     for (std::size_t i = 0; i < run.first; ++i) {
         if (const std::optional<std::string> value = KeyValue(sample[i].text, "XUNITS")) {
@@ -951,6 +960,7 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         if (raw.yUnit.text.empty()) {
             raw.yUnit = file.yUnitLine;
         }
+        raw.measured = file.measured;
         ImportedSpectrum& detected = raw.detected;
         detected.format = SpectrumFormat::DelimitedText;
         detected.decimalMark = file.chosen.decimalMark;

@@ -56,6 +56,7 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
                          std::optional<SourceQuantity> asked) {
     std::vector<std::string> notes;
     bool assumed = false;
+    CheckMeasuredQuantity(raw, ImportTarget::LightSource, options, fileName);
     CheckWavelengthAxis(raw, options, fileName, notes);
     const XUnit xUnit = ResolveXUnit(raw, options, fileName, notes, assumed);
     if (assumed) {

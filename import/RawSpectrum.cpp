@@ -282,6 +282,32 @@ Real LargestBarWildPoints(std::vector<Real> values) {
 
 } // namespace
 
+void TakeMeasuredQuantity(RawSpectrum& raw, std::string_view fileName) {
+    if (raw.measured.kind == MeasuredKind::None) {
+        raw.measured = QuantityFromFileName(fileName);
+    }
+    if (!raw.yUnit.text.empty()) {
+        return;
+    }
+    const MeasuredKind kind = raw.measured.kind;
+    if (kind == MeasuredKind::Absorbance || kind == MeasuredKind::Transmittance) {
+        raw.yUnit.text = raw.measured.evidence;
+        raw.yUnit.unit = kind == MeasuredKind::Absorbance ? YUnit::Absorbance : YUnit::Transmittance;
+        raw.yUnit.line = raw.measured.line;
+        raw.yUnit.where = raw.measured.line == 0 ? std::string("the file name")
+                                                 : "line " + std::to_string(raw.measured.line);
+    }
+}
+
+void CheckMeasuredQuantity(const RawSpectrum& raw, ImportTarget target, const ImportOptions& options,
+                           std::string_view fileName) {
+    if (!Refuses(target, raw.measured.kind) || options.yUnit ||
+        (target == ImportTarget::AbsorbanceSpectrum && raw.yUnit.unit)) {
+        return;
+    }
+    throw ImportError(fileName, raw.measured.line, RefusalPhrase(raw.measured, target));
+}
+
 XUnit ResolveXUnit(const RawSpectrum& raw, const ImportOptions& options, std::string_view fileName,
                    std::vector<std::string>& notes, bool& assumed) {
     return ResolveUnit(raw.xUnit, options.xUnit, XUnit::Nanometre, "x", "nm, um or 1/cm", fileName, notes,
@@ -463,6 +489,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
     std::vector<std::string> notes;
     bool xAssumed = false;
     bool yAssumed = false;
+    CheckMeasuredQuantity(raw, ImportTarget::AbsorbanceSpectrum, options, fileName);
     CheckWavelengthAxis(raw, options, fileName, notes);
     const XUnit xUnit = ResolveXUnit(raw, options, fileName, notes, xAssumed);
     YUnit yUnit = ResolveUnit(raw.yUnit, options.yUnit, YUnit::Absorbance, "y",

@@ -4,6 +4,7 @@
 #include "analysis/Real.h"
 #include "import/ImportOptions.h"
 #include "import/ImportedSpectrum.h"
+#include "import/MeasuredQuantity.h"
 #include "import/SpectrumUnits.h"
 
 #include <cstddef>
@@ -25,6 +26,8 @@ struct RawSpectrum {
     // index, in x, of the point read after it, so that nothing is interpolated across it. A missing point
     // before the first or after the last point read is not listed.   x {400, 402}, a missing 401 -> {1}
     std::vector<std::size_t> gapBefore;
+    // What the file says it measured beyond its unit cells (a line above the data, the file name's suffix).
+    MeasuredQuantity measured;
     // Why the x values are no wavelength axis, when the reader can tell from the file: "column 1 \"Time
     // (s)\" is a time". Empty when nothing says so.
     std::string notWavelengthAxis;
@@ -32,6 +35,18 @@ struct RawSpectrum {
     std::vector<std::string> notes;
     ImportedSpectrum detected;
 };
+
+// Where the cells state no y unit, takes the one raw.measured states (an absorbance or a transmittance),
+// and, when raw.measured says nothing, reads the suffix of `fileName` for it. Every reader's spectrum
+// passes through it before it is listed or finished. Never throws but for lack of memory.
+//   raw.measured Transmittance from ".Transmission", no y unit -> yUnit Transmittance, where "the file name"
+void TakeMeasuredQuantity(RawSpectrum& raw, std::string_view fileName);
+// Refuses a spectrum whose file says it measured what cannot be read as `target` (Refuses), unless the
+// user states the y unit or, for an absorbance spectrum, its cells state one the program reads.
+//   Raman from "#Laser=532nm_Edge" -> ImportError "a Raman spectrum (#Laser=532nm_Edge), not an absorbance
+//   spectrum"
+void CheckMeasuredQuantity(const RawSpectrum& raw, ImportTarget target, const ImportOptions& options,
+                           std::string_view fileName);
 
 // The steps of FinishSpectrum that concern x alone, for a spectrum whose y values are not absorbances (a
 // light source). Each throws ImportError naming `fileName` and the line of the point at fault.

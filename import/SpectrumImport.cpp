@@ -79,7 +79,9 @@ RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileNa
                                  const ImportOptions& options) {
     return WithOutOfMemoryError([&] {
         std::string decoded;
-        return ReadTextPoints(DecodeInstrumentText(bytes, decoded, fileName), fileName, options);
+        RawSpectrum raw = ReadTextPoints(DecodeInstrumentText(bytes, decoded, fileName), fileName, options);
+        TakeMeasuredQuantity(raw, fileName);
+        return raw;
     });
 }
 
@@ -94,16 +96,23 @@ std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::st
     return WithOutOfMemoryError([&] {
         std::string decoded;
         const std::string_view text = DecodeInstrumentText(bytes, decoded, fileName);
+        std::vector<RawSpectrum> all;
         switch (DetectSpectrumFormat(text)) {
         case SpectrumFormat::Jcamp:
-            return ReadAllJcampPoints(text, fileName, options);
+            all = ReadAllJcampPoints(text, fileName, options);
+            break;
         case SpectrumFormat::InstrumentAscii:
-            return std::vector<RawSpectrum>{ReadInstrumentAsciiPoints(text, fileName, options)};
+            all.push_back(ReadInstrumentAsciiPoints(text, fileName, options));
+            break;
         case SpectrumFormat::DelimitedText:
+            all = HoldsSpectraInRows(text) ? ReadAllRowSpectrumPoints(text, fileName, options)
+                                           : ReadAllDelimitedPoints(text, fileName, options);
             break;
         }
-        return HoldsSpectraInRows(text) ? ReadAllRowSpectrumPoints(text, fileName, options)
-                                        : ReadAllDelimitedPoints(text, fileName, options);
+        for (RawSpectrum& raw : all) {
+            TakeMeasuredQuantity(raw, fileName);
+        }
+        return all;
     });
 }
 
