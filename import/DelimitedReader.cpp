@@ -189,6 +189,7 @@ struct FileLayout {
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> headerTexts;
     std::vector<std::string> unitTexts;
+    std::vector<std::uint32_t> unitLines;
     std::size_t headerRows = 0;
     MeasuredQuantity measured;
     std::uint32_t headerLine = 0; // the header's lowest row
@@ -483,6 +484,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         return texts;
     };
     std::vector<std::vector<std::string>> rows; // the header's rows, the lowest first
+    std::vector<std::uint32_t> rowLines;
     std::size_t top = run.first;
     for (std::size_t i = run.first; i-- > 0;) {
         SplitFields(sample[i].text, file.chosen.delimiter, fields);
@@ -514,6 +516,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             }
         }
         rows.push_back(std::move(row));
+        rowLines.push_back(sample[i].number);
         top = i;
         if (rows.size() == 1) {
             file.headerLine = sample[i].number;
@@ -540,9 +543,12 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         if (rows.size() > 1 && !anyUnits) {
             top = top + rows.size() - 1;
             rows.resize(1);
+            rowLines.resize(1);
         }
         // Top first, as the file writes them.
         std::reverse(rows.begin(), rows.end());
+        std::reverse(rowLines.begin(), rowLines.end());
+        file.unitLines.assign(run.fields, file.headerLine);
         file.headerRows = rows.size();
         file.names.assign(run.fields, std::string());
         file.headerTexts.assign(run.fields, {});
@@ -551,14 +557,21 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             // A column's title is its first row that is not a unit; its unit comes from whichever row
             // states one, so every row's text is read for it.
             bool titled = false;
-            for (const std::vector<std::string>& row : rows) {
-                const std::string& cell = row[c];
+            bool unitFound = false;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const std::string& cell = rows[r][c];
                 if (TrimBlanks(cell).empty()) {
                     continue;
                 }
+                // The line a message names for the column's unit: the first row that states one.
+                if (!unitFound &&
+                    (!XUnitFromHeader(cell).text.empty() || !YUnitFromHeader(cell).text.empty())) {
+                    file.unitLines[c] = rowLines[r];
+                    unitFound = true;
+                }
                 file.headerTexts[c].push_back(cell);
                 file.unitTexts[c] += (file.unitTexts[c].empty() ? "" : " ") + cell;
-                if (!titled && (rows.size() == 1 || !unitsRow(row))) {
+                if (!titled && (rows.size() == 1 || !unitsRow(rows[r]))) {
                     file.names[c] = cell;
                     titled = true;
                 }
@@ -942,10 +955,10 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         if (!file.names.empty()) {
             raw.xUnit = XUnitFromHeader(file.unitTexts[xIndex]);
             raw.xUnit.where = "the header of column " + std::to_string(xIndex + 1);
-            raw.xUnit.line = file.headerLine;
+            raw.xUnit.line = file.unitLines[xIndex];
             raw.yUnit = YUnitFromHeader(file.unitTexts[yIndex]);
             raw.yUnit.where = "the header of column " + std::to_string(yIndex + 1);
-            raw.yUnit.line = file.headerLine;
+            raw.yUnit.line = file.unitLines[yIndex];
         }
         if (raw.xUnit.text.empty()) {
             raw.xUnit = file.xUnitLine;

@@ -476,3 +476,141 @@ TEST(DelimitedReader, SpectraOfTheColumns) {
         }
     }
 }
+
+// Without a choice, the first column whose y unit can be read: another axis beside the x, and columns
+// that state what the program cannot read, are passed over with a note, and never paired by default.
+TEST(DelimitedReader, TheDefaultSpectrumIsOneThatCanBeRead) {
+    const struct {
+        const char* file;
+        ImportOptions options;
+        std::vector<Point> points;
+        std::size_t yColumn;
+        std::vector<std::string> firstNotes;
+        std::size_t next; // NextSpectrumNumber
+    } cases[] = {
+        {"axis_wavenumbers_beside_nm.csv",
+         {},
+         {{400, 0.5L}, {500, 0.25L}},
+         3,
+         {"the file holds 2 spectra; column 3 \"Abs\" was read",
+          "column 2 \"Wavenumbers [1/cm]\" passed over: another axis"},
+         0},
+        {"counts_before_percent_t.txt",
+         {},
+         {{400, AbsorbanceOfPercent(50)}, {500, AbsorbanceOfPercent(25)}},
+         3,
+         {"the file holds 3 spectra; column 3 \"%T\" was read",
+          "column 2 \"Counts\" passed over: it states \"Counts\", not absorbance, transmittance or epsilon"},
+         3},
+        // The other axis chosen as the x.
+        {"axis_wavenumbers_beside_nm.csv",
+         [] {
+             ImportOptions options;
+             options.xColumn = {0, "Wavenumbers [1/cm]"};
+             options.yColumn = {3, ""};
+             return options;
+         }(),
+         {{400, 0.5L}, {500, 0.25L}},
+         3,
+         {},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ImportedSpectrum spectrum = ReadDelimitedSpectrum(Fixture(c.file), c.file, c.options);
+        ExpectPoints(spectrum, c.points);
+        EXPECT_EQ(spectrum.yColumnRead, c.yColumn);
+        const std::vector<std::string> first(
+            spectrum.notes.begin(),
+            spectrum.notes.begin() +
+                static_cast<std::ptrdiff_t>(std::min(c.firstNotes.size(), spectrum.notes.size())));
+        EXPECT_EQ(first, c.firstNotes);
+        EXPECT_EQ(NextSpectrumNumber(spectrum), c.next);
+    }
+
+    const std::vector<SpectrumListing> listing =
+        ListInstrumentSpectra(Fixture("axis_wavenumbers_beside_nm.csv"), "a.csv", {});
+    ASSERT_EQ(listing.size(), 2U);
+    EXPECT_EQ(listing[0].yUnit, "axis");
+    EXPECT_EQ(listing[0].points, 0U);
+    EXPECT_EQ(listing[1].yUnit, "absorbance");
+
+    EXPECT_EQ(
+        ImportErrorText([] { ReadDelimitedSpectrum(Fixture("no_usable_column.csv"), "n.csv", {}); }),
+        "n.csv: no column holds absorbance, transmittance or epsilon: column 2 \"Signal (a.u.)\" (states "
+        "\"a.u.\") and column 3 \"Current\" (states \"Current\"); choose one with --spectrum and say its "
+        "unit with --y-unit");
+}
+
+// A header of several rows: each column's title is its first row that is not a unit, its unit comes from
+// any row, and a spectrum may be chosen by any of its texts.
+TEST(DelimitedReader, HeaderOfSeveralRows) {
+    const struct {
+        const char* file;
+        ImportOptions options;
+        std::vector<std::string> names;
+        std::size_t yColumn;
+        const char* yUnit;
+        std::string error;
+    } cases[] = {
+        {"header_names_units_descriptions.csv", {}, {"Wavelength", "Signal", "Sample"}, 3, "absorbance", ""},
+        {"header_names_units_descriptions.csv", Pair(0, "10 mm cell"), {}, 3, "absorbance", ""},
+        {"header_names_units_descriptions.csv",
+         Pair(0, "detector current"),
+         {},
+         2,
+         nullptr,
+         "h.csv: line 2: the y unit \"uA\" (the header of column 2) is not one the program reads: say which "
+         "it "
+         "is (absorbance, transmittance, percent-transmittance, epsilon or log-epsilon)"},
+        {"header_units_above_names.txt", {}, {"Wavelength", "Filter"}, 2, "percent-transmittance", ""},
+        // Titles split by blanks over data split by TABs; the second replicate by its title.
+        {"header_blanks_data_tabs.txt",
+         Pair(0, "transmittance.2"),
+         {"w.length.1", "transmittance.1", "w.length.2", "transmittance.2"},
+         4,
+         "percent-transmittance",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.error.empty()) {
+            EXPECT_EQ(ImportErrorText([&] { ReadDelimitedSpectrum(Fixture(c.file), "h.csv", c.options); }),
+                      c.error);
+            continue;
+        }
+        const ImportedSpectrum spectrum = ReadDelimitedSpectrum(Fixture(c.file), c.file, c.options);
+        if (!c.names.empty()) {
+            EXPECT_EQ(spectrum.columnNames, c.names);
+        }
+        EXPECT_EQ(spectrum.yColumnRead, c.yColumn);
+        EXPECT_EQ(UnitName(spectrum.yUnit), c.yUnit);
+    }
+}
+
+// What a file says it measured, beyond its unit cells: a line above the data, the suffix of its name.
+TEST(DelimitedReader, WhatTheFileSaysItMeasured) {
+    const struct {
+        const char* file;
+        std::string name; // the name the bytes are read under
+        const char* yUnit;
+        std::string error;
+    } cases[] = {
+        {"technique_line_states_transmission.csv", "t.csv", "percent-transmittance", ""},
+        {"blanks_no_header_no_final_line_end.txt", "filter.Transmission", "transmittance", ""},
+        {"laser_line_raman.csv", "r.csv", nullptr,
+         "r.csv: line 1: a Raman spectrum (#Laser=532nm_Edge), not an absorbance spectrum"},
+        {"blanks_no_header_no_final_line_end.txt", "leaf.Master.Reflection", nullptr,
+         "leaf.Master.Reflection: a reflectance spectrum (.Reflection), not an absorbance spectrum"},
+        {"x_titled_time.csv", "k.csv", nullptr,
+         "k.csv: column 1 \"Time (s)\" is a time, not a wavelength axis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.error.empty()) {
+            EXPECT_EQ(ImportErrorText([&] { ReadInstrumentSpectrum(Fixture(c.file), c.name, {}); }), c.error);
+            continue;
+        }
+        EXPECT_EQ(UnitName(ReadInstrumentSpectrum(Fixture(c.file), c.name, {}).yUnit), c.yUnit);
+    }
+}
