@@ -135,6 +135,18 @@ TEST(LightSource, PowerAgainstPhotonsOnTwoPoints) {
     EXPECT_NEAR(static_cast<double>(powered.absorbedBefore), static_cast<double>(absorbed * 4 / 9), 1e-13);
 }
 
+// A light's spectrum in whatever y unit: another axis beside the x is passed over, not read as a light,
+// and a spectroradiometer's overlapping detectors join as a spectrometer's do.
+TEST(LightSource, AxesAndDetectorsOfTheFile) {
+    const LightSource beside = Read("nm,Energy (eV),Irradiance (W/m2/nm)\n400,3.1,2\n500,2.48,1\n");
+    EXPECT_EQ(beside.nm, (std::vector<Real>{400, 500}));
+    EXPECT_EQ(beside.flux, (std::vector<Real>{800, 500}));
+
+    const LightSource joined = Read("300  1\n301  2\n302  3\n303  4\n302.5  5\n303.5  6\n304.5  7\n");
+    EXPECT_EQ(joined.nm, (std::vector<Real>{300, 301, 302, 302.5L, 303.5L, 304.5L}));
+    EXPECT_EQ(joined.flux, (std::vector<Real>{1, 2, 3, 5, 6, 7}));
+}
+
 TEST(LightSource, Errors) {
     struct Case {
         const char* name;
@@ -153,6 +165,12 @@ TEST(LightSource, Errors) {
         {"same x, other y", "nm\ty\n400\t1\n400\t2\n",
          "lamp.txt: line 3: x 400 appears twice with different y values: 2 here "
          "and 1 on line 2"},
+        {"a Raman spectrum", "#Laser=785nm\nnm\tCounts\n400\t1\n401\t2\n",
+         "lamp.txt: line 1: a Raman spectrum (#Laser=785nm), not a light source's spectrum"},
+        {"x a row index", "1\t5\n2\t6\n3\t7\n",
+         "lamp.txt: the x values are 1, 2, 3, ... 3: a row index, not a wavelength axis"},
+        {"x in um read as nm", "0.4\t5\n0.5\t6\n0.6\t7\n",
+         "lamp.txt: x values 0.4 to 0.6 cannot be a wavelength in nm: um? say --x-unit um"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
