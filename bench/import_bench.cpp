@@ -10,7 +10,8 @@
 // and absinhib_import_after.csv by gen_spectrum (the after spectrum measured 0.0004 nm above the before
 // spectrum's wavelengths, so that every one of its absorbances is interpolated, as in real pairs),
 // absinhib_import_bench.csv and absinhib_import_bench.jdx here (';' with a decimal comma, like a European
-// spectrometer's export; the JCAMP-DX file by the writer the import tests use). The command's output goes
+// spectrometer's export; the JCAMP-DX file by the writer the import tests use, 300 to 1300 nm in steps of
+// 0.001 nm). The command's output goes
 // to /tmp/absinhib_import_bench_out.txt.
 #include "analysis/FloatEnv.h"
 #include "analysis/ResultsFill.h"
@@ -92,7 +93,7 @@ bool MakeInputs() {
     }
     if (!Exists(JcampFile)) {
         if (!WriteFile(JcampFile,
-                       jcamptest::XyDataFile(y, 300000, 1, jcamptest::Form::DifDup, 10, "0.000001"))) {
+                       jcamptest::XyDataFile(y, 300000, 1, jcamptest::Form::DifDup, 10, "0.000001", 0.001L))) {
             return false;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,13 +120,20 @@ inline std::string XyDataLines(const std::vector<std::int64_t>& y, std::int64_t 
 
 // A whole JCAMP-DX file of one block holding the table, in nm and absorbance.
 inline std::string XyDataFile(const std::vector<std::int64_t>& y, std::int64_t firstX, std::int64_t step,
-                              Form form, std::size_t perLine, const std::string& yFactor) {
+                              Form form, std::size_t perLine, const std::string& yFactor,
+                              long double xFactor = 1) {
     const std::int64_t lastX = firstX + static_cast<std::int64_t>(y.size() - 1) * step;
+    // The header's x values are the table's times the factor.
+    const auto x = [&](std::int64_t value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.12Lg", static_cast<long double>(value) * xFactor);
+        return std::string(text);
+    };
+    const std::string factor = xFactor == 1 ? std::string() : "##XFACTOR=" + x(1) + "\r\n";
     return "##TITLE=" + std::string(FormName(form)) + "\r\n##JCAMP-DX=5.01\r\n##XUNITS=NANOMETERS\r\n" +
-           "##YUNITS=ABSORBANCE\r\n##YFACTOR=" + yFactor + "\r\n##FIRSTX=" + std::to_string(firstX) +
-           "\r\n##LASTX=" + std::to_string(lastX) + "\r\n##DELTAX=" + std::to_string(step) +
-           "\r\n##NPOINTS=" + std::to_string(y.size()) + "\r\n##XYDATA=(X++(Y..Y))\r\n" +
-           XyDataLines(y, firstX, step, form, perLine) + "##END=\r\n";
+           "##YUNITS=ABSORBANCE\r\n" + factor + "##YFACTOR=" + yFactor + "\r\n##FIRSTX=" + x(firstX) +
+           "\r\n##LASTX=" + x(lastX) + "\r\n##DELTAX=" + x(step) + "\r\n##NPOINTS=" + std::to_string(y.size()) +
+           "\r\n##XYDATA=(X++(Y..Y))\r\n" + XyDataLines(y, firstX, step, form, perLine) + "##END=\r\n";
 }
 
 } // namespace jcamptest
