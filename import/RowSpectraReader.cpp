@@ -124,6 +124,9 @@ struct RowsHeader {
     std::vector<Real> wavelengths;
     std::vector<std::string> wavelengthTexts;
     std::vector<std::string> labelHeaders;
+    // The first of the fields after the wavelengths (results beside the spectrum), empty when there are
+    // none.
+    std::string firstResultHeader;
     // The label field the header names first; `first` when it names none, and a row's label is then its
     // first cell that is not empty.
     std::size_t labelColumn = 0;
@@ -131,70 +134,61 @@ struct RowsHeader {
     StatedUnit<YUnit> yUnit;
 };
 
-// Reads `fields`, line `line`, as the header of rows; false when it is not one.
-bool ReadHeader(const std::vector<Field>& fields, const Candidate& candidate, std::uint32_t line,
-                RowsHeader& header) {
-    std::size_t n = fields.size();
-    while (n > 0 && TrimBlanks(fields[n - 1].text).empty()) {
-        --n;
+// A header field as a run of wavelengths sees it.
+struct RunField {
+    bool wavelength = false;
+    WavelengthField value;
+};
+
+// The end (one past the last field) of the run of wavelength fields that begins at `start`: fields of the
+// same letter, strictly increasing or decreasing, each step within a factor GreatestStepChange of the one
+// before. Whether a stretch of fields is a run depends only on neighbouring fields, so a run read from
+// either end is the same run.
+std::size_t RunEnd(const std::vector<RunField>& fields, std::size_t start) {
+    if (start >= fields.size() || !fields[start].wavelength) {
+        return start;
     }
-    if (n < LeastWavelengths + 1) {
-        return false;
-    }
-    Real value = 0;
-    if (IsNumber(ReadFieldNumber(fields[0].text, candidate.decimalMark, value))) {
-        return false;
-    }
-    // The run of wavelengths, from the last field back.
-    std::vector<Real> backwards;
-    WavelengthField wavelength;
-    std::optional<XUnit> fieldUnit;
-    char letter = 0;
     Real lastStep = 0;
-    std::size_t first = n;
-    while (first > 0) {
-        if (!ReadWavelengthField(fields[first - 1].text, candidate.decimalMark, wavelength) ||
-            !(wavelength.value > 0) || !std::isfinite(wavelength.value)) {
+    std::size_t end = start + 1;
+    for (; end < fields.size() && fields[end].wavelength; ++end) {
+        const WavelengthField& here = fields[end].value;
+        const WavelengthField& before = fields[end - 1].value;
+        if (here.letter != before.letter) {
             break;
         }
-        if (!backwards.empty()) {
-            if (wavelength.letter != letter) {
-                break;
-            }
-            const Real step = backwards.back() - wavelength.value;
-            if (step == 0 || (lastStep != 0 && (step > 0) != (lastStep > 0))) {
-                break;
-            }
-            const Real change = std::fabs(step / (lastStep != 0 ? lastStep : step));
-            if (change > GreatestStepChange || change < 1 / GreatestStepChange) {
-                break;
-            }
-            lastStep = step;
+        const Real step = here.value - before.value;
+        if (step == 0 || (lastStep != 0 && (step > 0) != (lastStep > 0))) {
+            break;
         }
-        letter = wavelength.letter;
-        if (wavelength.unit) {
-            fieldUnit = wavelength.unit;
+        const Real change = std::fabs(step / (lastStep != 0 ? lastStep : step));
+        if (change > GreatestStepChange || change < 1 / GreatestStepChange) {
+            break;
         }
-        backwards.push_back(wavelength.value);
-        --first;
+        lastStep = step;
     }
-    if (backwards.size() < LeastWavelengths || first == 0) {
-        return false;
-    }
-    for (std::size_t k = 0; k < first; ++k) {
-        if (IsNumber(ReadFieldNumber(fields[k].text, candidate.decimalMark, value))) {
-            return false;
-        }
-    }
+    return end;
+}
 
+// Reads `fields` as the header of rows whose wavelengths are fields[first] to fields[end - 1]; false when
+// they are not.
+bool ReadHeaderWithRun(const std::vector<Field>& fields, const std::vector<RunField>& runFields,
+                       std::size_t first, std::size_t end, const Candidate& candidate, std::uint32_t line,
+                       RowsHeader& header) {
     header = {};
     header.candidate = candidate;
     header.line = line;
-    header.fieldCount = n;
+    header.fieldCount = runFields.size();
     header.first = first;
-    header.wavelengths.assign(backwards.rbegin(), backwards.rend());
-    for (std::size_t k = first; k < n; ++k) {
+    std::optional<XUnit> fieldUnit;
+    for (std::size_t k = first; k < end; ++k) {
+        header.wavelengths.push_back(runFields[k].value.value);
         header.wavelengthTexts.emplace_back(TrimBlanks(fields[k].text));
+        if (!fieldUnit && runFields[k].value.unit) {
+            fieldUnit = runFields[k].value.unit;
+        }
+    }
+    if (end < runFields.size()) {
+        header.firstResultHeader = FieldText(fields[end]);
     }
     header.labelColumn = first;
     for (std::size_t k = 0; k < first; ++k) {
@@ -226,12 +220,60 @@ bool ReadHeader(const std::vector<Field>& fields, const Candidate& candidate, st
             }
         }
     }
+    const char letter = runFields[first].value.letter;
     if (letter == 'A') {
         header.yUnit = {"A", YUnit::Absorbance, where, line};
     } else if (letter == 'T') {
         header.yUnit = {"T", YUnit::Transmittance, where, line};
     }
     return true;
+}
+
+// Reads `fields`, line `line`, as the header of rows; false when it is not one. The wavelengths are the
+// longest run that has only label fields, none of them a number, before it; of equal runs the last. The
+// fields after the run are results beside the spectrum.
+bool ReadHeader(const std::vector<Field>& fields, const Candidate& candidate, std::uint32_t line,
+                std::vector<RunField>& runFields, RowsHeader& header) {
+    std::size_t n = fields.size();
+    while (n > 0 && TrimBlanks(fields[n - 1].text).empty()) {
+        --n;
+    }
+    if (n < LeastWavelengths + 1) {
+        return false;
+    }
+    Real value = 0;
+    if (IsNumber(ReadFieldNumber(fields[0].text, candidate.decimalMark, value))) {
+        return false;
+    }
+    // A run begins at the first field that is a number at the latest: a number before it would be a label.
+    std::size_t lastStart = n - 1;
+    bool numberSeen = false;
+    runFields.assign(n, {});
+    for (std::size_t k = 1; k < n; ++k) {
+        RunField& field = runFields[k];
+        field.wavelength = ReadWavelengthField(fields[k].text, candidate.decimalMark, field.value) &&
+                           field.value.value > 0 && std::isfinite(field.value.value);
+        if (!numberSeen && IsNumber(ReadFieldNumber(fields[k].text, candidate.decimalMark, value))) {
+            numberSeen = true;
+            lastStart = k;
+        }
+    }
+    bool found = false;
+    RowsHeader tried;
+    std::size_t start = 1;
+    while (start <= lastStart && start + LeastWavelengths <= n) {
+        const std::size_t end = RunEnd(runFields, start);
+        const std::size_t length = end - start;
+        if (length >= LeastWavelengths && (!found || length >= header.wavelengths.size()) &&
+            ReadHeaderWithRun(fields, runFields, start, end, candidate, line, tried)) {
+            header = std::move(tried);
+            found = true;
+        }
+        // A run that begins inside this one ends where it ends, but for one that begins at its last field:
+        // the step from there may fit the step after it where it did not fit the step before.
+        start = length >= 2 ? end - 1 : start + 1;
+    }
+    return found;
 }
 
 enum class RowKind { Row, Blank, Other };
@@ -250,7 +292,7 @@ RowKind ReadRow(const std::vector<Field>& fields, const RowsHeader& header, std:
     if (n != header.fieldCount) {
         return RowKind::Other;
     }
-    const std::size_t count = n - header.first;
+    const std::size_t count = header.wavelengths.size();
     kinds.resize(count);
     values.resize(count);
     bool anyNumber = false;
@@ -333,10 +375,11 @@ std::optional<Found> FindRows(std::string_view text, const Candidate& candidate,
     std::vector<Field> fields;
     std::vector<FieldNumber> kinds;
     std::vector<Real> values;
+    std::vector<RunField> runFields;
     for (std::size_t examined = 0; examined < lines && cursor.Next(line); ++examined) {
         SplitFields(line, candidate.delimiter, fields);
         Found found;
-        if (!ReadHeader(fields, candidate, cursor.Number(), found.header)) {
+        if (!ReadHeader(fields, candidate, cursor.Number(), runFields, found.header)) {
             continue;
         }
         found.header.rowsOffset = cursor.NextOffset();
@@ -512,6 +555,12 @@ void Describe(RawSpectrum& raw, const RowTable& table, std::size_t rowIndex, boo
     const RowRecord& row = table.rows[rowIndex];
     raw.xUnit = header.xUnit;
     raw.yUnit = header.yUnit;
+    const std::size_t resultsFirst = header.first + header.wavelengths.size();
+    if (resultsFirst < header.fieldCount) {
+        raw.notes.push_back(CountText(header.fieldCount - resultsFirst, "column", "columns") +
+                            " after the wavelengths ignored, from column " +
+                            std::to_string(resultsFirst + 1) + " " + Quoted(header.firstResultHeader));
+    }
     if (!table.footerNote.empty()) {
         raw.notes.push_back(table.footerNote);
     }

@@ -8,17 +8,19 @@
 #include <vector>
 
 // Spectra in rows, as microvolume and plate readers, line-scan imagers and diode-array kinetics exports
-// write them: a header line whose last fields are the wavelengths, then one spectrum per line, labelled by
-// its first fields.
-//   - the wavelength fields are the longest run at the header's end of fields that are a number ("220",
-//     "220 nm") or a letter and a number ("A260", "A230 (10mm)"), all above 0, strictly increasing or
-//     decreasing with steps that grow or shrink gradually; at least 3 of them. Without a unit they lie
-//     between 100 and 100000. The header's fields before them are the label fields, none of them a number;
-//     there is one at least;
+// write them: a header line with a run of wavelength fields, then one spectrum per line, labelled by its
+// first fields.
+//   - a run of wavelength fields is a stretch of the header's fields that are a number ("220", "220 nm")
+//     or a letter and a number ("A260", "A230 (10mm)"), all above 0, strictly increasing or decreasing with
+//     steps that grow or shrink gradually; at least 3 of them. Without a unit they lie between 100 and
+//     100000. The header's fields before the run are the label fields, none of them a number; there is one
+//     at least. The wavelengths are the longest such run, of equal ones the last;
+//   - fields after the run are results beside the spectrum ("Concentration (ng/ul)", "A260/A280", "Date"):
+//     their cells are passed over, with a note;
 //   - the rows follow the header: lines of as many fields (more only when the extra ones are empty) whose
 //     cells under the wavelengths are numbers, empty, or a value the instrument did not give ("OVRFLW",
-//     "-"), one a number at least. Blank lines between rows are passed over; the first other line ends the
-//     rows;
+//     "-"), one a number at least. A cell under a label field may be a number ("0" under "Pump"). Blank
+//     lines between rows are passed over; the first other line ends the rows;
 //   - fields as the column reader splits them: TAB, ";", "," or blanks between them, "." or "," as decimal
 //     mark, quotes; the header is looked for in the first 1000 lines.
 // Where every label cell of the rows is a number, the file may equally be a table in columns whose y
@@ -31,6 +33,7 @@
 // memory.
 //   "Sample;A230 (10mm);A240 (10mm);A250 (10mm)\nBlank;0,002;0,001;0,001\n" -> true
 //   "Time (s),200,201,202,203\n0,0.10,0.11,0.12,0.13\n" -> true
+//   "Well,Pump,A230,A231,A232,Conc.,Date\nA1,0,0.7,0.6,0.5,29.2,3/9/2024\n" -> true (wavelengths 230 to 232)
 //   "Wavelength (nm),30,60,90\n400,0.1,0.2,0.3\n401,0.1,0.2,0.3\n" -> false (y columns titled by time)
 //   "nm,Abs\n400,0.5\n" -> false   "nm,Sample 1,Sample 2\n400,0.5,0.6\n" -> false
 bool HoldsSpectraInRows(std::string_view text);
@@ -42,12 +45,15 @@ bool HoldsSpectraInRows(std::string_view text);
 // field or a label field of the header states, else none; a letter "A" or "T" before the wavelengths
 // states absorbance or transmittance. A row's label is its cell under the first label field the header
 // names (its first cell that is not empty when the header names none), else "row N"; detected.spectrumTitles
-// lists every row's label and detected.spectrum the row read. Lines after the rows are ignored with a note.
+// lists every row's label and detected.spectrum the row read. Lines after the rows, and columns after the
+// wavelengths, are ignored with a note.
 // Throws ImportError naming `fileName`: no spectra in rows, a row number beyond the rows, a label no row
 // or more than one row has, a column chosen (options.xColumn, options.yColumn), a cell of the row read
 // beyond the range of numbers (with its line).
 //   "Sample\tA220\tA221\tA222\nDNA 1\t0.5\t0.4\tOVRFLW\n" -> x {220, 221}, y {0.5, 0.4}, y unit absorbance,
 //   note "row 1: 1 cell that is not a number (\"OVRFLW\") read as a missing point"
+//   "Well,A230,A231,A232,Conc.,Date\nA1,0.7,0.6,0.5,29.2,3/9/2024\n" -> x {230, 231, 232}, y {0.7, 0.6, 0.5},
+//   note "2 columns after the wavelengths ignored, from column 5 \"Conc.\""
 RawSpectrum ReadRowSpectrumPoints(std::string_view text, std::string_view fileName,
                                   const ImportOptions& options);
 

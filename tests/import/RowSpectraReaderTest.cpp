@@ -50,6 +50,10 @@ TEST(RowSpectraReader, Detection) {
         {"Time (s) \\ Wavelength (nm),220,221,222\n400,0.1,0.2,0.3\n401,0.1,0.2,0.3\n", true},
         // Settings above the header.
         {"Instrument;X-1\nPath;10 mm\n\nSample;300;310;320\nA;0,1;0,2;0,3\n", true},
+        // Results after the wavelengths, a number under a label field; a longer run after them that is
+        // no wavelengths (wells A1 to A4) leaves them the wavelengths.
+        {"Sample,Pump,220,221,222,Conc.,Date\nDNA,0,0.1,0.2,0.3,5,3/9/2024\n", true},
+        {"Sample,A230,A231,A232,Wells,A1,A2,A3,A4\nDNA,0.1,0.2,0.3,4,1,2,3,4\n", true},
         {"nm,Abs\n400,0.5\n401,0.25\n", false},
         {"nm,Sample 1,Sample 2\n400,0.5,0.6\n401,0.5,0.6\n", false},
         {"nm,Abs,nm,Abs\n400,0.5,400,0.6\n", false},
@@ -59,12 +63,14 @@ TEST(RowSpectraReader, Detection) {
         {"nm,A1,A2,A3\n400,0.1,0.2,0.3\n401,0.1,0.2,0.3\n", false},
         {"Wavelength,100,200,300\n400,0.1,0.2,0.3\n401,0.1,0.2,0.3\n", false},
         {",300,600,900\n400,0.1,0.2,0.3\n401,0.1,0.2,0.3\n", false},
+        {"Wavelength (nm),30,60,90,Mean\n400,0.1,0.2,0.3,0.2\n401,0.1,0.2,0.3,0.2\n", false},
         // A plate's grid of one wavelength: wells 1 to 12 are no wavelengths.
         {",1,2,3,4,5,6\nA,0.1,0.2,0.3,0.4,0.5,0.6\nB,0.1,0.2,0.3,0.4,0.5,0.6\n", false},
         // Too few wavelengths; steps that jump; a number among the labels; no rows; cells of text.
         {"Sample,220,221\nDNA,0.1,0.2\n", false},
         {"Sample,220,230,500\nDNA,0.1,0.2,0.3\n", false},
         {"Sample,5,220,221,222\nDNA,1,0.1,0.2,0.3\n", false},
+        {"Sample,5,220,221,222,Conc.\nDNA,1,0.1,0.2,0.3,4\n", false},
         {"Sample,220,221,222\n", false},
         {"Sample,220,221,222\nDNA,a,b,c\n", false},
         {"", false},
@@ -189,6 +195,22 @@ TEST(RowSpectraReader, Variants) {
          "delimited text, \",\" between fields, decimal point, spectra in rows (2 rows) at 300 to 330 from "
          "line 1, "
          "row 1 \"1\" on line 2"},
+        // The wavelengths amid the header: results after them, among them a shorter run (A260, A280,
+        // A320) and text ("N/A") that would end the rows if it stood under a wavelength.
+        {"rows_results_after_spectrum.csv",
+         {},
+         {230, 232, 234, 236, 238},
+         {0.5L, 0.25L, 0.125L, 0.0625L, -0.005L},
+         {},
+         2,
+         {},
+         YUnit::Absorbance,
+         {"9 columns after the wavelengths ignored, from column 10 \"Concentration (ng/ul)\"",
+          "the file holds 2 spectra; row 1 \"Plate 1\" was read"},
+         {"Plate 1", "Plate 1"},
+         "delimited text, \",\" between fields, decimal point, spectra in rows (2 rows) at 230 to 238 from "
+         "line 1, "
+         "row 1 \"Plate 1\" on line 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.options.spectrum.name);
