@@ -7,6 +7,7 @@
 #include "analysis/OrderedChunks.h"
 #include "files/FileIdentity.h"
 #include "import/DelimitedReader.h"
+#include "import/GridLayouts.h"
 #include "import/ImportError.h"
 #include "import/ImportFields.h"
 #include "import/InstrumentAsciiReader.h"
@@ -51,6 +52,23 @@ bool StartsWithJcampTitle(std::string_view text) {
     return false;
 }
 
+// Refuses points of delimited text read from inside a grid that is no spectrum: a plate reader's wells at
+// one wavelength, an excitation-emission matrix.
+void CheckNotInGrid(std::string_view text, const std::vector<RawSpectrum>& raws, std::string_view fileName) {
+    const std::vector<GridLayout> grids = FindGridLayouts(text);
+    for (const RawSpectrum& raw : raws) {
+        if (raw.line.empty()) {
+            continue;
+        }
+        const auto [first, last] = std::minmax_element(raw.line.begin(), raw.line.end());
+        for (const GridLayout& grid : grids) {
+            if (grid.Overlaps(*first, *last)) {
+                throw ImportError(fileName, grid.firstLine, grid.description);
+            }
+        }
+    }
+}
+
 // The points of the decoded `text`, by the reader of its format.
 RawSpectrum ReadTextPoints(std::string_view text, std::string_view fileName, const ImportOptions& options) {
     switch (DetectSpectrumFormat(text)) {
@@ -61,8 +79,11 @@ RawSpectrum ReadTextPoints(std::string_view text, std::string_view fileName, con
     case SpectrumFormat::DelimitedText:
         break;
     }
-    return HoldsSpectraInRows(text) ? ReadRowSpectrumPoints(text, fileName, options)
-                                    : ReadDelimitedPoints(text, fileName, options);
+    std::vector<RawSpectrum> raw;
+    raw.push_back(HoldsSpectraInRows(text) ? ReadRowSpectrumPoints(text, fileName, options)
+                                           : ReadDelimitedPoints(text, fileName, options));
+    CheckNotInGrid(text, raw, fileName);
+    return std::move(raw.front());
 }
 
 } // namespace
@@ -107,6 +128,7 @@ std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::st
         case SpectrumFormat::DelimitedText:
             all = HoldsSpectraInRows(text) ? ReadAllRowSpectrumPoints(text, fileName, options)
                                            : ReadAllDelimitedPoints(text, fileName, options);
+            CheckNotInGrid(text, all, fileName);
             break;
         }
         for (RawSpectrum& raw : all) {
