@@ -330,11 +330,19 @@ TEST(DelimitedReader, FilesThatHoldNoSpectrum) {
         {"peak_table.csv", "peak_table.csv: line 3: column 2 holds \"Peak\": a peak table, not a spectrum"},
         {"one_number_per_line.txt",
          "one_number_per_line.txt: every line holds one number (x and y on alternate lines?)"},
+        {"grid_96_wells_two_reads.csv",
+         "grid_96_wells_two_reads.csv: line 8: a plate reader's grid of wells (rows A to H, columns 1 to 12), "
+         "not a spectrum"},
+        {"grid_excitation_emission.csv",
+         "grid_excitation_emission.csv: line 1: an excitation-emission matrix (wavelengths down column 1 and "
+         "across line 1), not a spectrum"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(ImportErrorText([&] { ReadDelimitedSpectrum(Fixture(c.file), c.file, {}); }), c.error);
+        EXPECT_EQ(ImportErrorText([&] { ReadInstrumentSpectrum(Fixture(c.file), c.file, {}); }), c.error);
     }
+    // A spectrum above a grid of results reads.
+    EXPECT_FALSE(ReadInstrumentSpectrum(Fixture("grid_spectrum_then_results.txt"), "g.txt", {}).nm.empty());
 }
 
 // A missing point leaves a gap where it stood, in its own spectrum only; none before the first point.
