@@ -5,6 +5,7 @@
 #include "import/DelimitedFields.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
+#include "import/MeasuredQuantity.h"
 #include "import/PointStorage.h"
 #include "import/SpectrumUnits.h"
 
@@ -549,6 +550,17 @@ void FillPoints(RawSpectrum& raw, const RowsHeader& header, const std::vector<Fi
     }
 }
 
+// What the lines above the header say was measured (a mode line, a laser line).
+MeasuredQuantity MeasuredAbove(std::string_view text, std::uint32_t headerLine) {
+    std::vector<std::string_view> lines;
+    LineCursor cursor(text);
+    std::string_view line;
+    while (lines.size() + 1 < headerLine && cursor.Next(line)) {
+        lines.push_back(line);
+    }
+    return QuantityFromHeaderLines(lines, 1);
+}
+
 // What was detected of the file, for row `rowIndex`.
 void Describe(RawSpectrum& raw, const RowTable& table, std::size_t rowIndex, bool withTitles) {
     const RowsHeader& header = table.header;
@@ -665,6 +677,7 @@ RawSpectrum ReadRowSpectrumPoints(std::string_view text, std::string_view fileNa
     RawSpectrum raw;
     FillPoints(raw, table.header, fields, kinds, values, index, row.line, fileName);
     Describe(raw, table, index, true);
+    raw.measured = MeasuredAbove(text, table.header.line);
     if (!options.spectrum.IsSet() && table.rows.size() > 1) {
         raw.notes.push_back("the file holds " + std::to_string(table.rows.size()) + " spectra; row 1 " +
                             Quoted(row.label) + " was read");
@@ -687,8 +700,10 @@ std::vector<RawSpectrum> ReadAllRowSpectrumPoints(std::string_view text, std::st
         });
     std::vector<RawSpectrum> spectra;
     spectra.reserve(read.size());
+    const MeasuredQuantity measured = MeasuredAbove(text, header.line);
     for (std::size_t i = 0; i < read.size(); ++i) {
         Describe(read[i], table, i, i == 0);
+        read[i].measured = measured;
         spectra.push_back(std::move(read[i]));
     }
     return spectra;
