@@ -167,6 +167,36 @@ bool NamesAnAxis(std::string_view header) {
            !SourceQuantityFromUnit(header);
 }
 
+// Whether every cell of a header's row that is not empty is a unit, and one is: "nm", "uA", "(a.u.)".
+bool IsUnitsRow(const std::vector<std::string>& row) {
+    bool any = false;
+    for (const std::string& cell : row) {
+        if (!TrimBlanks(cell).empty()) {
+            if (!IsUnitText(cell)) {
+                return false;
+            }
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Whether the x column's cell of a header's row names an axis, or is empty: "Wavelength", "lambda", "nm",
+// "Wavenumber / cm-1".
+bool NamesXAxis(std::string_view cell) {
+    if (TrimBlanks(cell).empty() || !XUnitFromHeader(cell).text.empty()) {
+        return true;
+    }
+    for (const std::string& word : LowerWords(cell)) {
+        for (const std::string_view name : {"wavelength", "wavelengths", "lambda", "\xCE\xBB", "wl"}) {
+            if (word == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A spectrum of the file's columns: its x and y columns, from 0, and its title.
 struct ColumnSpectrum {
     std::size_t x;
@@ -507,11 +537,14 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         std::vector<std::string> row = lineFields();
         row.resize(run.fields);
         if (!rows.empty()) {
-            // A line of titles over pairs of columns, or a line of numbers, is no row of the header.
+            // A line of titles over pairs of columns, or a line of numbers, is no row of the header; nor is
+            // a line of settings ("Batch<TAB>scan064"): a row of the header is one of units, or names the
+            // x column as an axis, or leaves its cell empty.
             std::vector<FieldNumber> kinds;
             std::vector<Real> values;
             if (rows.size() == MostHeaderRows || TitlesOverPairs(row, run.fields, 2) ||
-                DataCellCount(fields, file.chosen.decimalMark, kinds, values) != 0) {
+                DataCellCount(fields, file.chosen.decimalMark, kinds, values) != 0 ||
+                !(IsUnitsRow(row) || NamesXAxis(row.front()))) {
                 break;
             }
         }
@@ -524,18 +557,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     }
     if (!rows.empty()) {
         // Rows above the lowest count only when one of them is a row of units.
-        const auto unitsRow = [](const std::vector<std::string>& row) {
-            bool any = false;
-            for (const std::string& cell : row) {
-                if (!TrimBlanks(cell).empty()) {
-                    if (!IsUnitText(cell)) {
-                        return false;
-                    }
-                    any = true;
-                }
-            }
-            return any;
-        };
+        const auto unitsRow = IsUnitsRow;
         bool anyUnits = false;
         for (const std::vector<std::string>& row : rows) {
             anyUnits = anyUnits || unitsRow(row);

@@ -527,7 +527,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
     const UnitOrigin yOrigin = OriginOf(raw.yUnit, options.yUnit);
     const auto questionY = [&] {
         QuestionValues(
-            raw, true, YBounds(yUnit), yOrigin, StatedSays(raw.yUnit),
+            raw, true, YBounds(yUnit, raw.scaledToTenMillimetres), yOrigin, StatedSays(raw.yUnit),
             [&](Real low, Real high) { return GuessY(low, high, yUnit, yOrigin); }, xUnit, fileName, notes);
     };
     if (yUnit == YUnit::Transmittance || yUnit == YUnit::PercentTransmittance) {

@@ -26,6 +26,8 @@ struct RawSpectrum {
     // index, in x, of the point read after it, so that nothing is interpolated across it. A missing point
     // before the first or after the last point read is not listed.   x {400, 402}, a missing 401 -> {1}
     std::vector<std::size_t> gapBefore;
+    // Spectra in rows, as microvolume readers write them: absorbances scaled to a 10 mm path (YBounds).
+    bool scaledToTenMillimetres = false;
     // What the file says it measured beyond its unit cells (a line above the data, the file name's suffix).
     MeasuredQuantity measured;
     // Why the x values are no wavelength axis, when the reader can tell from the file: "column 1 \"Time

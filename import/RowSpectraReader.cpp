@@ -567,6 +567,7 @@ void Describe(RawSpectrum& raw, const RowTable& table, std::size_t rowIndex, boo
     const RowRecord& row = table.rows[rowIndex];
     raw.xUnit = header.xUnit;
     raw.yUnit = header.yUnit;
+    raw.scaledToTenMillimetres = true;
     const std::size_t resultsFirst = header.first + header.wavelengths.size();
     if (resultsFirst < header.fieldCount) {
         raw.notes.push_back(CountText(header.fieldCount - resultsFirst, "column", "columns") +

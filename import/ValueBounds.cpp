@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ValueBounds.h"
 
-ValueBounds YBounds(YUnit unit) {
+ValueBounds YBounds(YUnit unit, bool scaledToTenMillimetres) {
     switch (unit) {
     case YUnit::Absorbance:
         break;
@@ -14,7 +14,7 @@ ValueBounds YBounds(YUnit unit) {
     case YUnit::LogEpsilon:
         return {-1, 6, "log molar absorptivity"};
     }
-    return {-2, 50, "absorbance"};
+    return {-2, scaledToTenMillimetres ? 1000.0L : 50.0L, "absorbance"};
 }
 
 ValueBounds XBounds(XUnit unit) {

@@ -29,8 +29,12 @@ struct ValueBounds {
 //     twice the reference's light;
 //   - molar absorptivity -1000 to 10^6 L mol^-1 cm^-1: the strongest dyes reach a few 10^5, and spectra
 //     derived from measured absorbance carry small negative noise; its logarithm -1 to 6.
+// With `scaledToTenMillimetres`, for spectra in rows as microvolume readers write them, absorbance reaches
+// 1000: such a reader measures through a fraction of a millimetre and reports what 10 mm would give, up
+// to several hundred for a concentrated nucleic acid.
 //   Absorbance -> {-2, 50}   PercentTransmittance -> {-5, 200}   LogEpsilon -> {-1, 6}
-ValueBounds YBounds(YUnit unit);
+//   Absorbance, scaled to 10 mm -> {-2, 1000}
+ValueBounds YBounds(YUnit unit, bool scaledToTenMillimetres = false);
 
 // The bounds of a wavelength axis in `unit`, 100 nm (the vacuum ultraviolet) to 50 um (the far infrared,
 // 200 1/cm), written in that unit.   Nanometre -> {100, 50000}   Micrometre -> {0.1, 50}

@@ -330,9 +330,9 @@ TEST(DelimitedReader, FilesThatHoldNoSpectrum) {
         {"peak_table.csv", "peak_table.csv: line 3: column 2 holds \"Peak\": a peak table, not a spectrum"},
         {"one_number_per_line.txt",
          "one_number_per_line.txt: every line holds one number (x and y on alternate lines?)"},
-        {"grid_96_wells_two_reads.csv",
-         "grid_96_wells_two_reads.csv: line 8: a plate reader's grid of wells (rows A to H, columns 1 to 12), "
-         "not a spectrum"},
+        {"grid_96_wells_two_reads.csv", "grid_96_wells_two_reads.csv: line 8: a plate reader's grid of wells "
+                                        "(rows A to H, columns 1 to 12), "
+                                        "not a spectrum"},
         {"grid_excitation_emission.csv",
          "grid_excitation_emission.csv: line 1: an excitation-emission matrix (wavelengths down column 1 and "
          "across line 1), not a spectrum"},
@@ -572,6 +572,8 @@ TEST(DelimitedReader, HeaderOfSeveralRows) {
          "it "
          "is (absorbance, transmittance, percent-transmittance, epsilon or log-epsilon)"},
         {"header_units_above_names.txt", {}, {"Wavelength", "Filter"}, 2, "percent-transmittance", ""},
+        // Settings above a header of units are no rows of it.
+        {"settings_above_units_header.txt", {}, {"nm", "A"}, 2, "absorbance", ""},
         // Titles split by blanks over data split by TABs; the second replicate by its title.
         {"header_blanks_data_tabs.txt",
          Pair(0, "transmittance.2"),

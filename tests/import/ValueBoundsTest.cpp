@@ -98,6 +98,15 @@ TEST_F(ValueBoundsTest, ReadWithWildPointsDroppedOrTheUsersUnitNoted) {
              return options;
          }(),
          10, "no x unit stated: read as nm"},
+        {"a microvolume reader's absorbance scaled to 10 mm",
+         [] {
+             RawSpectrum raw = Scan(10, 300);
+             raw.scaledToTenMillimetres = true;
+             return raw;
+         }(),
+         {},
+         10,
+         "no unit stated: read as nm and absorbance"},
         {"a row index the user calls nm", RawPoints({1, 2, 3}, {0.1L, 0.2L, 0.3L}),
          Asked(XUnit::Nanometre, YUnit::Absorbance), 3,
          "the x values are 1, 2, 3, ... 3: a row index, read as wavelengths as asked"},
