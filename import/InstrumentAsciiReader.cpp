@@ -46,9 +46,8 @@ struct Line {
 };
 
 // What a record that should be a number holds instead, for a message.
-std::string Found(std::string_view text) {
-    text = TrimBlanks(text);
-    return text.empty() ? std::string("an empty line") : Quoted(text);
+std::string Found(std::string_view line) {
+    return TrimBlanks(line).empty() ? std::string("an empty line") : QuotedLine(line);
 }
 
 Real GrNumber(const Line& line, GrRecord record, std::string_view fileName) {
@@ -95,7 +94,7 @@ DataFields SplitDataLine(std::string_view line, std::uint32_t number, std::strin
     const DataFields fields{line.substr(0, end), TrimBlanks(line.substr(end))};
     if (std::any_of(fields.y.begin(), fields.y.end(), IsBlank)) {
         throw ImportError(fileName, number,
-                          "a data line holds x and y only; this one holds more: " + Quoted(line));
+                          "a data line holds x and y only; this one holds more: " + QuotedLine(line));
     }
     return fields;
 }
@@ -139,7 +138,7 @@ RawSpectrum ReadInstrumentAsciiPoints(std::string_view text, std::string_view fi
             throw ImportError(fileName, cursor.Number(),
                               "expected " + std::string(GrRecordNames[record]) + " (record " +
                                   std::to_string(record + 1) + " of the 7 after #GR); found " +
-                                  Quoted(TrimBlanks(line)));
+                                  QuotedLine(line));
         }
         records[record] = {line, cursor.Number()};
     }

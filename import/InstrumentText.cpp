@@ -140,8 +140,128 @@ std::string ValueText(Real value) {
     return NumberToText(value, '.');
 }
 
+namespace {
+
+// Whether a code point of well-formed UTF-8 may stand in a message as it is: not a C1 control, nor a
+// character that ends the message's line or reorders the text around it (a title that turns the rest of
+// the message around would hide what it says), nor a noncharacter.
+bool IsPrintableCodePoint(char32_t c) {
+    if (c < 0xA0) {
+        return false; // the C1 controls; ASCII is taken before
+    }
+    switch (c) {
+    case 0x061C: // the Arabic letter mark
+    case 0x200E: // the left-to-right and right-to-left marks
+    case 0x200F:
+    case 0x2028: // the line and paragraph separators
+    case 0x2029:
+    case 0xFEFF: // a byte-order mark within the text
+        return false;
+    default:
+        break;
+    }
+    return !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069) && !(c >= 0xFDD0 && c <= 0xFDEF) &&
+           (c & 0xFFFE) != 0xFFFE;
+}
+
+// The size of the printable character that `text` starts with: 1 for printable ASCII, 2 to 4 for the
+// well-formed UTF-8 of a printable character, 0 for anything else (the first byte is then shown escaped,
+// and each byte after it is looked at afresh).
+std::size_t PrintableCharacterSize(std::string_view text) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) {
+        return first >= 0x20 && first < 0x7F ? 1 : 0;
+    }
+    std::size_t size = 0;
+    char32_t c = 0;
+    char32_t least = 0; // below this the form is overlong
+    if ((first & 0xE0) == 0xC0) {
+        size = 2;
+        c = first & 0x1F;
+        least = 0x80;
+    } else if ((first & 0xF0) == 0xE0) {
+        size = 3;
+        c = first & 0x0F;
+        least = 0x800;
+    } else if ((first & 0xF8) == 0xF0) {
+        size = 4;
+        c = first & 0x07;
+        least = 0x10000;
+    } else {
+        return 0; // a continuation byte alone, or a byte that UTF-8 never holds
+    }
+    if (text.size() < size) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < size; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = c << 6 | (next & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || !IsPrintableCodePoint(c)) {
+        return 0;
+    }
+    return size;
+}
+
+// An escape "\xNN" is four characters on the screen, and counts as four.
+constexpr std::size_t EscapeCharacters = 4;
+
+// A line of a message stays readable with a quote of this many characters in it; a longer line of a file
+// says no more about what went wrong.
+constexpr std::size_t ShownLineCharacters = 60;
+
+// Appends the shown form of `text` to `shown`, at most `most` characters of it; true when it was cut.
+bool AppendPrintable(std::string& shown, std::string_view text, std::size_t most) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::size_t characters = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t size = PrintableCharacterSize(text.substr(pos));
+        const std::size_t width = size != 0 ? 1 : EscapeCharacters;
+        if (characters + width > most) {
+            return true;
+        }
+        characters += width;
+        if (size != 0) {
+            shown.append(text.substr(pos, size));
+            pos += size;
+        } else {
+            const auto byte = static_cast<unsigned char>(text[pos]);
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 15];
+            ++pos;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string PrintableText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    AppendPrintable(shown, text, std::string_view::npos);
+    return shown;
+}
+
+std::string PrintableLine(std::string_view line) {
+    std::string shown;
+    if (AppendPrintable(shown, TrimBlanks(line), ShownLineCharacters)) {
+        shown += "...";
+    }
+    return shown;
+}
+
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + PrintableText(text) + "\"";
+}
+
+std::string QuotedLine(std::string_view line) {
+    return "\"" + PrintableLine(line) + "\"";
 }
 
 std::string WithoutBlanks(std::string_view text) {

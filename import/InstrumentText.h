@@ -86,8 +86,32 @@ bool IsMissingValue(std::string_view field);
 // A number for a message: 15 significant digits, "." as mark.   1240 -> "1240"   -0.00001 -> "-1E-5"
 std::string ValueText(Real value);
 
-// A text for a message, between double quotes; quotes inside are kept as they are.   abs -> "abs"
+// A text of a file as a message shows it, so that no message ever holds a byte that is not text:
+// printable ASCII and well-formed UTF-8 of printable characters stand as they are; every other byte shows
+// as "\x" and two upper-case hex digits. Such bytes are the control characters (TAB, CR, LF, NUL, ESC and
+// the rest), DEL, the C1 controls U+0080 to U+009F, the characters that would break the message's line or
+// reorder its text (U+2028, U+2029, the bidirectional marks and overrides, U+FEFF, the noncharacters), and
+// each byte of malformed UTF-8: a continuation byte alone, a sequence cut short, an overlong form, a
+// surrogate, a code point beyond U+10FFFF. Quotes and backslashes stand as they are.
+//   "400 nm" -> 400 nm   "a\tb" -> a\x09b   "\xC2\xB5m" -> µm   "\xB5m" (Latin-1 µm) -> \xB5m
+//   "\xC0\xAF" (overlong /) -> \xC0\xAF   "\xE2\x80\xAE" (U+202E) -> \xE2\x80\xAE   "1\x00" -> 1\x00
+std::string PrintableText(std::string_view text);
+
+// A line of a file as a message shows it: PrintableText of the line without the blanks and tabs at its
+// ends, cut after 60 characters with "..." after the cut. Characters are counted as they are shown: a
+// printable character (ASCII or UTF-8, whatever its width on screen) as one, a byte shown as \xNN as the
+// four it takes. A cut never splits a character or an escape.
+//   " 400\t0.5 " -> 400\x090.5   70 times "a" -> 60 times "a", then "..."
+//   59 times "a", then "\x01" -> 59 times "a", then "..." (the escape would make 63)
+std::string PrintableLine(std::string_view line);
+
+// A text for a message, between double quotes: PrintableText of it; for a cell or a title of a file, or
+// a name the user gave.   abs -> "abs"   say "hi" -> "say "hi""   "a\tb" -> "a\x09b"
 std::string Quoted(std::string_view text);
+
+// A whole line of a file for a message, between double quotes: PrintableLine of it.
+//   "\t400\t0.5 " -> "400\x090.5"   a line of 100 digits -> its first 60 between quotes, "..." last inside
+std::string QuotedLine(std::string_view line);
 
 // The text without any blank or tab, wherever they stand.   "X ++ (Y..Y)" -> "X++(Y..Y)"
 std::string WithoutBlanks(std::string_view text);

@@ -27,7 +27,8 @@ struct Record {
     std::string label;      // as the file writes it, for messages
 
     bool Present() const { return line != 0; }
-    std::string Text() const { return "##" + label + "=" + std::string(value); }
+    // The record as a message shows it, without quotes: the messages read "##NPOINTS=5 but ...".
+    std::string Text() const { return PrintableLine("##" + label + "=" + std::string(value)); }
 };
 
 enum class TableKind { None, XyData, XyPoints };
@@ -478,7 +479,7 @@ RawSpectrum ReadBlockPoints(std::string_view text, std::string_view fileName, co
     detected.spectrumHasData = list.hasData;
     detected.spectrum = index + 1;
     const std::string_view version = list.versions[list.leaves[index]];
-    detected.layout = "JCAMP-DX" + (version.empty() ? std::string() : " " + std::string(version)) +
+    detected.layout = "JCAMP-DX" + (version.empty() ? std::string() : " " + PrintableText(version)) +
                       ", block " + std::to_string(index + 1) + " of " + std::to_string(list.leaves.size()) +
                       (block.title.value.empty() ? std::string() : " " + Quoted(block.title.value)) + ", " +
                       tableText;

@@ -140,7 +140,7 @@ class LineTokens {
             }
         }
         if (!digits) {
-            Fail("\"" + std::string(line.substr(first, pos + 1 - first)) + "\" is not a number");
+            Fail(Quoted(line.substr(first, pos + 1 - first)) + " is not a number");
         }
         if (pos < line.size() && (line[pos] == 'E' || line[pos] == 'e')) {
             std::size_t p = pos + 1;
@@ -156,7 +156,7 @@ class LineTokens {
         const std::string_view text = line.substr(first, pos - first);
         const ScanResult scan = ScanDecimal(text, {'.', NumberSyntax::FileToken});
         if (scan.status != ScanStatus::Number || !std::isfinite(scan.value)) {
-            Fail("\"" + std::string(text) + "\" lies beyond the range of numbers");
+            Fail(Quoted(text) + " lies beyond the range of numbers");
         }
         return scan.value;
     }

@@ -228,6 +228,8 @@ TEST(InstrumentAscii, Errors) {
          "s.sp: line 10: expected the count of points (record 7 of the 7 after #GR); found \"#DATA\""},
         {AsciiText("nm\nA\none\n0\n402\n-1\n3\n", ""),
          "s.sp: line 6: expected the factor after #GR, a number; found \"one\""},
+        {AsciiText("nm\nA\none\x01\n0\n402\n-1\n3\n", ""),
+         "s.sp: line 6: expected the factor after #GR, a number; found \"one\\x01\""},
         {AsciiText("nm\nA\n1\n0\n\n-1\n3\n", ""),
          "s.sp: line 8: expected the first x after #GR, a number; found an empty line"},
         {AsciiText("nm\nA\n1\n0\n402\n1e4933\n3\n", ""),
@@ -258,12 +260,14 @@ TEST(InstrumentAscii, Errors) {
          "step from 401"},
         {AsciiText(ThreeFrom402, "402 0.5\nabc\t0.4\n400 0.3\n"), "s.sp: line 13: x \"abc\" is not a number"},
         {AsciiText(ThreeFrom402, "402,0\t0,5\n"), "s.sp: line 12: x \"402,0\" is not a number"},
+        {AsciiText(ThreeFrom402, std::string("4\xB5") + "02 0.5\n"),
+         "s.sp: line 12: x \"4\\xB502\" is not a number"},
         {AsciiText(ThreeFrom402, "1e4933 0.5\n"),
          "s.sp: line 12: x \"1e4933\" lies beyond the range of numbers"},
         {AsciiText(ThreeFrom402, "402 1e4933\n"),
          "s.sp: line 12: y \"1e4933\" lies beyond the range of numbers"},
         {AsciiText(ThreeFrom402, "402 0.5\n401\t0.4\t0.1\n"),
-         "s.sp: line 13: a data line holds x and y only; this one holds more: \"401\t0.4\t0.1\""},
+         "s.sp: line 13: a data line holds x and y only; this one holds more: \"401\\x090.4\\x090.1\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

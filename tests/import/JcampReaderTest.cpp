@@ -166,6 +166,15 @@ TEST(JcampReader, ChecksOfTheTable) {
          "t.jdx: line 6: the table needs ##LASTX or ##DELTAX"},
         {JcampText("##FIRSTX=four hundred\n##LASTX=403\n", xy + "400 1 2 3 4\n"),
          "t.jdx: line 5: ##FIRSTX=four hundred is not a number"},
+        // A record, or a token of the table, is shown with its control characters escaped; a record as long
+        // as a line is cut.
+        {JcampText("##FIRSTX=four\thundred\n##LASTX=403\n", xy + "400 1 2 3 4\n"),
+         "t.jdx: line 5: ##FIRSTX=four\\x09hundred is not a number"},
+        {JcampText(
+             "##FIRSTX=abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij\n##LASTX=403\n",
+             xy + "400 1 2 3 4\n"),
+         "t.jdx: line 5: ##FIRSTX=abcdefghijabcdefghijabcdefghijabcdefghijabcdefghija... is not a number"},
+        {JcampText(grid, xy + "400 1 -\x01 3\n"), "t.jdx: line 9: \"-\\x01\" is not a number"},
         {JcampText(grid, xy + "400 1 2 ? 4\n"), "t.jdx: line 9: a missing value (\"?\") in the table"},
         {JcampText(grid, xy + "400 T 2 3 4\n"), "t.jdx: line 9: a repeat count with no value before it"},
         {JcampText(grid, xy + "400 1 TT\n"), "t.jdx: line 9: two repeat counts in a row"},
