@@ -80,12 +80,6 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
-// A text for a message, cut after 40 characters.
-std::string ShortQuoted(std::string_view text) {
-    text = TrimBlanks(text);
-    return text.size() <= 40 ? Quoted(text) : Quoted(std::string(text.substr(0, 40)) + "...");
-}
-
 // The value of a line above the columns that states a unit the way a JCAMP-DX header does, "XUNITS,1/CM",
 // "YUNITS<TAB>ABSORBANCE" or "##XUNITS= NANOMETERS", for `key` in capitals; nothing for any other line.
 std::optional<std::string> KeyValue(std::string_view line, std::string_view key) {
@@ -282,7 +276,7 @@ struct FileLayout {
         throw ImportError(fileName, 0,
                           "no lines of numbers found (" + CountText(nonBlank, "line", "lines") + "; line " +
                               std::to_string(firstWithDigit->number) + " reads " +
-                              ShortQuoted(firstWithDigit->text) + ")");
+                              QuotedLine(firstWithDigit->text) + ")");
     }
     throw ImportError(fileName, 0, "no lines of numbers found");
 }

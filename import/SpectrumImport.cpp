@@ -6,6 +6,7 @@
 #include "analysis/LargePages.h"
 #include "analysis/OrderedChunks.h"
 #include "files/FileIdentity.h"
+#include "import/BinaryFormats.h"
 #include "import/DelimitedReader.h"
 #include "import/GridLayouts.h"
 #include "import/ImportError.h"
@@ -50,6 +51,19 @@ bool StartsWithJcampTitle(std::string_view text) {
         return key == "TITLE";
     }
     return false;
+}
+
+// The text of an instrument file's bytes, decoded (DecodeInstrumentText); a binary file, known by its first
+// bytes or by NUL bytes among its lines, is refused in one line that says what to do.
+std::string_view DecodedText(std::string_view bytes, std::string& decoded, std::string_view fileName) {
+    if (const std::optional<std::string_view> kind = BinaryFormatOf(bytes)) {
+        throw ImportError(fileName, 0, NotTextRefusal(*kind));
+    }
+    const std::string_view text = DecodeInstrumentText(bytes, decoded, fileName);
+    if (const std::optional<std::uint32_t> line = BinaryNulLine(text)) {
+        throw ImportError(fileName, 0, NotTextRefusal(*line));
+    }
+    return text;
 }
 
 // Refuses points of delimited text read from inside a grid that is no spectrum: a plate reader's wells at
@@ -100,7 +114,7 @@ RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileNa
                                  const ImportOptions& options) {
     return WithOutOfMemoryError([&] {
         std::string decoded;
-        RawSpectrum raw = ReadTextPoints(DecodeInstrumentText(bytes, decoded, fileName), fileName, options);
+        RawSpectrum raw = ReadTextPoints(DecodedText(bytes, decoded, fileName), fileName, options);
         TakeMeasuredQuantity(raw, fileName);
         return raw;
     });
@@ -116,7 +130,7 @@ std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::st
                                                  const ImportOptions& options) {
     return WithOutOfMemoryError([&] {
         std::string decoded;
-        const std::string_view text = DecodeInstrumentText(bytes, decoded, fileName);
+        const std::string_view text = DecodedText(bytes, decoded, fileName);
         std::vector<RawSpectrum> all;
         switch (DetectSpectrumFormat(text)) {
         case SpectrumFormat::Jcamp:

@@ -175,3 +175,19 @@ TEST(BinaryFormats, Refusals) {
               "binary data (NUL bytes on line 7), not text: export the "
               "spectrum as text (CSV or TXT) from the instrument's program");
 }
+
+// Every reading of an instrument file refuses a binary one before its text is looked at, in one line.
+TEST(BinaryFormats, RefusedByEveryReading) {
+    const std::string zip = std::string("PK\x03\x04", 4) + std::string(26, '\0') + "a.csv";
+    const std::string nul = std::string("nm,A\n400,0.5\n401\0,0.4\n", 22);
+    const std::string zipRefusal = "f.zip: a ZIP archive, not text: export the spectrum as text (CSV or TXT) "
+                                   "from the instrument's program";
+    const std::string nulRefusal =
+        "f.zip: binary data (NUL bytes on line 3), not text: export the spectrum as "
+        "text (CSV or TXT) from the instrument's program";
+    using importtest::ImportErrorText;
+    EXPECT_EQ(ImportErrorText([&] { ReadInstrumentSpectrum(zip, "f.zip", {}); }), zipRefusal);
+    EXPECT_EQ(ImportErrorText([&] { ListInstrumentSpectra(zip, "f.zip", {}); }), zipRefusal);
+    EXPECT_EQ(ImportErrorText([&] { ReadAllInstrumentPoints(nul, "f.zip", {}); }), nulRefusal);
+    EXPECT_EQ(ImportErrorText([&] { ReadInstrumentSpectrum(nul, "f.zip", {}); }), nulRefusal);
+}
