@@ -502,6 +502,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     };
     const auto lineFields = [&] {
         std::vector<std::string> texts;
+        texts.reserve(fields.size());
         for (const Field& field : fields) {
             texts.push_back(FieldText(field));
         }
