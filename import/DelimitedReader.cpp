@@ -72,14 +72,6 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
     return longest;
 }
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lower;
-}
-
 // The value of a line above the columns that states a unit the way a JCAMP-DX header does, "XUNITS,1/CM",
 // "YUNITS<TAB>ABSORBANCE" or "##XUNITS= NANOMETERS", for `key` in capitals; nothing for any other line.
 std::optional<std::string> KeyValue(std::string_view line, std::string_view key) {
@@ -87,7 +79,7 @@ std::optional<std::string> KeyValue(std::string_view line, std::string_view key)
     if (line.substr(0, 2) == "##") {
         line = TrimBlanks(line.substr(2));
     }
-    if (line.size() <= key.size() || LowerCase(line.substr(0, key.size())) != LowerCase(key)) {
+    if (line.size() <= key.size() || AsciiLower(line.substr(0, key.size())) != AsciiLower(key)) {
         return std::nullopt;
     }
     line.remove_prefix(key.size());
@@ -117,7 +109,7 @@ bool IsHeaderLabel(std::string_view line) {
 // is one of these words, with a unit or nothing after it, is such a header; "Time 10 s" is the title of a
 // spectrum.
 std::string_view SideQuantity(std::string_view header) {
-    std::string word = LowerCase(TrimBlanks(header));
+    std::string word = AsciiLower(TrimBlanks(header));
     // The unit after the word: "(...)" or "[...]" at the end, or all after a "/".
     const char close = word.empty() ? '\0' : word.back();
     const std::size_t unit = close == ')' ? word.rfind('(') : close == ']' ? word.rfind('[') : word.find('/');
@@ -239,7 +231,7 @@ struct FileLayout {
             std::size_t mark = fields.size();
             bool anyNumber = false;
             for (std::size_t i = 0; i < fields.size(); ++i) {
-                const std::string name = LowerCase(FieldText(fields[i]));
+                const std::string name = AsciiLower(FieldText(fields[i]));
                 if (mark == fields.size() && (name == "peak" || name == "valley")) {
                     mark = i;
                 }

@@ -20,6 +20,9 @@ inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The text with its ASCII capitals made small; other bytes as they are.   "Abs (%T)" -> "abs (%t)"
+std::string AsciiLower(std::string_view text);
+
 // The text without blanks and tabs at either end.   " \t12 " -> "12"
 std::string_view TrimBlanks(std::string_view text);
 

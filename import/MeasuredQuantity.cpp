@@ -40,16 +40,6 @@ constexpr Suffix Suffixes[] = {
     {"trt", MeasuredKind::Counts},
 };
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -122,7 +112,7 @@ MeasuredKind KindOfWord(std::string_view word) {
 
 // The one kind a text names, Counts only when it names no other; None when it names none or two.
 MeasuredKind KindNamed(std::string_view text) {
-    const std::string compact = WithoutBlanks(Lower(text));
+    const std::string compact = WithoutBlanks(AsciiLower(text));
     if (compact == "%t" || compact == "t%") {
         return MeasuredKind::Transmittance;
     }
@@ -207,8 +197,8 @@ bool GivesWavelength(std::string_view value) {
         while (unit < value.size() && IsBlank(value[unit])) {
             ++unit;
         }
-        const bool nm =
-            Lower(value.substr(unit, 2)) == "nm" && (unit + 2 == value.size() || !IsLetter(value[unit + 2]));
+        const bool nm = AsciiLower(value.substr(unit, 2)) == "nm" &&
+                        (unit + 2 == value.size() || !IsLetter(value[unit + 2]));
         if (nm || unit == value.size() || !IsLetter(value[unit])) {
             return whole >= LowestLineNm && whole <= HighestLineNm;
         }
@@ -390,7 +380,7 @@ MeasuredQuantity QuantityFromFileName(std::string_view fileName) {
     if (dot == std::string_view::npos || dot == 0) {
         return {};
     }
-    const std::string extension = Lower(base.substr(dot + 1));
+    const std::string extension = AsciiLower(base.substr(dot + 1));
     for (const Suffix& suffix : Suffixes) {
         if (suffix.lower == extension) {
             return {suffix.kind, std::string(base.substr(dot)), 0};

@@ -107,20 +107,16 @@ void KeepPoints(RawSpectrum& raw, const std::vector<bool>& keep, bool dropsAreGa
     raw.gapBefore = std::move(gaps);
 }
 
-// Transmittances at or below 0 (noise where the sample is opaque, or an instrument's stand-in for zero)
-// have no absorbance: their points are dropped, leaving gaps, and a note gives their count and wavelengths.
-// An error when no point is left.
-void DropOpaquePoints(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
-                      std::vector<std::string>& notes) {
-    const std::size_t n = raw.x.size();
-    std::vector<bool> keep(n, true);
-    std::size_t dropped = 0;
+// The points a rule drops: how many, and the wavelengths they lie at, for the rule's note.
+struct DroppedPoints {
+    std::vector<bool> keep;
+    std::size_t count = 0;
     Real lowest = 0;
     Real highest = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (raw.y[i] > 0) {
-            continue;
-        }
+
+    explicit DroppedPoints(std::size_t n) : keep(n, true) {}
+
+    void Drop(const RawSpectrum& raw, std::size_t i, XUnit xUnit) {
         keep[i] = false;
         Real nm = raw.x[i];
         try {
@@ -128,23 +124,42 @@ void DropOpaquePoints(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
         } catch (const AppError&) {
             // Reported with its line when the kept points are converted; the note only needs a range.
         }
-        lowest = dropped == 0 ? nm : std::min(lowest, nm);
-        highest = dropped == 0 ? nm : std::max(highest, nm);
-        ++dropped;
+        lowest = count == 0 ? nm : std::min(lowest, nm);
+        highest = count == 0 ? nm : std::max(highest, nm);
+        ++count;
     }
-    if (dropped == 0) {
+
+    // "at 450 nm", "400 to 401 nm"
+    std::string Where() const {
+        return (lowest == highest ? "at " + ValueText(lowest)
+                                  : ValueText(lowest) + " to " + ValueText(highest)) +
+               " nm";
+    }
+};
+
+// Transmittances at or below 0 (noise where the sample is opaque, or an instrument's stand-in for zero)
+// have no absorbance: their points are dropped, leaving gaps, and a note gives their count and wavelengths.
+// An error when no point is left.
+void DropOpaquePoints(RawSpectrum& raw, XUnit xUnit, std::string_view fileName,
+                      std::vector<std::string>& notes) {
+    const std::size_t n = raw.x.size();
+    DroppedPoints dropped(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(raw.y[i] > 0)) {
+            dropped.Drop(raw, i, xUnit);
+        }
+    }
+    if (dropped.count == 0) {
         return;
     }
-    if (dropped == n) {
+    if (dropped.count == n) {
         throw ImportError(fileName, 0,
                           "no transmittance is above 0 (" + CountText(n, "value", "values") +
                               " at or below 0): there is no absorbance to compute");
     }
-    KeepPoints(raw, keep, true);
-    notes.push_back(
-        CountText(dropped, "transmittance", "transmittances") + " at or below 0 dropped (" +
-        (lowest == highest ? "at " + ValueText(lowest) : ValueText(lowest) + " to " + ValueText(highest)) +
-        " nm): they have no absorbance");
+    KeepPoints(raw, dropped.keep, true);
+    notes.push_back(CountText(dropped.count, "transmittance", "transmittances") + " at or below 0 dropped (" +
+                    dropped.Where() + "): they have no absorbance");
 }
 
 // How the unit of an axis came to be: the user's word, the file's, or the import's assumption.
@@ -215,50 +230,37 @@ void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, Uni
     if (n == 0) {
         return;
     }
-    std::vector<bool> keep(n, true);
-    std::size_t outside = 0;
+    DroppedPoints outside(n);
     Real low = values[0];
     Real high = values[0];
-    Real nmLow = 0;
-    Real nmHigh = 0;
     for (std::size_t i = 0; i < n; ++i) {
         low = std::min(low, values[i]);
         high = std::max(high, values[i]);
-        if (bounds.Holds(values[i])) {
-            continue;
+        if (!bounds.Holds(values[i])) {
+            outside.Drop(raw, i, xUnit);
         }
-        keep[i] = false;
-        Real nm = raw.x[i];
-        try {
-            nm = Wavelength(raw.x[i], xUnit);
-        } catch (const AppError&) {
-            // The note only needs a range.
-        }
-        nmLow = outside == 0 ? nm : std::min(nmLow, nm);
-        nmHigh = outside == 0 ? nm : std::max(nmHigh, nm);
-        ++outside;
     }
-    if (outside == 0) {
+    if (outside.count == 0) {
         return;
     }
     const std::string boundsText = "what " + std::string(bounds.quantity) + " can be (" +
                                    ValueText(bounds.low) + " to " + ValueText(bounds.high) + ")";
     const std::string range = ValueText(low) + " to " + ValueText(high);
-    const std::string points = CountText(outside, "point", "points") + (yAxis ? " with y" : " with x");
+    const std::string points = CountText(outside.count, "point", "points") + (yAxis ? " with y" : " with x");
     if (origin == UnitOrigin::Users) {
         notes.push_back(points + " outside " + boundsText + " kept, as the unit is the one asked for (the " +
                         (yAxis ? "y" : "x") + " values run " + range + ")");
         return;
     }
-    if (static_cast<Real>(outside) > MostOutsideShare * static_cast<Real>(n)) {
+    if (static_cast<Real>(outside.count) > MostOutsideShare * static_cast<Real>(n)) {
         const std::string found =
             origin == UnitOrigin::Stated
                 ? stated + " but holds " + range
                 : std::string(yAxis ? "values " : "x values ") + range + " cannot be " + bounds.quantity;
         // Nearly all values fit: the unit may be right, with more wild points than a detector's edge gives.
-        if (static_cast<Real>(outside) < MostWildShare * static_cast<Real>(n)) {
+        if (static_cast<Real>(outside.count) < MostWildShare * static_cast<Real>(n)) {
             throw ImportError(fileName, 0,
-                              found + ": " + std::to_string(outside) + " of " +
+                              found + ": " + std::to_string(outside.count) + " of " +
                                   CountText(n, "point", "points") + " lie outside " + boundsText +
                                   ", too many to drop as wild points; say " +
                                   std::string(FieldOption(yAxis ? ImportField::YUnit : ImportField::XUnit)) +
@@ -266,10 +268,8 @@ void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, Uni
         }
         throw ImportError(fileName, 0, found + ": " + guess(low, high));
     }
-    KeepPoints(raw, keep, true);
-    const std::string where =
-        nmLow == nmHigh ? "at " + ValueText(nmLow) : ValueText(nmLow) + " to " + ValueText(nmHigh);
-    notes.push_back(points + " outside " + boundsText + " dropped (" + where + " nm)");
+    KeepPoints(raw, outside.keep, true);
+    notes.push_back(points + " outside " + boundsText + " dropped (" + outside.Where() + ")");
 }
 
 // The largest value but the few at the top that MostOutsideShare allows for wild points.

@@ -226,16 +226,6 @@ constexpr Spelling Spellings[] = {
     {"\xCE\xBCj", Says::Power},
 };
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 bool IsWordByte(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' ||
@@ -282,7 +272,7 @@ std::vector<Word> WordsOf(std::string_view text) {
             }
         }
         if (first < last) {
-            words.push_back({Lower(text.substr(first, last - first)), first, end});
+            words.push_back({AsciiLower(text.substr(first, last - first)), first, end});
         }
         i = end;
     }
@@ -349,7 +339,7 @@ Reading Read(std::string_view text, Axis axis) {
             reading.unit = reading.unit ? reading.unit : says;
         }
     };
-    const std::string compact = WithoutBlanks(Lower(text));
+    const std::string compact = WithoutBlanks(AsciiLower(text));
     for (const Spelling& spelling : Spellings) {
         if (spelling.inside && AxisOf(spelling.says) == axis &&
             compact.find(spelling.text) != std::string::npos) {
@@ -427,7 +417,7 @@ std::optional<YUnit> YUnitOf(const Reading& reading) {
 std::string_view LabelValue(std::string_view text, std::string_view key) {
     std::string_view value = TrimBlanks(text);
     std::string_view rest = value.substr(value.starts_with("##") ? 2 : 0);
-    if (rest.size() > key.size() && Lower(rest.substr(0, key.size())) == key) {
+    if (rest.size() > key.size() && AsciiLower(rest.substr(0, key.size())) == key) {
         const char delimiter = rest[key.size()];
         if (delimiter == '=' || delimiter == ',' || delimiter == ';' || delimiter == ':' ||
             IsBlank(delimiter)) {
@@ -493,7 +483,7 @@ bool IsUnitText(std::string_view text) {
     }
     if (!unit) {
         // "1/cm" and "cm-1" come apart into dimensions only.
-        const std::string compact = WithoutBlanks(Lower(text));
+        const std::string compact = WithoutBlanks(AsciiLower(text));
         for (const Spelling& spelling : Spellings) {
             unit = unit || (spelling.inside && compact.find(spelling.text) != std::string::npos);
         }
