@@ -163,6 +163,12 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
         std::vector<RawSpectrum> raws =
             WithOutOfMemoryError([&] { return ReadAllInstrumentPoints(readBytes(file), file, options); });
         const ImportedSpectrum detected = raws.empty() ? ImportedSpectrum() : raws.front().detected;
+        // Another axis beside the x is no spectrum of the series.
+        std::erase_if(raws, [&](const RawSpectrum& raw) {
+            const std::vector<bool>& axes = detected.spectrumAxis;
+            const std::size_t number = raw.detected.spectrum;
+            return number >= 1 && number <= axes.size() && axes[number - 1];
+        });
         std::size_t first = 0; // the index in raws of the first spectrum of the series
         if (ownSeries) {
             if (options.spectrum.IsSet()) {

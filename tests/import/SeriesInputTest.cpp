@@ -111,6 +111,17 @@ TEST(SeriesInput, TimesComeFromTheLabelsOfEachLayout) {
     }
 }
 
+// Another axis beside the x is no time of the series.
+TEST(SeriesInput, AnAxisBesideTheXIsNoSpectrumOfTheSeries) {
+    SeriesRequest request;
+    request.beforePath = "before.csv";
+    request.seriesPaths = {"run"};
+    const SeriesInput input = ReadSeriesInput(
+        request, Files({{"before.csv", Before},
+                        {"run", "nm,Wavenumbers [1/cm],30,60\n400,25000,1,0.5\n500,20000,1,0.5\n"}}));
+    EXPECT_EQ(TimeTexts(input), (std::vector<std::string>{"30", "60"}));
+}
+
 // Without series files the before file's first spectrum starts the run, and the later ones are timed from
 // it: 12.5 s less 2.5 s is written "10.0", not a binary neighbour.
 TEST(SeriesInput, TheBeforeFilesLaterSpectraAreTimedFromItsFirst) {
