@@ -149,7 +149,9 @@ bool NamesNoSpectrum(std::string_view header) {
 // power or photons (whose "nm-1" is per nm): another axis beside the x ("Wavenumbers [1/cm]", "Energy (eV)",
 // "um"), not a spectrum.
 bool NamesAnAxis(std::string_view header) {
-    return !XUnitFromHeader(header).text.empty() && YUnitFromHeader(header).text.empty() &&
+    const std::string xText = AsciiLower(XUnitFromHeader(header).text);
+    // A time ("30 s", "2,5 min") titles a spectrum of a series, not an axis.
+    return !xText.empty() && xText != "s" && xText != "min" && YUnitFromHeader(header).text.empty() &&
            !SourceQuantityFromUnit(header);
 }
 
