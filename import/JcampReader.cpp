@@ -7,6 +7,7 @@
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/JcampTables.h"
+#include "import/MeasuredQuantity.h"
 #include "import/PointStorage.h"
 
 #include <algorithm>
@@ -472,6 +473,11 @@ RawSpectrum ReadBlockPoints(std::string_view text, std::string_view fileName, co
     if (block.yUnits.Present()) {
         raw.yUnit = YUnitFromLabel(block.yUnits.value);
         raw.yUnit.line = block.yUnits.line;
+    }
+    // "##DATA TYPE=RAMAN SPECTRUM" says what was measured as a mode line of delimited text does.
+    if (block.dataType.Present()) {
+        const std::string record = "##" + block.dataType.label + "=" + std::string(block.dataType.value);
+        raw.measured = QuantityFromHeaderLines({record}, block.dataType.line);
     }
     ImportedSpectrum& detected = raw.detected;
     detected.format = SpectrumFormat::Jcamp;
