@@ -614,6 +614,8 @@ TEST(DelimitedReader, WhatTheFileSaysItMeasured) {
          "leaf.Master.Reflection: a reflectance spectrum (.Reflection), not an absorbance spectrum"},
         {"x_titled_time.csv", "k.csv", nullptr,
          "k.csv: column 1 \"Time (s)\" is a time, not a wavelength axis"},
+        {"data_type_raman.jdx", "q.jdx", nullptr,
+         "q.jdx: line 3: a Raman spectrum (##DATA TYPE=RAMAN SPECTRUM), not an absorbance spectrum"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
