@@ -717,7 +717,9 @@ spectrum : int
 title : str
     Its title, ``""`` for none.
 x_unit, y_unit : str
-    The units it is read in; ``" (assumed)"`` follows a unit the file does not state.
+    The units it is read in; ``" (assumed)"`` follows a unit the file does not state. A y unit of
+    ``"axis"`` marks another axis beside the x (wavenumbers beside nm, say): no spectrum, never read by
+    default, though ``columns`` may take it as the x.
 points : int or None
     Its usable points, or None when it cannot be read as it stands.
 from_nm, to_nm : numpy.longdouble or None
