@@ -91,7 +91,7 @@ QString ListingText(const SpectrumListing& entry) {
                       .arg(NumberLabel(entry.fromNm), NumberLabel(entry.toNm));
 }
 
-const char* const FirstSpectrum = "first (default)";
+const char* const FirstSpectrum = "first that can be read (default)";
 const char* const NextSpectrum = "next after the before spectrum (default)";
 
 } // namespace

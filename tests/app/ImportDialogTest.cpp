@@ -43,7 +43,7 @@ namespace {
 
 const std::string ImportData = ABSINHIB_TEST_DATA "/import";
 // The default entries of the spectrum lists: of a file's own, and of the after file that is the before one.
-const std::string FirstDefault = "first (default)";
+const std::string FirstDefault = "first that can be read (default)";
 const std::string NextDefault = "next after the before spectrum (default)";
 
 // The window with scripted dialogs in a scratch start folder, and its import dialog.
