@@ -485,10 +485,18 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         if (fits()) {
             return true;
         }
+        // Split by blanks, a line is a header only when it reads as one: it names the x axis or states a
+        // unit, so that a title line of as many words as the data have columns names none.
         if (file.chosen.delimiter != Delimiter::Blanks) {
             SplitFields(sample[i].text, Delimiter::Blanks, fields);
             if (fields.size() == run.fields) {
-                return true;
+                bool header = NamesXAxis(FieldText(fields.front()));
+                for (const Field& field : fields) {
+                    header = header || !YUnitFromHeader(FieldText(field)).text.empty();
+                }
+                if (header) {
+                    return true;
+                }
             }
             SplitFields(sample[i].text, file.chosen.delimiter, fields);
         }

@@ -172,14 +172,15 @@ template <class Unit> UnitOrigin OriginOf(const StatedUnit<Unit>& stated, const 
     return stated.unit ? UnitOrigin::Stated : UnitOrigin::Assumed;
 }
 
-// "column 3 says \"%T\"", "##YUNITS says \"TRANSMITTANCE\"": where the file states a unit, for a message.
+// "column 3 says %T", "##YUNITS says TRANSMITTANCE": where the file states a unit, for a message.
 template <class Unit> std::string StatedSays(const StatedUnit<Unit>& stated) {
     std::string_view where = stated.where;
     constexpr std::string_view header = "the header of ";
     if (where.starts_with(header)) {
         where.remove_prefix(header.size());
     }
-    return (where.empty() ? std::string("the file") : std::string(where)) + " says " + Quoted(stated.text);
+    return (where.empty() ? std::string("the file") : std::string(where)) + " says " +
+           PrintableText(stated.text);
 }
 
 std::string Say(ImportField field, std::string_view value) {

@@ -136,7 +136,7 @@ TEST_F(ValueBoundsTest, UnitsTheValuesCannotBeAreRefused) {
         {"counts where the file states %T",
          Stated(RawPoints({400, 401, 402}, {1555, 32823, 2000}), nullptr, "%T"),
          {},
-         "f: ##YUNITS says \"%T\" but holds 1555 to 32823: counts?"},
+         "f: ##YUNITS says %T but holds 1555 to 32823: counts?"},
         {"counts read as absorbance",
          RawPoints({400, 401}, {-5000, 112123}),
          {},
@@ -158,7 +158,7 @@ TEST_F(ValueBoundsTest, UnitsTheValuesCannotBeAreRefused) {
              options.concPath = 1;
              return options;
          }(),
-         "f: ##YUNITS says \"LOG(EPSILON)\" but holds 4 to 7: say the unit with --y-unit if the file is "
+         "f: ##YUNITS says LOG(EPSILON) but holds 4 to 7: say the unit with --y-unit if the file is "
          "wrong"},
         {"micrometres read as nm",
          RawPoints({0.3L, 0.4L, 0.5L}, {0.1L, 0.2L, 0.3L}),
@@ -167,7 +167,7 @@ TEST_F(ValueBoundsTest, UnitsTheValuesCannotBeAreRefused) {
         {"Raman shifts stated in 1/cm",
          Stated(RawPoints({101, 150, 3101}, {1, 2, 3}), "1/CM", nullptr),
          {},
-         "f: ##XUNITS says \"1/CM\" but holds 101 to 3101: Raman shifts, not wavenumbers of light?"},
+         "f: ##XUNITS says 1/CM but holds 101 to 3101: Raman shifts, not wavenumbers of light?"},
         {"temperatures read as nm",
          RawPoints({25, 30, 95}, {0.1L, 0.2L, 0.3L}),
          {},
