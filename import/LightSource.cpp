@@ -66,7 +66,7 @@ LightSource FinishSource(RawSpectrum raw, std::string_view fileName, const Impor
         throw ImportError(fileName, 0, "the file holds no points");
     }
     CheckWavenumbers(raw, xUnit, fileName);
-    QuestionXValues(raw, xUnit, options.xUnit.has_value(), assumed, fileName, notes);
+    QuestionXValues(raw, xUnit, options, assumed, fileName, notes);
     // A spectroradiometer of several detectors overlaps them as a spectrometer does.
     DropDetectorOverlap(raw, xUnit, notes);
     PutInWavelengthOrder(raw, xUnit, fileName, notes);

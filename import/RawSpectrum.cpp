@@ -207,7 +207,13 @@ std::string GuessY(Real low, Real high, YUnit unit, UnitOrigin origin) {
     return "counts? say the unit with " + std::string(FieldOption(ImportField::YUnit));
 }
 
-std::string GuessX(Real low, Real high, XUnit unit, UnitOrigin origin) {
+// The option that says `field`: a light source's own where the source is read ("--source-x-unit").
+std::string OptionFor(ImportField field, ReadFor readFor) {
+    const std::string option(FieldOption(field));
+    return readFor == ReadFor::LightSource ? "--source-" + option.substr(2) : option;
+}
+
+std::string GuessX(Real low, Real high, XUnit unit, UnitOrigin origin, ReadFor readFor) {
     const auto fits = [&](XUnit other) { return XBounds(other).Holds(low) && XBounds(other).Holds(high); };
     // A Raman spectrum's shifts run from near 0 to a few thousand 1/cm.
     if (origin == UnitOrigin::Stated && unit == XUnit::Wavenumber && low < XBounds(unit).low) {
@@ -215,10 +221,11 @@ std::string GuessX(Real low, Real high, XUnit unit, UnitOrigin origin) {
     }
     for (const XUnit other : {XUnit::Micrometre, XUnit::Nanometre, XUnit::Wavenumber}) {
         if (other != unit && fits(other)) {
-            return std::string(UnitName(other)) + "? " + Say(ImportField::XUnit, UnitName(other));
+            return std::string(UnitName(other)) + "? say " + OptionFor(ImportField::XUnit, readFor) + " " +
+                   std::string(UnitName(other));
         }
     }
-    return "no wavelength axis? choose the x column with " + std::string(FieldOption(ImportField::XColumn));
+    return "no wavelength axis? choose the x column with " + OptionFor(ImportField::XColumn, readFor);
 }
 
 // Questions the values of one axis against `bounds` (see QuestionXValues). `stated` says where the file
@@ -339,14 +346,16 @@ void CheckWavelengthAxis(const RawSpectrum& raw, const ImportOptions& options, s
     throw ImportError(fileName, 0, why + ", not a wavelength axis");
 }
 
-void QuestionXValues(RawSpectrum& raw, XUnit xUnit, bool usersUnit, bool assumed, std::string_view fileName,
-                     std::vector<std::string>& notes) {
-    const UnitOrigin origin = usersUnit ? UnitOrigin::Users
-                              : assumed ? UnitOrigin::Assumed
-                                        : UnitOrigin::Stated;
+void QuestionXValues(RawSpectrum& raw, XUnit xUnit, const ImportOptions& options, bool assumed,
+                     std::string_view fileName, std::vector<std::string>& notes) {
+    const ReadFor readFor = options.readFor;
+    const UnitOrigin origin = options.xUnit ? UnitOrigin::Users
+                              : assumed     ? UnitOrigin::Assumed
+                                            : UnitOrigin::Stated;
     QuestionValues(
         raw, false, XBounds(xUnit), origin, StatedSays(raw.xUnit),
-        [&](Real low, Real high) { return GuessX(low, high, xUnit, origin); }, xUnit, fileName, notes);
+        [&](Real low, Real high) { return GuessX(low, high, xUnit, origin, readFor); }, xUnit, fileName,
+        notes);
 }
 
 void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view fileName) {
@@ -524,7 +533,7 @@ ImportedSpectrum FinishSpectrum(RawSpectrum raw, std::string_view fileName, cons
     }
 
     CheckWavenumbers(raw, xUnit, fileName);
-    QuestionXValues(raw, xUnit, options.xUnit.has_value(), xAssumed, fileName, notes);
+    QuestionXValues(raw, xUnit, options, xAssumed, fileName, notes);
     const UnitOrigin yOrigin = OriginOf(raw.yUnit, options.yUnit);
     const auto questionY = [&] {
         QuestionValues(

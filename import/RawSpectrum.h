@@ -66,12 +66,13 @@ void CheckWavelengthAxis(const RawSpectrum& raw, const ImportOptions& options, s
 // Questions the x values against the bounds of a wavelength axis in `xUnit` (XBounds), in the file's own
 // unit: where more than MostOutsideShare of the points fall outside, the unit is not what the file says
 // or the import assumed, and an ImportError says what was found and what to say; fewer are wild points,
-// dropped with a note that gives their count and where they lie. With the user's unit (`usersUnit`)
-// nothing is dropped or refused: a note says how many lie outside.
+// dropped with a note that gives their count and where they lie. With the user's unit (options.xUnit)
+// nothing is dropped or refused: a note says how many lie outside. A refusal names the option that says
+// the unit, a light source's own when options.readFor says the source is read.
 //   nm assumed, x {0.3, 0.4, 0.5} -> ImportError "x values 0.3 to 0.5 cannot be a wavelength in nm: um?
-//   say --x-unit um"
-void QuestionXValues(RawSpectrum& raw, XUnit xUnit, bool usersUnit, bool assumed, std::string_view fileName,
-                     std::vector<std::string>& notes);
+//   say --x-unit um" (a light source: "say --source-x-unit um")
+void QuestionXValues(RawSpectrum& raw, XUnit xUnit, const ImportOptions& options, bool assumed,
+                     std::string_view fileName, std::vector<std::string>& notes);
 // A wavenumber of 0 or below has no wavelength: an error when `xUnit` is Wavenumber.
 void CheckWavenumbers(const RawSpectrum& raw, XUnit xUnit, std::string_view fileName);
 // Sorts the points by wavelength, keeps one of a point given twice (with a note; the same x with another y

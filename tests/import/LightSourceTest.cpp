@@ -170,7 +170,7 @@ TEST(LightSource, Errors) {
         {"x a row index", "1\t5\n2\t6\n3\t7\n",
          "lamp.txt: the x values are 1, 2, 3, ... 3: a row index, not a wavelength axis"},
         {"x in um read as nm", "0.4\t5\n0.5\t6\n0.6\t7\n",
-         "lamp.txt: x values 0.4 to 0.6 cannot be a wavelength in nm: um? say --x-unit um"},
+         "lamp.txt: x values 0.4 to 0.6 cannot be a wavelength in nm: um? say --source-x-unit um"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
