@@ -176,7 +176,8 @@ bool NamesXAxis(std::string_view cell) {
         return true;
     }
     for (const std::string& word : LowerWords(cell)) {
-        for (const std::string_view name : {"wavelength", "wavelengths", "lambda", "\xCE\xBB", "wl"}) {
+        for (const std::string_view name :
+             {"wavelength", "wavelengths", "wave", "lambda", "\xCE\xBB", "wl", "x"}) {
             if (word == name) {
                 return true;
             }
