@@ -42,6 +42,16 @@ inline Real PigmentAbsorbedPercentFrom(Real a0, Real at, Real eAt) {
     const Real share = CheckedDiv(CheckedMul(a0, 100), at);
     return CheckedMul(absorbed, share);
 }
+// The same for the figures built on the table, where a sample may be clear at saturation: at At = 0 (or
+// -0) the limit as At goes to 0, A0 / c x 100, and 0 where A0 is 0 too; elsewhere the very value of
+// PigmentAbsorbedPercentFrom.   (0.5, 0) -> 115.12925488915...   (0, 0) -> 0   (0.5, 1)
+// -> 45.0000000239447...
+inline Real PigmentAbsorbedPercentOrLimit(Real a0, Real at, Real eAt) {
+    if (at == 0) {
+        return a0 == 0 ? Real(0) : CheckedMul(CheckedDiv(a0, AbsorbanceDivisor()), 100);
+    }
+    return PigmentAbsorbedPercentFrom(a0, at, eAt);
+}
 inline Real PigmentAbsorbedPercent(Real a0, Real at) {
     return PigmentAbsorbedPercentFrom(a0, at, TransmittedFraction(at));
 }

@@ -56,7 +56,7 @@ ResultRow::Shares ResultRow::AbsorbedShares(Real a0, Real at) {
 
 ResultRow::Shares ResultRow::SharesAtSaturation(Real a0, Real at) {
     const Real eSat = TransmittedFraction(at);
-    return {100 - PercentTransmittanceFrom(eSat), 0, PigmentAbsorbedPercentFrom(a0, at, eSat)};
+    return {100 - PercentTransmittanceFrom(eSat), 0, PigmentAbsorbedPercentOrLimit(a0, at, eSat)};
 }
 
 void ResultRow::WriteText(int column) {

@@ -50,9 +50,11 @@ class ResultRow {
     static void Values(Real wavelength, Real a0, Real at, Real (&values)[Columns]);
 
     // Columns 6, 7 and 8 alone, the shares of the light that a light source's weighting needs: (100-T)sat,
-    // absd_ini and absd-sat, bit for bit the values Values gives them, by the same functions. Throws the
-    // errors of those three cells' arithmetic.
+    // absd_ini and absd-sat, bit for bit the values Values gives them, by the same functions; where At is
+    // 0, whose column 8 the table cannot compute, absd-sat is its limit (PigmentAbsorbedPercentOrLimit).
+    // Throws the errors of those three cells' arithmetic but that one.
     //   (0.5, 1) -> 90.0000000478895..., 68.3772234740361..., 45.0000000239447...
+    //   (0.5, 0) -> 0, 68.3772234740361..., 115.12925488915   (0, 0) -> 0, 0, 0
     struct Shares {
         Real solutionAtSaturation;
         Real absorbedBefore;

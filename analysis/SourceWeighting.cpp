@@ -179,6 +179,17 @@ void WalkUnion(const Rows& rows, const SourceSpectrum& source, Real a, Real b, s
     }
 }
 
+// Runs `compute` for the point at `nm`; an arithmetic fault comes out as PointFigureError naming it.
+template <class Compute> auto AtPoint(Real nm, Compute compute) -> decltype(compute()) {
+    try {
+        return compute();
+    } catch (const PointFigureError&) {
+        throw;
+    } catch (const AppError& error) {
+        throw PointFigureError(nm, error);
+    }
+}
+
 // The sums over [a, b], as WalkUnion walks it.
 Sums Integrate(const SortedRows& rows, const SourceSpectrum& source, Real a, Real b, std::size_t i) {
     Trapezoid sums;
@@ -186,11 +197,13 @@ Sums Integrate(const SortedRows& rows, const SourceSpectrum& source, Real a, Rea
         std::array<Real, 3> qf{};
         // Where the source gives nothing, the table's values would be multiplied by 0: they are not made.
         if (q > 0) {
-            const ResultRow::Shares shares =
-                atRow ? ResultRow::AbsorbedShares(rows.A0(row), rows.At(row))
-                      : ResultRow::AbsorbedShares(
-                            Between(rows.Nm(row - 1), rows.A0(row - 1), rows.Nm(row), rows.A0(row), x),
-                            Between(rows.Nm(row - 1), rows.At(row - 1), rows.Nm(row), rows.At(row), x));
+            const ResultRow::Shares shares = AtPoint(x, [&] {
+                return atRow
+                           ? ResultRow::AbsorbedShares(rows.A0(row), rows.At(row))
+                           : ResultRow::AbsorbedShares(
+                                 Between(rows.Nm(row - 1), rows.A0(row - 1), rows.Nm(row), rows.A0(row), x),
+                                 Between(rows.Nm(row - 1), rows.At(row - 1), rows.Nm(row), rows.At(row), x));
+            });
             qf = {q * shares.absorbedBefore, q * shares.pigmentAtSaturation, q * shares.solutionAtSaturation};
         }
         sums.Add(x, q, qf);
@@ -288,6 +301,10 @@ struct IncreasingRows {
 
 } // namespace
 
+PointFigureError::PointFigureError(Real nm, const AppError& error)
+    : nm(nm), message(error.Message()), meaning(NumberToText(nm, '.') + " nm: " + error.Meaning()),
+      problem(error.Meaning()) {}
+
 WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0, std::span<const Real> at,
                               const SourceSpectrum& source) {
     const SortedRows rows(nm, a0, at);
@@ -327,7 +344,8 @@ SharedWeighting::SharedWeighting(std::span<const Real> nm, std::span<const Real>
             if (q > 0) {
                 point.fraction = atRow ? Real(0) : FractionAt(nm[row - 1], nm[row], x);
                 point.a0 = atRow ? a0[row] : BetweenBy(a0[row - 1], a0[row], point.fraction);
-                point.qBefore = q * PercentAbsorbedFrom(TransmittedFraction(point.a0));
+                point.qBefore =
+                    AtPoint(x, [&] { return q * PercentAbsorbedFrom(TransmittedFraction(point.a0)); });
             }
             points.push_back(point);
         });
@@ -364,7 +382,8 @@ WeightedFigures SharedWeighting::Weigh(std::span<const Real> at) const {
             if (point.q > 0) {
                 const Real pointAt =
                     point.atRow ? at[point.row] : BetweenBy(at[point.row - 1], at[point.row], point.fraction);
-                const ResultRow::Shares shares = ResultRow::SharesAtSaturation(point.a0, pointAt);
+                const ResultRow::Shares shares =
+                    AtPoint(point.x, [&] { return ResultRow::SharesAtSaturation(point.a0, pointAt); });
                 qf = {point.qBefore, point.q * shares.pigmentAtSaturation,
                       point.q * shares.solutionAtSaturation};
             }

@@ -27,6 +27,26 @@ class WeightingError : public AppError {
     std::string problem;
 };
 
+// A fault of the arithmetic at one point of the figures (a value beyond the extended range, from
+// absorbances far outside what instruments report): the error, with the point's wavelength before its
+// meaning.   (598, OverflowError) -> Meaning() "598 nm: " + the overflow's meaning; Message() the
+// overflow's message
+class PointFigureError : public AppError {
+  public:
+    PointFigureError(Real nm, const AppError& error);
+    std::string Message() const override { return message; }
+    std::string Meaning() const override { return meaning; }
+    Real Nm() const { return nm; }
+    // The meaning without the wavelength.
+    const std::string& Problem() const { return problem; }
+
+  private:
+    Real nm;
+    std::string message;
+    std::string meaning;
+    std::string problem;
+};
+
 // A light source: relative spectral photon flux per nm at strictly increasing wavelengths (nm), every
 // value 0 or above; both spans the same length.
 struct SourceSpectrum {

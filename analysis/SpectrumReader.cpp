@@ -79,3 +79,12 @@ void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t*
     }
     reader.Close();
 }
+
+void ReadSpectrumFile(SpectrumData& data, std::int32_t* row) {
+    if (row != nullptr) {
+        *row = 0;
+    }
+    data.LineCount = CountSpectrumLines(data.SpectrumFileName);
+    ResizeSpectrumArrays(data, data.LineCount);
+    ReadSpectrumRows(data.SpectrumFileName, data, row);
+}

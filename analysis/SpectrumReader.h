@@ -34,3 +34,8 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount);
 // Allocates nothing per row. When `row` is given it holds the number of the row in progress (0 before the
 // first), so that a caller can say where an error arose.
 void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t* row = nullptr);
+
+// The counting and the reading pass of data.SpectrumFileName, without the results table: the numbers for
+// the figures built on the table, which compute only the points they need (a light source's range). Throws
+// as the two passes do, `row` holding the row in progress.
+void ReadSpectrumFile(SpectrumData& data, std::int32_t* row = nullptr);

@@ -141,6 +141,16 @@ std::int64_t OpenInput(const std::string& input, const std::string& path, Spectr
     return bytes;
 }
 
+std::int64_t OpenInputNumbers(const std::string& input, const std::string& path, SpectrumData& data,
+                              std::int32_t& row, Progress& progress) {
+    data.SpectrumFileName = path;
+    const std::int64_t bytes = FileBytes(path);
+    progress.Step(input, bytes, "reading");
+    ReadSpectrumFile(data, &row);
+    row = 0;
+    return bytes;
+}
+
 std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error) {
     std::string line = input + ": ";
     if (row > 0) {

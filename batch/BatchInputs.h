@@ -41,6 +41,11 @@ int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* error
 std::int64_t OpenInput(const std::string& input, const std::string& path, SpectrumData& data,
                        StringGrid& grid, std::int32_t& row, Progress& progress);
 
+// The same without the results table: the open's reading of the numbers only (ReadSpectrumFile), for the
+// figures built on the table, which compute only the points they need.
+std::int64_t OpenInputNumbers(const std::string& input, const std::string& path, SpectrumData& data,
+                              std::int32_t& row, Progress& progress);
+
 // The error line of an input that failed at `row` (0: at no row):
 //   ("spectrum.txt", 3, IoError 106) -> "spectrum.txt: row 3: not a number (入力値が数値ではありません)"
 std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error);

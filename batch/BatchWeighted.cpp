@@ -28,9 +28,9 @@ InputReport WeighOne(const std::string& input, const std::string& path, const So
     std::int32_t row = 0;
     try {
         SpectrumData data;
-        // The open fills its table as the window's does, checking every row; the figures read the arrays.
-        StringGrid grid(21, 21);
-        OpenInput(input, path, data, grid, row, progress);
+        // The figures read the numbers alone: a row that the table could not compute (a sample clear at
+        // saturation) weighs by its limit, and one outside the source's range is never computed.
+        OpenInputNumbers(input, path, data, row, progress);
         const WeightedFigures figures = WeighBySource(data, source);
         line = WeightedFiguresLine(input, figures, mark);
         const std::string warning = OutsideWarning(figures, mark);

@@ -90,7 +90,17 @@ WeightedFigures FiguresAtWavelength(const std::vector<CombinedRow>& rows, Real n
         a0 = low.absBefore + (above->absBefore - low.absBefore) * fraction;
         at = low.absAfter + (above->absAfter - low.absAfter) * fraction;
     }
-    const ResultRow::Shares shares = ResultRow::AbsorbedShares(a0, at);
+    if (a0 == 0) {
+        throw WeightingError("the pigment absorbs nothing at " + ValueText(nm) +
+                             " nm before irradiation (A0 is 0): there is no effect to compute there");
+    }
+    const ResultRow::Shares shares = [&] {
+        try {
+            return ResultRow::AbsorbedShares(a0, at);
+        } catch (const AppError& error) {
+            throw PointFigureError(nm, error);
+        }
+    }();
     WeightedFigures figures;
     figures.fromNm = nm;
     figures.toNm = nm;
@@ -162,8 +172,13 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     std::vector<WeightedFigures> figures(series.size());
     RunInAnyOrder(series.size(), ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
         const TimedSpectrum& timed = series[i];
-        figures[i] = Weigh(CombineSpectra(shared, timed.spectrum, grid, beforeName, timed.name).rows, light,
-                           sharedWeighting);
+        try {
+            figures[i] = Weigh(CombineSpectra(shared, timed.spectrum, grid, beforeName, timed.name).rows,
+                               light, sharedWeighting);
+        } catch (const PointFigureError& error) {
+            // The time and the wavelength where the figures failed.
+            throw ImportError(timed.name, 0, "time " + timed.timeText + ": " + error.Meaning());
+        }
     });
     for (std::size_t i = 0; i < series.size(); ++i) {
         result.lines.push_back(LineOf(series[i].time, std::move(series[i].timeText), figures[i]));

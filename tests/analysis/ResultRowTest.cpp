@@ -76,5 +76,19 @@ TEST(ResultRow, AbsorbedSharesAreColumnsSixToEight) {
         EXPECT_TRUE(same(shares.pigmentAtSaturation, values[8]));
     }
     EXPECT_EQ(NumberToText(ResultRow::AbsorbedShares(0.5L, 1).solutionAtSaturation), "90.0000000478895");
-    EXPECT_THROW(ResultRow::AbsorbedShares(0.5L, 0), ZeroDivideError);
+    // Where the table cannot compute column 8 (At = 0), the pigment's share is its limit A0 / c x 100.
+    const struct {
+        Real a0;
+        Real at;
+        const char* pigment;
+        const char* solution;
+    } limits[] = {{0.5L, 0, "115.12925488915", "0"}, {0.5L, -0.0L, "115.12925488915", "0"},
+                  {0, 0, "0", "0"}, {-0.002L, 0, "-0.460517019556599", "0"}};
+    for (const auto& c : limits) {
+        SCOPED_TRACE(static_cast<double>(c.a0));
+        EXPECT_THROW(ResultRow::Check(400, c.a0, c.at), AppError);
+        const ResultRow::Shares shares = ResultRow::AbsorbedShares(c.a0, c.at);
+        EXPECT_EQ(NumberToText(shares.pigmentAtSaturation), c.pigment);
+        EXPECT_EQ(NumberToText(shares.solutionAtSaturation), c.solution);
+    }
 }

@@ -248,6 +248,45 @@ TEST(SourceWeighting, AbsorbingNothingBeforeGivesEffectZero) {
     EXPECT_EQ(figures.effect, 0);
 }
 
+// A sample clear at saturation (At = 0) weighs by the limits of the formulas, A0 / c x 100 for the
+// pigment, nothing for the solution; a point the source does not light is never computed; and a fault that
+// remains names its wavelength.
+TEST(SourceWeighting, ZerosWeighByTheirLimits) {
+    const Source flat{{400, 500}, {1, 1}};
+    const Real c = 0.434294481L;
+    const struct {
+        const char* name;
+        Table table;
+        double pigment;
+        double solution;
+    } cases[] = {
+        {"At 0 everywhere", {{400, 500}, {0.2L, 0.2L}, {0, 0}}, 0.2 / c * 100, 0},
+        {"both 0 everywhere", {{400, 500}, {0, 0}, {0, -0.0L}}, 0, 0},
+        {"At 0 at one end, by the trapezoid",
+         {{400, 500}, {0.2L, 0.2L}, {0, 0.2L}},
+         (0.2 / c * 100 + static_cast<double>(Column(500, 0.2L, 0.2L, 8))) / 2,
+         static_cast<double>(Column(500, 0.2L, 0.2L, 6)) / 2},
+    };
+    for (const auto& c2 : cases) {
+        SCOPED_TRACE(c2.name);
+        const WeightedFigures figures = Weigh(c2.table, flat);
+        EXPECT_NEAR(static_cast<double>(figures.pigmentAtSaturation), c2.pigment, 1e-9);
+        EXPECT_NEAR(static_cast<double>(figures.solutionAtSaturation), c2.solution, 1e-9);
+    }
+    // Rows beyond the source's range, or where it is 0, are never computed: -6000 would overflow.
+    const Table darkRows{
+        {300, 400, 450, 500, 600}, {0.1L, 0.2L, 0.2L, 0.2L, 0.1L}, {-6000, 0.2L, 0.2L, -6000, -6000}};
+    EXPECT_NO_THROW(Weigh(darkRows, Source{{350, 450, 500}, {1, 1, 0}}));
+    try {
+        Weigh(darkRows, Source{{350, 650}, {1, 1}});
+        ADD_FAILURE() << "no error";
+    } catch (const PointFigureError& error) {
+        EXPECT_EQ(error.Meaning(), "500 nm: " + OverflowError().Meaning());
+        EXPECT_EQ(error.Message(), OverflowError().Message());
+        EXPECT_EQ(error.Nm(), 500);
+    }
+}
+
 TEST(SourceWeighting, Errors) {
     struct Case {
         const char* name;

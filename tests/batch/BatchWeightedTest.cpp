@@ -221,6 +221,27 @@ TEST(BatchWeighted, Errors) {
     EXPECT_TRUE(full.err.ends_with("/dev/full: I/O error 112 (I/O エラー (112))\n")) << full.err;
 }
 
+// The table command stops at a row it cannot compute; the weighted figures need no such row: a sample clear
+// at saturation weighs by its limit, and a row beyond the source's range is never computed.
+TEST(BatchWeighted, RowsTheTableCannotComputeStillWeigh) {
+    TempDir dir("absinhib-batch-weighted-zeros");
+    const std::string clear = dir / "clear.txt";
+    WriteFile(clear, "400\t0.5\t0.6\r\n450\t0.2\t0\r\n500\t0.1\t0.1\r\n600\t0\t0\r\n");
+    const std::string source = dir / "lamp.txt";
+    WriteFile(source, "nm\tflux\n420\t1\n480\t1\n");
+    EXPECT_EQ(RunBatch({"table", clear}).status, 1);
+    const Outcome weighted = RunBatch({"weighted", "--source", source, clear});
+    EXPECT_EQ(weighted.status, 0) << weighted.err;
+    EXPECT_TRUE(weighted.out.starts_with(Header() + clear + "\t420\t480\t")) << weighted.out;
+
+    const std::string wild = dir / "wild.txt";
+    WriteFile(wild, "400\t0.5\t0.6\r\n450\t0.2\t-6000\r\n500\t0.1\t0.1\r\n");
+    const Outcome overflow = RunBatch({"weighted", "--source", source, wild});
+    EXPECT_EQ(overflow.status, 1);
+    EXPECT_TRUE(overflow.err.find(wild + ": 450 nm: floating-point overflow") != std::string::npos)
+        << overflow.err;
+}
+
 TEST(BatchWeighted, UsageErrors) {
     const std::string source = Data("source.txt");
     const std::string table = Data("table.txt");

@@ -146,13 +146,32 @@ TEST_F(SeriesFiguresTest, LinesAsTheTableWritesNumbers) {
               "1.5e1\t50\t25\t60\t0.5\t7.5\r\n");
 }
 
+// Where At is 0 the pigment's share is its limit; at one wavelength where A0 is 0 there is no effect.
+TEST_F(SeriesFiguresTest, ZerosAreLimitsAndNoEffectIsAnError) {
+    SeriesLight light;
+    light.atNm = 500;
+    const SeriesResult clear =
+        SeriesFigures(Flat(0.2L), "before.csv", {At(10, Flat(0))}, std::nullopt, light);
+    ASSERT_EQ(clear.lines.size(), 2U);
+    ExpectNear(clear.lines[1].pigment, 0.2 / 0.434294481 * 100);
+    ExpectNear(clear.lines[1].solution, 0);
+    try {
+        SeriesFigures(Flat(0), "before.csv", {At(10, Flat(0.1L))}, std::nullopt, light);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.Message(),
+                  "the pigment absorbs nothing at 500 nm before irradiation (A0 is 0): there "
+                  "is no effect to compute there");
+    }
+}
+
 TEST_F(SeriesFiguresTest, FaultsNameTheSpectrum) {
     SeriesLight light;
     light.atNm = 500;
     struct Case {
         std::vector<TimedSpectrum> series;
         Real atNm;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{At(5, Flat(1)), At(5, Flat(2))},
@@ -164,6 +183,7 @@ TEST_F(SeriesFiguresTest, FaultsNameTheSpectrum) {
          500,
          "before.csv: the before spectrum and the series share no wavelength range"},
         {{At(1, Flat(1))}, 900, "the wavelength 900 nm lies outside the table's range, 400 to 600 nm"},
+        {{At(1, Flat(-6000))}, 500, "series.csv: time 1: time 1: 500 nm: " + OverflowError().Meaning()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
