@@ -140,7 +140,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
         const auto [name, glued] = SplitOption(arg);
         const bool flag = name == "--help" || name == "-h" ||
-                          (lit && (name == "--photons" || name == "--power")) || (import && name == "--list");
+                          (lit && (name == "--photons" || name == "--power" || name == "--strict")) ||
+                          (import && name == "--list");
         if (flag && glued) {
             throw UsageError("option '" + name + "' takes no value");
         }
@@ -159,6 +160,10 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
         if (import && name == "--list") {
             parsed.list = true;
+            continue;
+        }
+        if (lit && name == "--strict") {
+            parsed.strict = true;
             continue;
         }
         const bool takesValue =
@@ -357,6 +362,10 @@ std::string BatchHelpText() {
            "  --source-block WHICH  another name for --source-spectrum\n"
            "  --source-x-unit U  the source's x unit, whatever the file states: nm, um or\n"
            "                    1/cm\n"
+           "  --strict          fail an input whose figures are impossible (weighted and series): At\n"
+           "                    below A0 by more than the noise (0.01, or 2 % of A0), the pigment's share\n"
+           "                    above the solution's, an effect above 1; without it the figures are\n"
+           "                    written and \"NAME: warning: ...\" goes to standard error\n"
            "\n"
            "Series options (and the import options above, after: meaning the series; --spectrum chooses\n"
            "the before spectrum, and one spectrum of each of several SERIES files):\n"

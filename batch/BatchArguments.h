@@ -40,6 +40,8 @@ struct BatchArguments {
     std::vector<std::pair<std::string, std::string>> importOptions;
     // import --list: list the spectra every input holds instead of importing.
     bool list = false;
+    // weighted and series: a warning that a figure is impossible fails the input.
+    bool strict = false;
     // weighted: the light source's file, and what its values are as the user says (--photons, --power);
     // unset, the file's y unit decides.
     std::string source;

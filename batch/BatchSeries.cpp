@@ -124,6 +124,24 @@ int RunSeries(const BatchArguments& args, int standardOutput, std::FILE* errors)
                 std::fprintf(errors, "%s\n", NoteLine(input.beforeName, warning).c_str());
             }
         }
+        // What the figures of each time cannot rest on, with the time; with --strict, the run fails.
+        bool impossible = false;
+        for (const SeriesLine& line : result.lines) {
+            const std::string where = input.beforeName + ": time " + line.timeText;
+            const std::string warning = SeriesLineWarning(line, args.decimalMark);
+            if (!warning.empty()) {
+                impossible = true;
+                std::fprintf(errors, "%s\n",
+                             (args.strict ? where + ": " + warning : WarningLine(where, warning)).c_str());
+            }
+            const std::string note = SeriesLineNote(line, args.decimalMark);
+            if (!note.empty()) {
+                std::fprintf(errors, "%s\n", NoteLine(where, note).c_str());
+            }
+        }
+        if (impossible && args.strict) {
+            return 1;
+        }
         outputOpened = true;
         std::optional<SafeFileWriter> file;
         OpenBatchOutput(file, args.output, standardOutput);

@@ -2,6 +2,7 @@
 #include "batch/BatchWeighted.h"
 
 #include "analysis/Errors.h"
+#include "analysis/FigureChecks.h"
 #include "analysis/NumberText.h"
 #include "analysis/SourceWeighting.h"
 #include "analysis/StringGrid.h"
@@ -24,7 +25,7 @@ namespace {
 // Opens one input and weighs its table by the source into `line`; reports its error line when it failed,
 // or the outside share's warning.
 InputReport WeighOne(const std::string& input, const std::string& path, const SourceSpectrum& source,
-                     char mark, std::optional<std::string>& line, Progress& progress) {
+                     char mark, bool strict, std::optional<std::string>& line, Progress& progress) {
     std::int32_t row = 0;
     try {
         SpectrumData data;
@@ -32,12 +33,27 @@ InputReport WeighOne(const std::string& input, const std::string& path, const So
         // saturation) weighs by its limit, and one outside the source's range is never computed.
         OpenInputNumbers(input, path, data, row, progress);
         const WeightedFigures figures = WeighBySource(data, source);
-        line = WeightedFiguresLine(input, figures, mark);
-        const std::string warning = OutsideWarning(figures, mark);
-        if (warning.empty()) {
-            return {};
+        const auto rows = [&](const std::vector<Real>& column) {
+            return std::span<const Real>(column).subspan(1, static_cast<std::size_t>(data.LineCount));
+        };
+        const TableDoubts doubts = DoubtsOf(rows(data.WavelengthData), rows(data.AbsIniData),
+                                            rows(data.AbsSatData), figures.fromNm, figures.toNm);
+        InputReport report;
+        const std::string warning = FigureWarning(figures, doubts, mark);
+        if (!warning.empty()) {
+            report.lines.push_back(strict ? input + ": " + warning : WarningLine(input, warning));
         }
-        return {false, {NoteLine(input, warning)}};
+        if (strict && !warning.empty()) {
+            report.failed = true;
+            return report;
+        }
+        line = WeightedFiguresLine(input, figures, mark);
+        for (const std::string& note : {OutsideWarning(figures, mark), NoisyZeroNote(doubts, mark)}) {
+            if (!note.empty()) {
+                report.lines.push_back(NoteLine(input, note));
+            }
+        }
+        return report;
     } catch (const std::exception& error) {
         return {true, {InputErrorLine(input, row, error)}};
     }
@@ -74,10 +90,11 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
     }
 
     std::vector<std::optional<std::string>> lines(args.inputs.size());
-    int status = RunInputs(
-        args.inputs, args.jobs, errors, [&](std::size_t i, const std::string& path, Progress& progress) {
-            return WeighOne(args.inputs[i], path, source->Spectrum(), args.decimalMark, lines[i], progress);
-        });
+    int status = RunInputs(args.inputs, args.jobs, errors,
+                           [&](std::size_t i, const std::string& path, Progress& progress) {
+                               return WeighOne(args.inputs[i], path, source->Spectrum(), args.decimalMark,
+                                               args.strict, lines[i], progress);
+                           });
 
     // Without a line of figures, a file named by -o keeps its bytes (or stays absent); standard output still
     // gets the header line, so that a pipeline reads a table of no rows.

@@ -14,3 +14,7 @@ std::string DescribeError(const std::exception& error) {
 std::string NoteLine(const std::string& name, const std::string& note) {
     return name + ": note: " + note;
 }
+
+std::string WarningLine(const std::string& name, const std::string& warning) {
+    return name + ": warning: " + warning;
+}

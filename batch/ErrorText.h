@@ -15,3 +15,8 @@ std::string DescribeError(const std::exception& error);
 // A note about a file on standard error, without its line end.
 //   ("lamp.txt", "no x unit stated: read as nm") -> "lamp.txt: note: no x unit stated: read as nm"
 std::string NoteLine(const std::string& name, const std::string& note);
+
+// A warning about a file's figures on standard error, without its line end: they are written, but cannot
+// be what they claim.   ("t.txt", "the effect, 1.71, exceeds 1") -> "t.txt: warning: the effect, 1.71,
+// exceeds 1"
+std::string WarningLine(const std::string& name, const std::string& warning);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace {
@@ -43,6 +44,32 @@ struct Columns {
         }
     }
 };
+
+// The doubts of one time's table where its figures look: inside the source's range, or at the one
+// wavelength (its absorbances linear between the rows around it, as the figures take them).
+TableDoubts DoubtsOfTable(const std::vector<CombinedRow>& rows, const SeriesLight& light,
+                          const WeightedFigures& figures) {
+    if (light.source) {
+        const Columns table(rows);
+        return DoubtsOf(table.nm, table.a0, table.at, figures.fromNm, figures.toNm);
+    }
+    const Real nm = light.atNm;
+    const auto above = std::lower_bound(rows.begin(), rows.end(), nm,
+                                        [](const CombinedRow& row, Real x) { return row.nm < x; });
+    if (above == rows.end()) {
+        return {};
+    }
+    Real a0 = above->absBefore;
+    Real at = above->absAfter;
+    if (above->nm != nm && above != rows.begin()) {
+        const CombinedRow& low = *(above - 1);
+        const Real fraction = (nm - low.nm) / (above->nm - low.nm);
+        a0 = low.absBefore + (above->absBefore - low.absBefore) * fraction;
+        at = low.absAfter + (above->absAfter - low.absAfter) * fraction;
+    }
+    const Real one[] = {nm};
+    return DoubtsOf(one, std::span<const Real>(&a0, 1), std::span<const Real>(&at, 1), nm, nm);
+}
 
 // The figures of one time's table: at the wavelength, or under the source, by the weighing shared by the
 // tables of the run when this one has its rows and A0 (as every table does unless a gap of its spectrum
@@ -170,11 +197,14 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     // The times are independent of each other: each is combined and weighed on any thread, and the lines
     // follow in time order. An error is that of the earliest time that fails.
     std::vector<WeightedFigures> figures(series.size());
+    std::vector<TableDoubts> doubts(series.size());
     RunInAnyOrder(series.size(), ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
         const TimedSpectrum& timed = series[i];
         try {
-            figures[i] = Weigh(CombineSpectra(shared, timed.spectrum, grid, beforeName, timed.name).rows,
-                               light, sharedWeighting);
+            const std::vector<CombinedRow> rows =
+                CombineSpectra(shared, timed.spectrum, grid, beforeName, timed.name).rows;
+            figures[i] = Weigh(rows, light, sharedWeighting);
+            doubts[i] = DoubtsOfTable(rows, light, figures[i]);
         } catch (const PointFigureError& error) {
             // The time and the wavelength where the figures failed.
             throw ImportError(timed.name, 0, "time " + timed.timeText + ": " + error.Meaning());
@@ -182,6 +212,7 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     });
     for (std::size_t i = 0; i < series.size(); ++i) {
         result.lines.push_back(LineOf(series[i].time, std::move(series[i].timeText), figures[i]));
+        result.lines.back().doubts = doubts[i];
     }
     for (std::size_t i = 1; i < result.lines.size(); ++i) {
         const SeriesLine& previous = result.lines[i - 1];
@@ -190,6 +221,27 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
             previous.effectiveTime + (line.time - previous.time) * (previous.effect + line.effect) / 2;
     }
     return result;
+}
+
+namespace {
+
+WeightedFigures FiguresOfLine(const SeriesLine& line) {
+    WeightedFigures figures;
+    figures.absorbedBefore = line.absorbedBefore;
+    figures.pigmentAtSaturation = line.pigment;
+    figures.solutionAtSaturation = line.solution;
+    figures.effect = line.effect;
+    return figures;
+}
+
+} // namespace
+
+std::string SeriesLineWarning(const SeriesLine& line, char mark) {
+    return FigureWarning(FiguresOfLine(line), line.doubts, mark);
+}
+
+std::string SeriesLineNote(const SeriesLine& line, char mark) {
+    return NoisyZeroNote(line.doubts, mark);
 }
 
 std::string SeriesHeader(bool withSource) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/FigureChecks.h"
 #include "analysis/Real.h"
 #include "analysis/SourceWeighting.h"
 #include "import/ImportedSpectrum.h"
@@ -41,7 +42,15 @@ struct SeriesLine {
     // irradiated to absorb the same light.
     Real effectiveTime = 0;
     Real outsidePercent = 0; // with a source: the share of its light outside the table's range
+    // What its table gives that its figures cannot rest on: At below A0, absorbances slightly below 0
+    // (inside the source's range, or at the one wavelength).
+    TableDoubts doubts;
 };
+
+// The warning of a line (FigureWarning of its figures and doubts) and its note on noisy zeros, "" for
+// none, numbers as the table writes them in `mark`.
+std::string SeriesLineWarning(const SeriesLine& line, char mark);
+std::string SeriesLineNote(const SeriesLine& line, char mark);
 
 struct SeriesResult {
     std::vector<SeriesLine> lines; // in increasing time, time 0 first

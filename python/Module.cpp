@@ -665,6 +665,18 @@ std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::objec
         for (const std::string& note : made->result.notes) {
             made->notes.push_back(input.beforeName + ": " + note);
         }
+        // As the batch says them: what each time's figures cannot rest on, and its noisy zeros.
+        for (const SeriesLine& line : made->result.lines) {
+            const std::string where = input.beforeName + ": time " + line.timeText + ": ";
+            const std::string warning = SeriesLineWarning(line, '.');
+            if (!warning.empty()) {
+                made->notes.push_back(where + "warning: " + warning);
+            }
+            const std::string note = SeriesLineNote(line, '.');
+            if (!note.empty()) {
+                made->notes.push_back(where + note);
+            }
+        }
     });
     return made;
 }

@@ -2,8 +2,8 @@
 // absinhib-batch import run as a process, against the import library's readers and combination.
 #include "batch/BatchImport.h"
 #include "analysis/FloatEnv.h"
-#include "import/ImportFields.h"
 #include "import/ImportError.h"
+#include "import/ImportFields.h"
 #include "import/SpectrumCombine.h"
 #include "import/SpectrumFileText.h"
 #include "import/SpectrumImport.h"

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -252,4 +254,38 @@ TEST(BatchSeries, RefusesWhatCannotRun) {
         EXPECT_EQ(ReadFile(out), "");
         EXPECT_EQ(ReadFile(kinetics), Kinetics);
     }
+}
+
+// A series whose absorbances fall (its files in the wrong order, a pigment used up) is written with a
+// warning for each such time, exit 0; with --strict it fails and writes nothing.
+TEST(BatchSeries, FallingAbsorbancesWarnOrFailWithStrict) {
+    TempDir dir("absinhib-batch-series-falling");
+    const std::string reversed = dir / "reversed.csv";
+    WriteFile(reversed, "nm,0,30,60\n400,0.5,0.4,0.3\n450,0.2,0.0,0.1\n500,0.25,0.2,0.15\n");
+    const std::string out = dir / "out.tsv";
+    const Outcome warned = RunBatch({"series", "--at", "450", reversed, "-o", out});
+    EXPECT_EQ(warned.status, 0) << warned.err;
+    EXPECT_TRUE(warned.err.find(reversed +
+                                ": time 30: warning: At below A0 at 1 point (at 450 nm); the pigment's "
+                                "share at saturation, 46.0517019556599 %, exceeds the whole solution's, "
+                                "0 %") != std::string::npos)
+        << warned.err;
+    EXPECT_TRUE(warned.err.find(reversed + ": time 60: warning: ") != std::string::npos) << warned.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+    std::filesystem::remove(out);
+
+    const Outcome strict = RunBatch({"series", "--strict", "--at", "450", reversed, "-o", out});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_TRUE(strict.err.find(reversed + ": time 30: At below A0") != std::string::npos) << strict.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // One wavelength where the pigment absorbs nothing before irradiation has no effect to compute.
+    const std::string clear = dir / "clear.csv";
+    WriteFile(clear, "nm,0,30\n400,0.5,0.6\n500,0,0.2\n");
+    const Outcome none = RunBatch({"series", "--at", "500", clear});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.ends_with(clear +
+                                   ": the pigment absorbs nothing at 500 nm before irradiation (A0 is 0): "
+                                   "there is no effect to compute there\n"))
+        << none.err;
 }

@@ -242,6 +242,35 @@ TEST(BatchWeighted, RowsTheTableCannotComputeStillWeigh) {
         << overflow.err;
 }
 
+// Figures no light can have are written with a warning, exit 0; with --strict the input fails instead.
+TEST(BatchWeighted, ImpossibleFiguresWarnOrFailWithStrict) {
+    TempDir dir("absinhib-batch-weighted-falling");
+    const std::string falling = dir / "falling.txt";
+    WriteFile(falling, "400\t0.5\t0.6\r\n450\t0.6\t0.3\r\n500\t0.5\t0.2\r\n");
+    const std::string kept = dir / "kept.txt";
+    WriteFile(kept, "400\t0.5\t0.6\r\n450\t0.6\t0.7\r\n500\t-0.003\t0.2\r\n");
+    const std::string source = dir / "lamp.txt";
+    WriteFile(source, "nm\tflux\n400\t1\n500\t1\n");
+    const std::string warningPart =
+        ": At below A0 at 2 points (450 to 500 nm); the pigment's share at saturation";
+
+    const Outcome warned = RunBatch({"weighted", "--source", source, falling, kept});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_TRUE(warned.out.find(falling + "\t400\t500\t") != std::string::npos) << warned.out;
+    EXPECT_TRUE(warned.err.find(falling + ": warning" + warningPart) != std::string::npos) << warned.err;
+    EXPECT_TRUE(
+        warned.err.find(kept + ": note: 1 absorbance slightly below 0 (-0.003) computed as they are") !=
+        std::string::npos)
+        << warned.err;
+    EXPECT_EQ(warned.err.find(kept + ": warning"), std::string::npos) << warned.err;
+
+    const Outcome strict = RunBatch({"weighted", "--strict", "--source", source, falling, kept});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.out.find(falling + "\t"), std::string::npos) << strict.out;
+    EXPECT_TRUE(strict.out.find(kept + "\t400\t500\t") != std::string::npos) << strict.out;
+    EXPECT_TRUE(strict.err.find(falling + warningPart) != std::string::npos) << strict.err;
+}
+
 TEST(BatchWeighted, UsageErrors) {
     const std::string source = Data("source.txt");
     const std::string table = Data("table.txt");
