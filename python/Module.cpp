@@ -24,6 +24,7 @@
 #include "import/SeriesFigures.h"
 #include "import/SeriesInput.h"
 #include "import/SpectrumImport.h"
+#include "python/Arguments.h"
 #include "python/OptionKeywords.h"
 #include "python/PythonErrors.h"
 
@@ -48,8 +49,6 @@
 namespace py = pybind11;
 
 namespace {
-
-using RealArray = py::array_t<Real, py::array::c_style | py::array::forcecast>;
 
 // The program reads and writes number texts with one decimal mark for the whole process: a call that
 // does sets it for its own duration, one such call at a time. Taken with the GIL released.
@@ -109,25 +108,17 @@ template <class Read> auto ReadingOptions(const GivenOptions& given, Read read) 
     }
 }
 
-char MarkOf(const std::string& decimalMark) {
+// The decimal mark of the argument decimal_mark, read as the batch command reads --decimal-mark.
+char MarkOf(const py::handle& decimalMark) {
+    if (!py::isinstance<py::str>(decimalMark)) {
+        RaiseOptionTypeError("decimal_mark takes a str, not " + TypeName(decimalMark));
+    }
+    const std::string text = Utf8Of(decimalMark, "decimal_mark");
     try {
-        return ReadingOptions({}, [&] { return DecimalMarkFromOption(decimalMark); });
+        return ReadingOptions({}, [&] { return DecimalMarkFromOption(text); });
     } catch (...) {
         RaiseFailure(std::current_exception());
     }
-}
-
-// A one-dimensional array of the program's numbers, from any array-like (widened or narrowed to it).
-RealArray RealsOf(const py::handle& values, const char* name) {
-    RealArray array = RealArray::ensure(values);
-    if (!array) {
-        throw py::type_error(std::string(name) + " must be an array of numbers");
-    }
-    if (array.ndim() != 1) {
-        throw py::value_error(std::string(name) + " must be one-dimensional, not of " +
-                              std::to_string(array.ndim()) + " dimensions");
-    }
-    return array;
 }
 
 // A new array of `count` of the program's numbers, read-only to Python once filled.
@@ -151,11 +142,6 @@ py::object Scalar(Real value) {
     py::array_t<Real> array(std::vector<py::ssize_t>{});
     *array.mutable_data() = value;
     return array[py::tuple()];
-}
-
-// A path as Python gives it: a text, bytes or an os.PathLike, as the system's bytes (os.fsencode).
-std::string PathOf(const py::handle& path) {
-    return py::module_::import("os").attr("fsencode")(path).cast<py::bytes>().cast<std::string>();
 }
 
 py::list TextsOf(const std::vector<std::string>& texts) {
@@ -226,14 +212,11 @@ constexpr std::array<const char*, ResultRow::Columns> ColumnDocs = {
     "Percent the pigment still absorbs at saturation, (1 - exp(-At/c)) x (A0 x 100 / At)",
     "The absorption-inhibition effect absd_sat / absd_ini; 0 where absd_ini is exactly 0"};
 
-void CheckRows(std::size_t rows) {
-    if (rows >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 100)) {
-        throw py::value_error("a spectrum holds at most 2147483546 rows");
-    }
-}
+// The most rows a spectrum holds: its count is an int32, and its columns hold 100 elements more.
+constexpr std::size_t MaxRows = std::numeric_limits<std::int32_t>::max() - 101;
+const std::string MaxRowsText = std::to_string(MaxRows);
 
 std::shared_ptr<Spectrum> SpectrumFromRows(std::size_t rows) {
-    CheckRows(rows);
     auto spectrum = std::make_shared<Spectrum>();
     spectrum->data.LineCount = static_cast<std::int32_t>(rows);
     ResizeSpectrumArrays(spectrum->data, spectrum->data.LineCount);
@@ -245,13 +228,21 @@ std::shared_ptr<Spectrum> SpectrumFromArrays(const py::handle& nm, const py::han
     const RealArray wavelengths = RealsOf(nm, "nm");
     const RealArray before = RealsOf(a0, "a0");
     const RealArray after = RealsOf(at, "at");
-    if (before.size() != wavelengths.size() || after.size() != wavelengths.size()) {
-        throw py::value_error("nm, a0 and at must have one length, not " +
-                              std::to_string(wavelengths.size()) + ", " + std::to_string(before.size()) +
-                              " and " + std::to_string(after.size()));
+    for (const auto& [other, name] : {std::pair{&before, "a0"}, std::pair{&after, "at"}}) {
+        if (other->size() != wavelengths.size()) {
+            RaiseOptionError(std::string("nm and ") + name + " differ in length (" +
+                             std::to_string(wavelengths.size()) + " and " + std::to_string(other->size()) +
+                             ")");
+        }
     }
     const auto rows = static_cast<std::size_t>(wavelengths.size());
-    CheckRows(rows);
+    if (rows > MaxRows) {
+        RaiseOptionError("nm holds " + std::to_string(rows) + " values: a spectrum holds at most " +
+                         MaxRowsText + " rows");
+    }
+    CheckFinite(wavelengths, "nm");
+    CheckFinite(before, "a0");
+    CheckFinite(after, "at");
     auto spectrum = std::make_shared<Spectrum>();
     spectrum->data.LineCount = static_cast<std::int32_t>(rows);
     // The open's layout, written once: element 0 unused, the rows, then 99 zeros.
@@ -331,7 +322,7 @@ void FillGrid(StringGrid& grid, const Spectrum& spectrum, char mark) {
     }
 }
 
-py::bytes TableText(const Table& table, const std::string& decimalMark) {
+py::bytes TableText(const Table& table, const py::handle& decimalMark) {
     const char mark = MarkOf(decimalMark);
     const std::string text = WithoutGil({table.spectrum->file, 0}, [&] {
         StringGrid grid(ResultRow::Columns, 1);
@@ -344,9 +335,9 @@ py::bytes TableText(const Table& table, const std::string& decimalMark) {
 // A wavelength field's value: a number as it stands, or a text read as the window reads the field.
 Real FieldValue(const py::handle& value, char mark, const char* keyword) {
     if (!py::isinstance<py::str>(value)) {
-        return RealsOf(py::make_tuple(value), keyword).at(0);
+        return RealOf(value, keyword, "a number or a str");
     }
-    const std::string text = value.cast<std::string>();
+    const std::string text = Utf8Of(value, keyword);
     std::optional<ConversionError> refused;
     const Real number = WithoutGil({}, [&]() -> Real {
         const MarkScope scope(mark);
@@ -367,7 +358,7 @@ Real FieldValue(const py::handle& value, char mark, const char* keyword) {
 // number, or a text read as the batch command reads --step.
 std::int32_t StepValue(const py::handle& value) {
     if (py::isinstance<py::bool_>(value)) {
-        throw py::type_error("nm_interval takes a whole number, not True or False");
+        RaiseOptionTypeError("nm_interval takes a whole number, not True or False");
     }
     if (PyIndex_Check(value.ptr()) != 0) {
         const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
@@ -382,7 +373,7 @@ std::int32_t StepValue(const py::handle& value) {
         return static_cast<std::int32_t>(
             std::clamp<long long>(step, ResampleSettings::StepMinimum, ResampleSettings::StepMaximum));
     }
-    const std::string text = py::str(value).cast<std::string>();
+    const std::string text = Utf8Of(py::str(value), "nm_interval");
     const std::optional<std::int32_t> step = WholeNumberFromText(text);
     if (!step) {
         RaiseFailure(
@@ -392,7 +383,7 @@ std::int32_t StepValue(const py::handle& value) {
 }
 
 py::bytes ResultsText(const Table& table, const py::handle& initialNm, const py::handle& finalNm,
-                      const py::object& nmInterval, const std::string& decimalMark) {
+                      const py::object& nmInterval, const py::handle& decimalMark) {
     const char mark = MarkOf(decimalMark);
     ResampleSettings settings;
     settings.Initial = FieldValue(initialNm, mark, "initial_nm");
@@ -410,14 +401,14 @@ py::bytes ResultsText(const Table& table, const py::handle& initialNm, const py:
 // --- options
 // ------------------------------------------------------------------------------------------------
 
-// A value of an option as the batch command takes it: a text as it stands, a number as Python writes it,
-// a list of them joined by `join`.
-std::string OptionText(const py::handle& value, const char* join) {
+// A value of the option `keyword` as the batch command takes it: a text as it stands, a number as Python
+// writes it, a list of them joined by `join`.
+std::string OptionText(const py::handle& value, const char* join, const std::string& keyword) {
     if (py::isinstance<py::str>(value)) {
-        return value.cast<std::string>();
+        return Utf8Of(value, keyword);
     }
     if (py::isinstance<py::bool_>(value)) {
-        throw py::type_error("an option takes a text or a number, not True or False");
+        RaiseOptionTypeError(keyword + " takes a text or a number, not True or False");
     }
     if (py::isinstance<py::list>(value) || (py::isinstance<py::tuple>(value) && std::string(join) == ":")) {
         std::string text;
@@ -425,21 +416,26 @@ std::string OptionText(const py::handle& value, const char* join) {
             if (!text.empty()) {
                 text += join;
             }
-            text += OptionText(item, join);
+            text += OptionText(item, join, keyword);
         }
         return text;
     }
-    return py::str(value).cast<std::string>();
+    return Utf8Of(py::str(value), keyword);
 }
 
-// The batch command's options for keyword options: a tuple (before, after) sets each spectrum's own, any
-// other value both.
-GivenOptions ImportOptionsOf(const py::dict& options, const std::vector<std::string>& known) {
+[[noreturn]] void RaiseUnexpectedKeyword(const std::string& function, const std::string& keyword) {
+    RaiseOptionTypeError(function + "() got an unexpected keyword argument '" + keyword + "'");
+}
+
+// The batch command's options for the keyword options of `function`: a tuple (before, after) sets each
+// spectrum's own, any other value both.
+GivenOptions ImportOptionsOf(const py::dict& options, const std::vector<std::string>& known,
+                             const std::string& function) {
     GivenOptions given;
     for (const auto& [key, value] : options) {
-        const std::string name = key.cast<std::string>();
+        const std::string name = Utf8Of(key, "a keyword");
         if (std::find(known.begin(), known.end(), name) == known.end()) {
-            throw py::type_error("unexpected keyword argument '" + name + "'");
+            RaiseUnexpectedKeyword(function, name);
         }
         if (value.is_none()) {
             continue;
@@ -449,16 +445,17 @@ GivenOptions ImportOptionsOf(const py::dict& options, const std::vector<std::str
         if (py::isinstance<py::tuple>(value) && name != "grid") {
             const py::tuple sides = value.cast<py::tuple>();
             if (sides.size() != 2) {
-                throw py::value_error(name + " takes a pair (before, after) as a tuple of two");
+                RaiseOptionError(name + " takes a pair (before, after) as a tuple of two, not of " +
+                                 std::to_string(sides.size()));
             }
             if (!sides[0].is_none()) {
-                given.emplace_back(option, "before:" + OptionText(sides[0], join));
+                given.emplace_back(option, "before:" + OptionText(sides[0], join, name));
             }
             if (!sides[1].is_none()) {
-                given.emplace_back(option, "after:" + OptionText(sides[1], join));
+                given.emplace_back(option, "after:" + OptionText(sides[1], join, name));
             }
         } else {
-            given.emplace_back(option, OptionText(value, join));
+            given.emplace_back(option, OptionText(value, join, name));
         }
     }
     return given;
@@ -471,7 +468,7 @@ const std::vector<std::string> ImportKeywords = {"columns",   "spectrum", "x_uni
 // ------------------------------------------------------------------------------------------
 
 std::shared_ptr<SpectrumObject> ReadSpectrum(const py::object& pathObject) {
-    const std::string path = PathOf(pathObject);
+    const std::string path = PathOf(pathObject, "path");
     auto spectrum = std::make_shared<Spectrum>();
     spectrum->file = path;
     FailurePlace place{path, 0};
@@ -491,14 +488,14 @@ std::shared_ptr<SpectrumObject> ReadSpectrum(const py::object& pathObject) {
 
 std::shared_ptr<SpectrumObject> ImportSpectra(const py::object& beforePath, const py::object& afterPath,
                                               const py::kwargs& options) {
-    const std::string before = PathOf(beforePath);
+    const std::string before = PathOf(beforePath, "before");
     BatchArguments args;
     args.command = BatchArguments::Command::Import;
     args.inputs = {before};
     if (!afterPath.is_none()) {
-        args.inputs.push_back(PathOf(afterPath));
+        args.inputs.push_back(PathOf(afterPath, "after"));
     }
-    args.importOptions = ImportOptionsOf(options, ImportKeywords);
+    args.importOptions = ImportOptionsOf(options, ImportKeywords, "import_spectra");
     std::string current = before;
     std::vector<std::string> notes;
     FailurePlace place;
@@ -515,6 +512,10 @@ std::shared_ptr<SpectrumObject> ImportSpectra(const py::object& beforePath, cons
             },
             [&] { return current; });
     });
+    if (combined.rows.size() > MaxRows) {
+        RaiseFailure(std::make_exception_ptr(ImportError(
+            before, 0, "the spectra combine into more than the " + MaxRowsText + " rows a spectrum holds")));
+    }
     std::shared_ptr<Spectrum> spectrum = SpectrumFromRows(combined.rows.size());
     for (std::size_t i = 0; i < combined.rows.size(); ++i) {
         spectrum->data.WavelengthData[i + 1] = combined.rows[i].nm;
@@ -532,20 +533,28 @@ struct Source {
     LightSource light;
 };
 
-std::shared_ptr<Source> ReadSource(const py::object& pathObject, const py::object& power,
-                                   const py::kwargs& options) {
-    const std::string path = PathOf(pathObject);
+// The light source at `pathObject`, the argument `keyword`.
+std::shared_ptr<Source> ReadSource(const py::object& pathObject, const std::string& keyword,
+                                   const py::object& power, const py::kwargs& options) {
+    const std::string path = PathOf(pathObject, keyword);
     BatchArguments args;
     args.command = BatchArguments::Command::Weighted;
     args.source = path;
-    for (const auto& [option, value] : ImportOptionsOf(options, {"columns", "spectrum", "x_unit"})) {
+    for (const auto& [option, value] :
+         ImportOptionsOf(options, {"columns", "spectrum", "x_unit"}, "read_source")) {
         if (value.starts_with("before:") || value.starts_with("after:")) {
-            throw py::value_error("a light source is one spectrum: its options take no pair (before, after)");
+            RaiseOptionError("a light source is one spectrum: its options take no pair (before, after)");
         }
         args.importOptions.emplace_back("--source-" + option.substr(2), value);
     }
     if (!power.is_none()) {
-        args.sourceQuantity = power.cast<bool>() ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
+        bool isPower = false;
+        try {
+            isPower = power.cast<bool>();
+        } catch (const py::cast_error&) {
+            RaiseOptionTypeError("power takes True, False or None, not " + TypeName(power));
+        }
+        args.sourceQuantity = isPower ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
     }
     auto source = std::make_shared<Source>();
     source->file = path;
@@ -554,7 +563,7 @@ std::shared_ptr<Source> ReadSource(const py::object& pathObject, const py::objec
             ReadingOptions(args.importOptions, [&] { return ReadSourceOptions(args); });
         source->light =
             ReadingFiles([&] { return ReadLightSourceFile(path, sourceOptions, args.sourceQuantity); },
-                         [&] { return path; });
+                         [&]() -> const std::string& { return path; });
     });
     return source;
 }
@@ -566,12 +575,26 @@ py::object Weighted(const WeightedFigures& figures) {
                                   Scalar(figures.outsidePercent));
 }
 
-py::object WeighTable(const Table& table, const Source& source) {
+// The light source `source` that a table is weighed by: a Source, or the path of one read as read_source
+// reads it by default.
+std::shared_ptr<Source> SourceOf(const py::object& source) {
+    if (py::isinstance<Source>(source)) {
+        return source.cast<std::shared_ptr<Source>>();
+    }
+    if (!IsPath(source)) {
+        RaiseOptionTypeError("source takes a Source or a path (str, bytes or os.PathLike), not " +
+                             TypeName(source));
+    }
+    return ReadSource(source, "source", py::none(), py::kwargs());
+}
+
+py::object WeighTable(const Table& table, const py::object& sourceObject) {
+    const std::shared_ptr<Source> source = SourceOf(sourceObject);
     const Spectrum& spectrum = *table.spectrum;
     const WeightedFigures figures = WithoutGil({spectrum.file, 0}, [&] {
         return WeighBySource(spectrum.Column(spectrum.data.WavelengthData),
                              spectrum.Column(spectrum.data.AbsIniData),
-                             spectrum.Column(spectrum.data.AbsSatData), source.light.Spectrum());
+                             spectrum.Column(spectrum.data.AbsSatData), source->light.Spectrum());
     });
     return Weighted(figures);
 }
@@ -584,50 +607,63 @@ struct Series {
     std::vector<std::string> notes;
 };
 
-std::string TimeText(const py::handle& time) {
+// A time or a wavelength of the argument `keyword` as the batch command takes it: a text as it stands, a
+// number as Python writes it.
+std::string TimeText(const py::handle& time, const std::string& keyword) {
     if (py::isinstance<py::str>(time)) {
-        return time.cast<std::string>();
+        return Utf8Of(time, keyword);
     }
-    return py::repr(time).cast<std::string>();
+    return Utf8Of(py::repr(time), keyword);
 }
 
 std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::object& series,
                                    const py::object& source, const py::object& at, const py::object& times,
                                    const py::object& timeUnit, const py::kwargs& options) {
-    const std::string before = PathOf(beforePath);
+    const std::string before = PathOf(beforePath, "before");
     BatchArguments args;
     args.command = BatchArguments::Command::Series;
     args.inputs = {before};
-    if (py::isinstance<py::str>(series) || py::hasattr(series, "__fspath__")) {
-        args.inputs.push_back(PathOf(series));
+    if (IsPath(series)) {
+        args.inputs.push_back(PathOf(series, "series"));
     } else if (!series.is_none()) {
+        if (!py::isinstance<py::iterable>(series)) {
+            RaiseOptionTypeError("series takes a path (str, bytes or os.PathLike) or a list of them, not " +
+                                 TypeName(series));
+        }
         for (const py::handle path : series) {
-            args.inputs.push_back(PathOf(path));
+            args.inputs.push_back(PathOf(path, "series[" + std::to_string(args.inputs.size() - 1) + "]"));
         }
     }
-    if (source.is_none() == at.is_none()) {
-        throw py::value_error("series takes a light source (source=) or a wavelength (at=), one of them");
+    if (source.is_none() && at.is_none()) {
+        RaiseOptionError("series takes a light source (source=) or a wavelength (at=)");
+    }
+    if (!source.is_none() && !at.is_none()) {
+        RaiseOptionError("series takes a light source (source=) or a wavelength (at=), not both");
     }
     std::shared_ptr<Source> light;
     if (!source.is_none()) {
-        light = py::isinstance<Source>(source) ? source.cast<std::shared_ptr<Source>>()
-                                               : ReadSource(source, py::none(), py::kwargs());
+        light = SourceOf(source);
     } else {
-        args.at = TimeText(at);
+        args.at = TimeText(at, "at");
     }
     if (!times.is_none()) {
         if (py::isinstance<py::str>(times)) {
-            args.times = times.cast<std::string>();
-        } else {
+            args.times = Utf8Of(times, "times");
+        } else if (py::isinstance<py::iterable>(times)) {
             for (const py::handle time : times) {
-                args.times += (args.times.empty() ? "" : ",") + TimeText(time);
+                args.times += (args.times.empty() ? "" : ",") + TimeText(time, "times");
             }
+        } else {
+            RaiseOptionTypeError("times takes a str or a list of times, not " + TypeName(times));
         }
     }
     if (!timeUnit.is_none()) {
-        args.timeUnit = timeUnit.cast<std::string>();
+        if (!py::isinstance<py::str>(timeUnit)) {
+            RaiseOptionTypeError("time_unit takes a str, not " + TypeName(timeUnit));
+        }
+        args.timeUnit = Utf8Of(timeUnit, "time_unit");
     }
-    args.importOptions = ImportOptionsOf(options, ImportKeywords);
+    args.importOptions = ImportOptionsOf(options, ImportKeywords, "series");
     auto made = std::make_shared<Series>();
     std::string current = before;
     // A failure of the figures is the before file's, as the batch command's line says.
@@ -690,6 +726,40 @@ py::array_t<Real> SeriesColumn(const Series& series, Real SeriesLine::*field) {
     return ReadOnly(std::move(array));
 }
 
+// A column of a series' figures: its attribute, its field and what it holds, for help().
+struct SeriesField {
+    const char* name;
+    Real SeriesLine::*field;
+    const char* doc;
+};
+
+// The columns in the order of the series table; outside only under a light source.
+constexpr std::array<SeriesField, 7> SeriesFields = {{
+    {"time", &SeriesLine::time, "The times in `unit`, time 0 first: a numpy.longdouble array."},
+    {"absorbed_before", &SeriesLine::absorbedBefore,
+     "Percent of the light the pigment absorbs before irradiation, at each time."},
+    {"pigment", &SeriesLine::pigment, "Percent of the light the pigment still absorbs at each time."},
+    {"solution", &SeriesLine::solution, "Percent of the light the whole solution absorbs at each time."},
+    {"effect", &SeriesLine::effect, "The effect at each time: pigment / absorbed_before."},
+    {"effective_time", &SeriesLine::effectiveTime,
+     "The trapezoid integral of the effect from time 0, in `unit`."},
+    {"outside", &SeriesLine::outsidePercent,
+     "Percent of the source's light outside the range at each time; None at one wavelength."},
+}};
+
+// The column `field` of `series`, None for the share outside a source that the series was not weighed by.
+py::object SeriesValues(const Series& series, Real SeriesLine::*field) {
+    if (field == &SeriesLine::outsidePercent && !series.withSource) {
+        return py::none();
+    }
+    return SeriesColumn(series, field);
+}
+
+// A pandas DataFrame of `columns`, each kept as it is (numpy.longdouble).
+py::object DataFrame(const py::dict& columns) {
+    return py::module_::import("pandas").attr("DataFrame")(columns);
+}
+
 constexpr const char* RecordsSource = R"py(
 import collections as _collections
 
@@ -750,7 +820,9 @@ The program's own numbers, from the same core as the absinhib window and ``absin
 table of a spectrum file, the import of instrument files, the figures under a light source and the
 figures over a series of spectra taken during irradiation. Arrays are ``numpy.longdouble``, the program's
 80-bit values, unrounded; texts are the bytes the program writes. Nothing is printed: notes are returned,
-failures raised as ``absinhib.Error`` and its subclasses.
+failures raised as ``absinhib.Error`` and its subclasses (an argument the module refuses as `OptionError`,
+one of a type it does not take as `OptionTypeError`); only memory running out raises Python's own
+MemoryError, and ``to_pandas`` without pandas ImportError.
 
 Functions
 ---------
@@ -768,7 +840,7 @@ series
 Classes
 -------
 Spectrum, Table, Source, Series, Weighted, SpectrumListing, and the exceptions Error, SpectrumError,
-InstrumentFileError, WeightingError, OptionError.
+InstrumentFileError, WeightingError, OptionError, OptionTypeError.
 )";
     SetupArithmetic();
     DefineErrors(module);
@@ -792,9 +864,10 @@ decadic logarithm of e, so that ``t_ini`` is close to, but not exactly, 100 x 10
 Parameters
 ----------
 nm, a0, at : array_like
-    One-dimensional, of one length: wavelength (nm), absorbance before irradiation, absorbance at
-    saturation. They are converted to ``numpy.longdouble``; a float64 value is widened as it is, so a
-    float64 0.1 is not the 80-bit number that a file's "0.1" gives (read the file for that).
+    One-dimensional, of one length, of finite real numbers: wavelength (nm), absorbance before
+    irradiation, absorbance at saturation. They are converted to ``numpy.longdouble``; a float64 value is
+    widened as it is, so a float64 0.1 is not the 80-bit number that a file's "0.1" gives (read the file
+    for that).
 
 Attributes
 ----------
@@ -804,6 +877,14 @@ notes : list of str
     What an import found ("FILE: note"); empty for a spectrum read or made from arrays.
 file : str or None
     The spectrum file it was read from; None for one made from arrays or imported.
+
+Raises
+------
+OptionError
+    For arrays of different lengths (``nm and a0 differ in length (5 and 4)``) or of another shape
+    (``a0 must be 1-D, not 2-D``), values that are not real numbers (texts, complex numbers, True or
+    False, None), and NaN or infinity, named with its index from 0 (``a0[17] is NaN``, ``at[3] is
+    infinite``).
 
 See Also
 --------
@@ -863,7 +944,8 @@ notes : list of str
     }
     table.def("__len__", [](const Table& self) { return self.spectrum->Rows(); })
         .def(
-            "tsv", [](const Table& self, const std::string& mark) { return TableText(self, mark); },
+            "tsv",
+            [](const Table& self, const Argument<StrShown>& mark) { return TableText(self, mark.value); },
             py::arg("decimal_mark") = ".", R"(The whole table as File > Save writes it.
 
 Parameters
@@ -876,12 +958,20 @@ Returns
 bytes
     A title line and a line for each row, ten TAB-separated fields, CR LF after each line: the bytes of
     ``absinhib-batch table``.
+
+Raises
+------
+OptionError
+    For a decimal mark that is not one printable character other than a digit, a sign or E.
+OptionTypeError
+    For a decimal mark that is not a str.
 )")
         .def(
             "results_tsv",
             [](const Table& self, const py::object& initialNm, const py::object& finalNm,
-               const py::object& step,
-               const std::string& mark) { return ResultsText(self, initialNm, finalNm, step, mark); },
+               const py::object& step, const Argument<StrShown>& mark) {
+                return ResultsText(self, initialNm, finalNm, step, mark.value);
+            },
             py::arg("initial_nm") = 360, py::arg("final_nm") = 600, py::arg("nm_interval") = 5,
             py::arg("decimal_mark") = ".",
             R"(Six columns on a regular wavelength grid, as save_results writes them.
@@ -889,7 +979,8 @@ bytes
 Parameters
 ----------
 initial_nm, final_nm : float or str, optional
-    The first and last wavelengths (default 360 and 600); a text is read as the window reads its field.
+    The first and last wavelengths (default 360 and 600), finite; a text is read as the window reads its
+    field.
 nm_interval : int or str, optional
     The step in nm (default 5), taken between 1 and 10000 as the window's field takes it; a text is read
     as ``absinhib-batch results --step`` reads it.
@@ -904,17 +995,27 @@ bytes
 Raises
 ------
 OptionError
-    For a text that is not a number, or a step that is not a whole number.
+    For a text that is not a number, a wavelength that is NaN or infinite (``initial_nm is NaN``), a step
+    that is not a whole number, or a decimal mark that cannot be one.
+OptionTypeError
+    For a wavelength that is neither a number nor a str, a step or a wavelength of True or False, or a
+    decimal mark that is not a str.
+SpectrumError
+    When the range's arithmetic fails (a span beyond the program's numbers), as the window's save says.
 )")
         .def(
-            "weighted", [](const Table& self, const Source& source) { return WeighTable(self, source); },
+            "weighted",
+            [](const Table& self, const Argument<SourceShown>& source) {
+                return WeighTable(self, source.value);
+            },
             py::arg("source"),
             R"(The table's figures under a light source, as ``absinhib-batch weighted`` gives them.
 
 Parameters
 ----------
-source : Source
-    A light source (`read_source`).
+source : Source or str or os.PathLike
+    A light source (`read_source`), or the path of one, read as `read_source` reads it by default (and
+    as `series` reads its ``source``).
 
 Returns
 -------
@@ -925,6 +1026,14 @@ Raises
 ------
 WeightingError
     When the ranges do not overlap, or the source gives nothing in the table's range.
+InstrumentFileError
+    For a path that cannot be read as a light source.
+OptionError
+    For a path that no file can have (one holding a NUL character).
+OptionTypeError
+    For a source that is neither a Source nor a path.
+SpectrumError
+    When the weighing's arithmetic fails, as a row's would.
 )")
         .def(
             "to_pandas",
@@ -933,13 +1042,21 @@ WeightingError
                 for (std::size_t c = 0; c < ColumnNames.size(); ++c) {
                     columns[ColumnNames[c]] = self.columns[c];
                 }
-                return py::module_::import("pandas").attr("DataFrame")(columns);
+                return DataFrame(columns);
             },
             R"(The table as a pandas DataFrame of its ten columns (pandas must be installed).
+
+The columns are named as the table's attributes and keep their ``numpy.longdouble`` values.
 
 Returns
 -------
 pandas.DataFrame
+    A row for each row of the table.
+
+Raises
+------
+ImportError
+    When pandas is not installed (Debian: python3-pandas).
 )")
         .def("__repr__", [](const Table& self) {
             return "<absinhib.Table of " + std::to_string(self.spectrum->Rows()) + " rows>";
@@ -1022,10 +1139,12 @@ SpectrumError
                           self.file + ">");
         });
 
+    for (const SeriesField& column : SeriesFields) {
+        series.def_property_readonly(
+            column.name, [field = column.field](const Series& self) { return SeriesValues(self, field); },
+            column.doc);
+    }
     series
-        .def_property_readonly(
-            "time", [](const Series& self) { return SeriesColumn(self, &SeriesLine::time); },
-            "The times in `unit`, time 0 first: a numpy.longdouble array.")
         .def_property_readonly(
             "time_text",
             [](const Series& self) {
@@ -1036,33 +1155,6 @@ SpectrumError
                 return texts;
             },
             "The times as written in the file or given, a list of texts.")
-        .def_property_readonly(
-            "absorbed_before",
-            [](const Series& self) { return SeriesColumn(self, &SeriesLine::absorbedBefore); },
-            "Percent of the light the pigment absorbs before irradiation, at each time.")
-        .def_property_readonly(
-            "pigment", [](const Series& self) { return SeriesColumn(self, &SeriesLine::pigment); },
-            "Percent of the light the pigment still absorbs at each time.")
-        .def_property_readonly(
-            "solution", [](const Series& self) { return SeriesColumn(self, &SeriesLine::solution); },
-            "Percent of the light the whole solution absorbs at each time.")
-        .def_property_readonly(
-            "effect", [](const Series& self) { return SeriesColumn(self, &SeriesLine::effect); },
-            "The effect at each time: pigment / absorbed_before.")
-        .def_property_readonly(
-            "effective_time",
-            [](const Series& self) { return SeriesColumn(self, &SeriesLine::effectiveTime); },
-            "The trapezoid integral of the effect from time 0, in `unit`.")
-        .def_property_readonly(
-            "outside",
-            [](const Series& self) -> py::object {
-                if (!self.withSource) {
-                    return py::none();
-                }
-                return SeriesColumn(self, &SeriesLine::outsidePercent);
-            },
-            "Percent of the source's light outside the range at each time; None at one "
-            "wavelength.")
         .def_property_readonly(
             "unit", [](const Series& self) { return std::string(TimeUnitName(self.unit)); },
             "The times' unit: \"s\", \"min\" or \"h\".")
@@ -1088,8 +1180,8 @@ SpectrumError
              })
         .def(
             "tsv",
-            [](const Series& self, const std::string& decimalMark) {
-                const char mark = MarkOf(decimalMark);
+            [](const Series& self, const Argument<StrShown>& decimalMark) {
+                const char mark = MarkOf(decimalMark.value);
                 return py::bytes(SeriesTableText(self.result, self.withSource, mark, "\r\n"));
             },
             py::arg("decimal_mark") = ".", R"(The series table as ``absinhib-batch series`` writes it.
@@ -1102,6 +1194,40 @@ decimal_mark : str, optional
 Returns
 -------
 bytes
+
+Raises
+------
+OptionError
+    For a decimal mark that is not one printable character other than a digit, a sign or E.
+OptionTypeError
+    For a decimal mark that is not a str.
+)")
+        .def(
+            "to_pandas",
+            [](const Series& self) {
+                py::dict columns;
+                for (const SeriesField& column : SeriesFields) {
+                    if (const py::object values = SeriesValues(self, column.field); !values.is_none()) {
+                        columns[column.name] = values;
+                    }
+                }
+                return DataFrame(columns);
+            },
+            R"(The series as a pandas DataFrame, a row for each time (pandas must be installed).
+
+The columns are those of the series table, in its order and named as the series' attributes: ``time``,
+``absorbed_before``, ``pigment``, ``solution``, ``effect``, ``effective_time``, and ``outside`` under a
+light source. They keep their ``numpy.longdouble`` values.
+
+Returns
+-------
+pandas.DataFrame
+    A row for each time, time 0 first.
+
+Raises
+------
+ImportError
+    When pandas is not installed (Debian: python3-pandas).
 )");
 
     module.def("read_spectrum", &ReadSpectrum, py::arg("path"),
@@ -1125,6 +1251,10 @@ Raises
 SpectrumError
     For a file that cannot be read, a row that is not three numbers or whose arithmetic fails; ``row``
     holds the row and ``str(e)`` the line ``absinhib-batch table`` writes.
+OptionError
+    For a path that no file can have (one holding a NUL character).
+OptionTypeError
+    For a path that is not a str, bytes or os.PathLike.
 
 Examples
 --------
@@ -1162,23 +1292,27 @@ Raises
 InstrumentFileError
     For a file that cannot be read or imported as it stands.
 OptionError
-    For an option whose value cannot be read.
+    For an option whose value cannot be read, a pair that is not of two, or a path that no file can
+    have.
+OptionTypeError
+    For a keyword that is not an option, an option of True or False, or a path that is not a str, bytes
+    or os.PathLike.
 )");
     module.def(
         "list_spectra",
         [](const py::object& pathObject, const py::kwargs& options) {
-            const std::string path = PathOf(pathObject);
+            const std::string path = PathOf(pathObject, "path");
             BatchArguments args;
             args.command = BatchArguments::Command::Import;
             args.list = true;
             args.inputs = {path};
-            args.importOptions = ImportOptionsOf(options, {"columns", "x_unit", "y_unit"});
+            args.importOptions = ImportOptionsOf(options, {"columns", "x_unit", "y_unit"}, "list_spectra");
             std::vector<SpectrumListing> listed = WithoutGil({path, 0}, [&] {
                 const ImportOptions listOptions =
                     ReadingOptions(args.importOptions, [&] { return ReadImportPlan(args).before; });
                 return ReadingFiles(
                     [&] { return ListInstrumentSpectra(InputBytes(path), path, listOptions); },
-                    [&] { return path; });
+                    [&]() -> const std::string& { return path; });
             });
             py::list records;
             const py::object record = RecordType("SpectrumListing");
@@ -1211,10 +1345,18 @@ Raises
 InstrumentFileError
     When the file holds no spectrum the readers can find.
 OptionError
-    For an option whose value cannot be read.
+    For an option whose value cannot be read, or a path that no file can have.
+OptionTypeError
+    For a keyword that is not an option, an option of True or False, or a path that is not a str, bytes
+    or os.PathLike.
 )");
-    module.def("read_source", &ReadSource, py::arg("path"), py::arg("power") = py::none(),
-               R"(Read a light source, as ``absinhib-batch weighted --source`` reads it.
+    module.def(
+        "read_source",
+        [](const py::object& path, const py::object& power, const py::kwargs& options) {
+            return ReadSource(path, "path", power, options);
+        },
+        py::arg("path"), py::arg("power") = py::none(),
+        R"(Read a light source, as ``absinhib-batch weighted --source`` reads it.
 
 Parameters
 ----------
@@ -1234,7 +1376,10 @@ Raises
 InstrumentFileError
     For a file that cannot be read as a light source.
 OptionError
-    For an option whose value cannot be read.
+    For an option whose value cannot be read, a pair (before, after), or a path that no file can have.
+OptionTypeError
+    For a keyword that is not an option, an option of True or False, a `power` that is not True, False
+    or None, or a path that is not a str, bytes or os.PathLike.
 )");
     module.def("series", &MakeSeries, py::arg("before"), py::arg("series") = py::none(), py::kw_only(),
                py::arg("source") = py::none(), py::arg("at") = py::none(), py::arg("times") = py::none(),
@@ -1249,7 +1394,8 @@ series : str or os.PathLike or list of them, optional
     One file whose every spectrum is a time, or several files of one spectrum each (with `times`).
     Without it, the before file's later spectra are the series, timed from its first one.
 source : Source or str or os.PathLike, optional
-    Weigh each time's table by this light source.
+    Weigh each time's table by this light source, or by the one at this path, read as `read_source`
+    reads it by default.
 at : float, optional
     Or take each time's figures at this wavelength (nm). One of `source` and `at` is required.
 times : list of float or str, optional
@@ -1269,6 +1415,12 @@ InstrumentFileError
     For a file that cannot be read, a label that is not a time, two spectra at one time, a series that
     shares no range with the before spectrum, a source that misses it.
 OptionError
-    For an option whose value cannot be read.
+    For an option whose value cannot be read, neither or both of `source` and `at`, or a path that no
+    file can have.
+OptionTypeError
+    For a keyword that is not an option, an option of True or False, a path, a `source`, `times` or
+    `time_unit` of a type the function does not take.
+SpectrumError
+    When the figures' arithmetic fails, at the before file.
 )");
 }

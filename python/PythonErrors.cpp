@@ -23,6 +23,7 @@ PyObject* spectrumErrorClass = nullptr;
 PyObject* instrumentFileErrorClass = nullptr;
 PyObject* weightingErrorClass = nullptr;
 PyObject* optionErrorClass = nullptr;
+PyObject* optionTypeErrorClass = nullptr;
 
 constexpr const char* ErrorsSource = R"py(
 class Error(Exception):
@@ -66,7 +67,16 @@ class WeightingError(Error):
 class OptionError(Error, ValueError):
     """An argument whose value cannot be read, as the batch command refuses its option's value.
 
-    The line names the keyword: ``scale takes a number above 0, not '0'``.
+    The line names the keyword: ``scale takes a number above 0, not '0'``; a value of an array, its index
+    too: ``a0[17] is NaN``.
+    """
+
+
+class OptionTypeError(OptionError, TypeError):
+    """An argument of a type the module does not take; also a TypeError, as Python's own calls raise.
+
+    ``path takes a path (str, bytes or os.PathLike), not int``, ``nm_interval takes a whole number, not True
+    or False``, ``import_spectra() got an unexpected keyword argument 'colour'``.
     """
 )py";
 
@@ -101,6 +111,7 @@ void DefineErrors(py::module_& module) {
     instrumentFileErrorClass = keep("InstrumentFileError");
     weightingErrorClass = keep("WeightingError");
     optionErrorClass = keep("OptionError");
+    optionTypeErrorClass = keep("OptionTypeError");
 }
 
 void RaiseFailure(const std::exception_ptr& error, const FailurePlace& place) {
@@ -140,4 +151,12 @@ void RaiseFailure(const std::exception_ptr& error, const FailurePlace& place) {
 void RaiseOptionError(const std::string& keyword, const std::exception& failure) {
     const FailureText text = DescribeFailure(failure);
     Raise(optionErrorClass, keyword + ": " + DescribeError(failure), text.message, text.meaning, {}, 0);
+}
+
+void RaiseOptionError(const std::string& line) {
+    Raise(optionErrorClass, line, line, line, {}, 0);
+}
+
+void RaiseOptionTypeError(const std::string& line) {
+    Raise(optionTypeErrorClass, line, line, line, {}, 0);
 }

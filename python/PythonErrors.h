@@ -14,7 +14,8 @@
 // as a lone surrogate, as Python keeps the bytes of file names (surrogateescape).
 pybind11::str TextOf(const std::string& text);
 
-// Defines Error, SpectrumError, InstrumentFileError, WeightingError and OptionError in `module`.
+// Defines Error, SpectrumError, InstrumentFileError, WeightingError, OptionError and OptionTypeError in
+// `module`.
 void DefineErrors(pybind11::module_& module);
 
 // Where a failure happened, for the line that tells it.
@@ -33,3 +34,13 @@ struct FailurePlace {
 // `failure` (the GIL held): "KEYWORD: MEANING (MESSAGE)" as the batch command tells its option's, with the
 // message and its meaning apart.
 [[noreturn]] void RaiseOptionError(const std::string& keyword, const std::exception& failure);
+
+// Raises OptionError for an argument that the module refuses itself (the GIL held): `line` names the
+// argument, and is the message and its meaning too.   "a0[17] is NaN"   "nm and a0 differ in length (5 and
+// 4)"
+[[noreturn]] void RaiseOptionError(const std::string& line);
+
+// Raises OptionTypeError, the OptionError that is also a TypeError, for an argument of a type the module
+// does not take (the GIL held), as RaiseOptionError.   "path takes a path (str, bytes or os.PathLike), not
+// int"
+[[noreturn]] void RaiseOptionTypeError(const std::string& line);

@@ -38,3 +38,20 @@ def error_line(outcome):
 @pytest.fixture(scope="session")
 def batch():
     return run_batch
+
+
+def raises_of(member):
+    """The exceptions a docstring's Raises section names, in its order."""
+    lines = (member.__doc__ or "").splitlines()
+    names = []
+    for i, line in enumerate(lines[:-1]):
+        if line == "Raises" and set(lines[i + 1]) == {"-"}:
+            for entry in lines[i + 2:]:
+                if set(entry) == {"-"}:
+                    # The underline of the next section, whose title was taken for an entry.
+                    names.pop()
+                    break
+                if entry and not entry.startswith(" "):
+                    names.append(entry)
+            break
+    return names

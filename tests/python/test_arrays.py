@@ -1,5 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Spectra made from arrays: every dtype widened to the program's numbers, shapes refused, results read-only.
+import decimal
+import fractions
+
 import numpy
 import pytest
 
@@ -59,24 +62,49 @@ def test_a_float64_tenth_is_not_the_file_s_tenth(tmp_path):
 
 
 @pytest.mark.parametrize(
-    "nm, a0, at",
+    "nm, a0, at, line",
     [
-        ([400, 410], [0.5], [1, 0.75]),
-        ([400], [0.5], [1, 0.75]),
-        ([[400, 410]], [[0.5, 0.25]], [[1, 0.75]]),
-        (numpy.zeros((2, 2)), numpy.zeros((2, 2)), numpy.zeros((2, 2))),
-        (400, 0.5, 1),
+        ([400, 410], [0.5], [1, 0.75], "nm and a0 differ in length (2 and 1)"),
+        ([400], [0.5], [1, 0.75], "nm and at differ in length (1 and 2)"),
+        ([[400, 410]], [[0.5, 0.25]], [[1, 0.75]], "nm must be 1-D, not 2-D"),
+        (numpy.zeros((2, 2)), numpy.zeros((2, 2)), numpy.zeros((2, 2)), "nm must be 1-D, not 2-D"),
+        (NM, A0, numpy.zeros((1, 1, 3)), "at must be 1-D, not 3-D"),
+        (400, 0.5, 1, "nm must be 1-D, not a scalar"),
+        ([[400, 410], [420]], A0, AT, "nm is not an array of real numbers"),
+        (["400", "x"], [0.5, 0.25], [1, 0.75], "nm must hold real numbers, not texts"),
+        # numpy would read these texts as numbers, by other rules than the program's.
+        (NM, ["0.5", "0.25", "0"], AT, "a0 must hold real numbers, not texts"),
+        # numpy would keep the real part.
+        (NM, [0.5, 0.25j, 0], AT, "a0 must hold real numbers, not complex ones"),
+        (NM, A0, [True, False, True], "at must hold real numbers, not True or False"),
+        # numpy would make None a NaN, and read the text.
+        (NM, [0.5, None, 0], AT, "a0[1] is not a real number (NoneType)"),
+        (numpy.array([400, "410", 420], dtype=object), A0, AT, "nm[1] is not a real number (str)"),
+        (NM, numpy.array([0.5, 0.25, 1j], dtype=object), AT, "a0[2] is not a real number (complex)"),
+        (NM, [0.5, numpy.nan, 0], AT, "a0[1] is NaN"),
+        (NM, numpy.array([0.5, 0.25, numpy.nan], dtype=numpy.float32), AT, "a0[2] is NaN"),
+        ([400, 410, numpy.inf], A0, AT, "nm[2] is infinite"),
+        (NM, A0, [1, -numpy.inf, 0.5], "at[1] is infinite"),
+        # The shapes are questioned before the values.
+        ([400, numpy.nan], [0.5], [1, 0.75], "nm and a0 differ in length (2 and 1)"),
     ],
-    ids=["short a0", "long at", "2-D lists", "2-D arrays", "scalars"],
+    ids=["short a0", "long at", "2-D lists", "2-D arrays", "3-D at", "scalars", "ragged", "texts",
+         "number texts", "complex", "True or False", "None", "object text", "object complex", "NaN",
+         "float32 NaN", "infinity", "minus infinity", "length before NaN"],
 )
-def test_shapes_are_refused(nm, a0, at):
-    with pytest.raises(ValueError):
+def test_invalid_arrays_are_refused(nm, a0, at, line):
+    with pytest.raises(absinhib.OptionError) as caught:
         absinhib.Spectrum(nm, a0, at)
+    error = caught.value
+    assert type(error) is absinhib.OptionError and isinstance(error, ValueError)
+    assert (str(error), error.message, error.meaning, error.file, error.row) == (line, line, line, None, None)
 
 
-def test_texts_are_not_numbers():
-    with pytest.raises((TypeError, ValueError)):
-        absinhib.Spectrum(["400", "x"], [0.5, 0.25], [1, 0.75])
+def test_objects_that_are_numbers_are_taken():
+    # Python's other real numbers, one by one: widened as numpy widens them.
+    spectrum = absinhib.Spectrum(numpy.array([400, fractions.Fraction(410), decimal.Decimal(420)], dtype=object),
+                                 A0, [1, numpy.float32(0.75), 0.5])
+    assert spectrum.nm.tolist() == NM and spectrum.at.tolist() == AT
 
 
 def test_results_are_read_only_copies():

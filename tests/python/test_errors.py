@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every kind of failure raised with its parts, str() the line absinhib-batch writes for it.
+import math
+
 import pytest
 
 import absinhib
-from conftest import DATA, EXAMPLES, error_line, run_batch
+from conftest import DATA, EXAMPLES, error_line, raises_of, run_batch
 
 SPECTRUM = EXAMPLES / "spectrum.txt"
 KINETICS = EXAMPLES / "series-kinetics.csv"
@@ -12,9 +14,12 @@ LED = EXAMPLES / "led-450nm.txt"
 
 def test_kinds():
     for kind in (absinhib.SpectrumError, absinhib.InstrumentFileError, absinhib.WeightingError,
-                 absinhib.OptionError):
+                 absinhib.OptionError, absinhib.OptionTypeError):
         assert issubclass(kind, absinhib.Error) and issubclass(kind, Exception)
     assert issubclass(absinhib.OptionError, ValueError)
+    assert issubclass(absinhib.OptionTypeError, absinhib.OptionError)
+    assert issubclass(absinhib.OptionTypeError, TypeError)
+    assert not issubclass(absinhib.OptionError, TypeError)
     assert not issubclass(absinhib.SpectrumError, ValueError)
     error = absinhib.Error("a line")
     assert (str(error), error.message, error.meaning, error.file, error.row) == ("a line", "", "", None, None)
@@ -44,9 +49,9 @@ def test_spectrum_error_parts(tmp_path, name, content):
 
 
 def test_row_arithmetic_of_arrays():
-    # The same failure from arrays: no file, the row still named.
+    # The same failure from arrays: no file, the row still named. (A NaN is refused by Spectrum itself.)
     with pytest.raises(absinhib.SpectrumError) as caught:
-        absinhib.Spectrum([400, 410], [0.5, float("nan")], [1, 0.75]).table()
+        absinhib.Spectrum([400, 410], [0.5, -20000], [1, 0.75]).table()
     assert caught.value.file is None
     assert caught.value.row == 2
     assert str(caught.value).startswith("row 2: ")
@@ -163,3 +168,68 @@ def test_series_of_files_without_times_says_the_keyword():
         absinhib.series(SPECTRUM, [SPECTRUM, SPECTRUM], at=450)
     assert str(caught.value) == (f"{SPECTRUM}: a series of several files needs the time of each; "
                                  "give the times with times=[T1, T2, ...]")
+
+
+TABLE = absinhib.read_spectrum(SPECTRUM).table()
+PATH_TYPE = "takes a path (str, bytes or os.PathLike), not int"
+
+
+@pytest.mark.parametrize(
+    "function, args, kwargs, kind, line",
+    [
+        (absinhib.series, [KINETICS], {}, absinhib.OptionError,
+         "series takes a light source (source=) or a wavelength (at=)"),
+        (absinhib.series, [KINETICS], dict(at=450, source=LED), absinhib.OptionError,
+         "series takes a light source (source=) or a wavelength (at=), not both"),
+        (absinhib.series, [KINETICS, 5], dict(at=450), absinhib.OptionTypeError,
+         "series takes a path (str, bytes or os.PathLike) or a list of them, not int"),
+        (absinhib.series, [SPECTRUM, [SPECTRUM, 5]], dict(at=450, times=[1, 2]), absinhib.OptionTypeError,
+         "series[1] " + PATH_TYPE),
+        (absinhib.series, [KINETICS], dict(source=5), absinhib.OptionTypeError,
+         "source takes a Source or a path (str, bytes or os.PathLike), not int"),
+        (absinhib.series, [KINETICS], dict(at=450, times=5), absinhib.OptionTypeError,
+         "times takes a str or a list of times, not int"),
+        (absinhib.series, [KINETICS], dict(at=450, time_unit=5), absinhib.OptionTypeError,
+         "time_unit takes a str, not int"),
+        (absinhib.read_spectrum, [5], {}, absinhib.OptionTypeError, "path " + PATH_TYPE),
+        # The system would read the name only up to the NUL, and open another file.
+        (absinhib.read_spectrum, [f"{SPECTRUM}\0.bak"], {}, absinhib.OptionError,
+         "path is not a file name: it holds a NUL character"),
+        (absinhib.import_spectra, [KINETICS, 5], {}, absinhib.OptionTypeError, "after " + PATH_TYPE),
+        (absinhib.import_spectra, [KINETICS], dict(colour="red"), absinhib.OptionTypeError,
+         "import_spectra() got an unexpected keyword argument 'colour'"),
+        (absinhib.import_spectra, [KINETICS], dict(scale=(1, 2, 3)), absinhib.OptionError,
+         "scale takes a pair (before, after) as a tuple of two, not of 3"),
+        (absinhib.import_spectra, [KINETICS], dict(scale=True), absinhib.OptionTypeError,
+         "scale takes a text or a number, not True or False"),
+        (absinhib.list_spectra, [KINETICS], dict(spectrum=1), absinhib.OptionTypeError,
+         "list_spectra() got an unexpected keyword argument 'spectrum'"),
+        (absinhib.read_source, [LED, "yes"], {}, absinhib.OptionTypeError,
+         "power takes True, False or None, not str"),
+        (absinhib.read_source, [LED], dict(columns=("1,2", None)), absinhib.OptionError,
+         "a light source is one spectrum: its options take no pair (before, after)"),
+        (absinhib.Table.weighted, [TABLE, 5], {}, absinhib.OptionTypeError,
+         "source takes a Source or a path (str, bytes or os.PathLike), not int"),
+        (absinhib.Table.tsv, [TABLE, 5], {}, absinhib.OptionTypeError, "decimal_mark takes a str, not int"),
+        (absinhib.Table.results_tsv, [TABLE, math.nan], {}, absinhib.OptionError, "initial_nm is NaN"),
+        (absinhib.Table.results_tsv, [TABLE, 400, -math.inf], {}, absinhib.OptionError, "final_nm is infinite"),
+        (absinhib.Table.results_tsv, [TABLE, [400]], {}, absinhib.OptionTypeError,
+         "initial_nm takes a number or a str, not list"),
+        (absinhib.Table.results_tsv, [TABLE, True], {}, absinhib.OptionTypeError,
+         "initial_nm takes a number or a str, not True or False"),
+        (absinhib.Table.results_tsv, [TABLE, 400, 500, True], {}, absinhib.OptionTypeError,
+         "nm_interval takes a whole number, not True or False"),
+    ],
+    ids=["series neither", "series both", "series type", "series item", "series source", "times", "time_unit",
+         "path type", "path NUL", "after", "keyword", "pair of three", "option True", "list keyword", "power",
+         "source pair", "weighted source", "decimal_mark", "initial NaN", "final inf", "initial list",
+         "initial True", "step True"],
+)
+def test_arguments_refused(function, args, kwargs, kind, line):
+    with pytest.raises(absinhib.Error) as caught:
+        function(*args, **kwargs)
+    error = caught.value
+    assert type(error) is kind
+    assert (str(error), error.message, error.meaning, error.file, error.row) == (line, line, line, None, None)
+    # help() says so.
+    assert kind.__name__ in raises_of(function)

@@ -2,6 +2,7 @@
 # help(absinhib) as a reference: every public name documented, the stubs beside the module naming what it
 # has, and the docstrings' examples true.
 import ast
+import builtins
 import doctest
 import pathlib
 import re
@@ -9,7 +10,7 @@ import re
 import pytest
 
 import absinhib
-from conftest import EXAMPLES, SOURCE
+from conftest import EXAMPLES, SOURCE, raises_of
 
 STUBS = ast.parse(pathlib.Path(absinhib.__file__).with_name("absinhib.pyi").read_text())
 STUB_NAMES = {node.name: node for node in STUBS.body if isinstance(node, (ast.ClassDef, ast.FunctionDef))}
@@ -121,6 +122,31 @@ def test_every_public_name_is_documented():
             for attribute, value in vars(member).items():
                 if not attribute.startswith("_"):
                     assert documentation(value), f"{name}.{attribute}"
+
+
+def callables():
+    """The public functions, the methods of the module's classes and the classes made from arguments."""
+    found = {name: getattr(absinhib, name) for name in FUNCTIONS}
+    for name in CLASSES:
+        kind = getattr(absinhib, name)
+        if issubclass(kind, (tuple, BaseException)):
+            continue
+        # A class made from arguments has its own __init__; the others have a slot that refuses them.
+        if not isinstance(vars(kind).get("__init__", object.__init__), type(object.__init__)):
+            found[name] = kind
+        for attribute, value in vars(kind).items():
+            if not attribute.startswith("_") and callable(value):
+                found[f"{name}.{attribute}"] = value
+    return found
+
+
+@pytest.mark.parametrize("name, member", callables().items(), ids=list(callables()))
+def test_every_call_says_what_it_raises(name, member):
+    raised = raises_of(member)
+    assert raised, name
+    for kind in raised:
+        named = getattr(absinhib, kind, None) or getattr(builtins, kind, None)
+        assert isinstance(named, type) and issubclass(named, BaseException), (name, kind)
 
 
 def test_docstring_examples(monkeypatch):

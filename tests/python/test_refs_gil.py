@@ -30,8 +30,10 @@ def passed(tmp_path_factory):
     spectrum_file = folder / "spectrum.txt"
     spectrum_file.write_bytes(b"".join(b"%d\t0.5\t1\r\n" % (400 + i) for i in range(21)))
     return dict(nm=nm, a0=a0, at=at, table=table, source=absinhib.read_source(EXAMPLES / "led-365nm.txt"),
+                source_path=EXAMPLES / "led-365nm.txt",
                 far=absinhib.read_source(DATA / "weighted" / "source_far.txt"), file=spectrum_file,
-                missing=folder / "missing.txt", mark=",")
+                missing=folder / "missing.txt", mark=",",
+                objects=numpy.array([0.5] * 20 + [None], dtype=object))
 
 
 def raises(kind, call):
@@ -52,6 +54,9 @@ CALLS = {
     "missing file": lambda p: raises(absinhib.SpectrumError, lambda: absinhib.read_spectrum(p["missing"])),
     "unequal lengths": lambda p: raises(ValueError, lambda: absinhib.Spectrum(p["nm"], p["a0"][:-1], p["at"])),
     "no overlap": lambda p: raises(absinhib.WeightingError, lambda: p["table"].weighted(p["far"])),
+    "not a number": lambda p: raises(absinhib.OptionError,
+                                     lambda: absinhib.Spectrum(p["nm"], p["objects"], p["at"])),
+    "weighted path": lambda p: p["table"].weighted(p["source_path"]),
 }
 
 

@@ -69,6 +69,49 @@ def test_source_options_as_batch(tmp_path):
         absinhib.read_source(lamp, columns=("1,3", None))
 
 
+def outcome(call):
+    """What `call` gives: its result, or the kind and line of the module's failure."""
+    try:
+        return call()
+    except absinhib.Error as error:
+        return type(error), str(error)
+
+
+@pytest.mark.parametrize(
+    "table_file, path, kind",
+    [
+        (SPECTRUM, LED_450, absinhib.Weighted),
+        # Its y unit says power: read as the default reads it.
+        (DATA / "weighted" / "table.txt", str(DATA / "weighted" / "source_power.csv"), absinhib.Weighted),
+        (SPECTRUM, bytes(DATA / "source" / "with_negatives.txt"), absinhib.Weighted),
+        (DATA / "weighted" / "table.txt", DATA / "weighted" / "source_far.txt", absinhib.WeightingError),
+        (SPECTRUM, DATA / "weighted" / "missing.txt", absinhib.InstrumentFileError),
+    ],
+    ids=["Path", "str", "bytes", "no overlap", "missing"],
+)
+def test_weighted_takes_a_path_as_read_source_reads_it(table_file, path, kind):
+    table = absinhib.read_spectrum(table_file).table()
+    by_path = outcome(lambda: table.weighted(path))
+    assert by_path == outcome(lambda: table.weighted(absinhib.read_source(path)))
+    assert isinstance(by_path, kind) or by_path[0] is kind
+
+
+@pytest.mark.parametrize("light", [dict(source=LED_450), dict(at=445)], ids=["source", "at"])
+def test_series_to_pandas_keeps_the_columns_and_their_values(light):
+    series = absinhib.series(KINETICS, **light)
+    frame = series.to_pandas()
+    names = ["time", "absorbed_before", "pigment", "solution", "effect", "effective_time"]
+    names += ["outside"] if "source" in light else []
+    assert list(frame.columns) == names
+    # A column for each of the series table's.
+    assert len(names) == len(series.tsv().split(b"\r\n")[0].split(b"\t"))
+    assert len(frame) == len(series) > 1
+    for name in names:
+        column = frame[name].to_numpy()
+        assert column.dtype == numpy.longdouble, name
+        assert numpy.array_equal(column, getattr(series, name)), name
+
+
 def notes_of(run, name):
     """The texts of the batch's notes about the file `name`."""
     prefix = f"{name}: note: "
@@ -139,8 +182,8 @@ def test_series_columns_match_its_text():
 @pytest.mark.parametrize(
     "kwargs, kind",
     [
-        (dict(), ValueError),
-        (dict(at=450, source=LED_450), ValueError),
+        (dict(), absinhib.OptionError),
+        (dict(at=450, source=LED_450), absinhib.OptionError),
         (dict(at=0), absinhib.OptionError),
         (dict(at=450, time_unit="d"), absinhib.OptionError),
         (dict(at=450, times="0,a"), absinhib.OptionError),
