@@ -207,7 +207,7 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
             doubts[i] = DoubtsOfTable(rows, light, figures[i]);
         } catch (const PointFigureError& error) {
             // The time and the wavelength where the figures failed.
-            throw ImportError(timed.name, 0, "time " + timed.timeText + ": " + error.Meaning());
+            throw TimedFigureError(timed.name, timed.timeText, timed.time, error);
         }
     });
     for (std::size_t i = 0; i < series.size(); ++i) {

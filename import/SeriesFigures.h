@@ -4,6 +4,7 @@
 #include "analysis/FigureChecks.h"
 #include "analysis/Real.h"
 #include "analysis/SourceWeighting.h"
+#include "import/ImportError.h"
 #include "import/ImportedSpectrum.h"
 #include "import/SpectrumCombine.h"
 
@@ -17,6 +18,24 @@
 // or taken at one wavelength, and the pigment's effective irradiation time.
 
 // One spectrum of a series and the time it was taken at, as the file or the user gives it.
+// A fault of the figures of one time of a series at one wavelength (PointFigureError): the spectrum's name
+// and the time before the point's wavelength and problem.   "t30.csv: time 30: 598 nm: floating-point
+// overflow"
+class TimedFigureError : public ImportError {
+  public:
+    TimedFigureError(std::string_view name, std::string timeText, Real time, const PointFigureError& error)
+        : ImportError(name, 0, "time " + timeText + ": " + error.Meaning()), timeText(std::move(timeText)),
+          time(time), nm(error.Nm()) {}
+    const std::string& TimeText() const { return timeText; }
+    Real Time() const { return time; }
+    Real Nm() const { return nm; }
+
+  private:
+    std::string timeText;
+    Real time;
+    Real nm;
+};
+
 struct TimedSpectrum {
     Real time = 0;
     std::string timeText; // the time as written in the file or on the command line, '.' its decimal mark

@@ -8,10 +8,13 @@
 #include "batch/ErrorText.h"
 #include "import/ImportError.h"
 #include "import/ImportFields.h"
+#include "import/SeriesFigures.h"
 
 #include <pybind11/eval.h>
+#include <pybind11/numpy.h>
 
 #include <optional>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -42,14 +45,20 @@ class Error(Exception):
         The file the failure belongs to, if any.
     row : int or None
         The row of the spectrum file, or the line of the instrument file, if any (from 1).
+    time : numpy.longdouble or None
+        The time of a series whose figures failed, if any.
+    nm : numpy.longdouble or None
+        The wavelength where the figures failed, if any.
     """
 
-    def __init__(self, line, message="", meaning="", file=None, row=None):
+    def __init__(self, line, message="", meaning="", file=None, row=None, time=None, nm=None):
         super().__init__(line)
         self.message = message
         self.meaning = meaning
         self.file = file
         self.row = row
+        self.time = time
+        self.nm = nm
 
 
 class SpectrumError(Error):
@@ -81,10 +90,15 @@ class OptionTypeError(OptionError, TypeError):
 )py";
 
 [[noreturn]] void Raise(PyObject* kind, const std::string& line, const std::string& message,
-                        const std::string& meaning, const std::string& file, std::int64_t row) {
+                        const std::string& meaning, const std::string& file, std::int64_t row,
+                        std::optional<Real> time = std::nullopt, std::optional<Real> nm = std::nullopt) {
+    const auto real = [](std::optional<Real> value) {
+        return value ? py::object(py::array_t<Real>(std::vector<py::ssize_t>{}, &*value)[py::tuple()])
+                     : py::object(py::none());
+    };
     const py::object instance = py::reinterpret_borrow<py::object>(kind)(
         TextOf(line), TextOf(message), TextOf(meaning), file.empty() ? py::object(py::none()) : TextOf(file),
-        row > 0 ? py::object(py::int_(row)) : py::object(py::none()));
+        row > 0 ? py::object(py::int_(row)) : py::object(py::none()), real(time), real(nm));
     PyErr_SetObject(kind, instance.ptr());
     throw py::error_already_set();
 }
@@ -124,6 +138,14 @@ void RaiseFailure(const std::exception_ptr& error, const FailurePlace& place) {
     } catch (const OutOfMemoryError& failure) {
         PyErr_SetString(PyExc_MemoryError, failure.Meaning().c_str());
         throw py::error_already_set();
+    } catch (const TimedFigureError& failure) {
+        Raise(spectrumErrorClass, failure.Message(), failure.Problem(), failure.Problem(), failure.FileName(),
+              0, failure.Time(), failure.Nm());
+    } catch (const PointFigureError& failure) {
+        const std::string line =
+            place.file.empty() ? failure.Meaning() : place.file + ": " + failure.Meaning();
+        Raise(spectrumErrorClass, line, failure.Message(), failure.Meaning(), place.file, 0, std::nullopt,
+              failure.Nm());
     } catch (const ImportError& failure) {
         Raise(instrumentFileErrorClass, failure.Message(), failure.Problem(), failure.Problem(),
               failure.FileName(), failure.Line());

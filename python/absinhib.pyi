@@ -14,8 +14,17 @@ class Error(Exception):
     meaning: str
     file: str | None
     row: int | None
+    time: numpy.longdouble | None
+    nm: numpy.longdouble | None
     def __init__(
-        self, line: str, message: str = ..., meaning: str = ..., file: str | None = ..., row: int | None = ...
+        self,
+        line: str,
+        message: str = ...,
+        meaning: str = ...,
+        file: str | None = ...,
+        row: int | None = ...,
+        time: numpy.longdouble | None = ...,
+        nm: numpy.longdouble | None = ...,
     ) -> None: ...
 
 class SpectrumError(Error): ...

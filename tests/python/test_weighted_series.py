@@ -206,3 +206,26 @@ def test_series_at_the_range_ends_as_batch(at):
         absinhib.series(KINETICS, at=at)
     assert str(caught.value) == run.err.splitlines()[-1]
     assert caught.value.file == str(KINETICS)
+
+
+def test_figure_failures_name_their_time_and_wavelength(tmp_path):
+    # A wild absorbance, read as absorbance because the caller says so, overflows at one time and point.
+    wild = tmp_path / "wild.csv"
+    wild.write_text("nm,0,30\n400,0.5,0.4\n450,0.2,-6000\n500,0.25,0.2\n")
+    run = run_batch("series", "--at", 450, "--y-unit", "absorbance", wild)
+    with pytest.raises(absinhib.SpectrumError) as caught:
+        absinhib.series(wild, at=450, y_unit="absorbance")
+    assert str(caught.value) == run.err.splitlines()[-1]
+    assert caught.value.time == 30 and isinstance(caught.value.time, numpy.longdouble)
+    assert caught.value.nm == 450
+
+
+def test_series_warnings_as_batch(tmp_path):
+    # The files in the wrong order: At falls below A0, and each time says so in the notes.
+    reversed_run = tmp_path / "reversed.csv"
+    reversed_run.write_text("nm,0,30,60\n400,0.5,0.4,0.3\n450,0.2,0.0,0.1\n500,0.25,0.2,0.15\n")
+    run = run_batch("series", "--at", 450, reversed_run)
+    series = absinhib.series(reversed_run, at=450)
+    warnings = [line for line in run.err.splitlines() if ": warning: " in line]
+    assert len(warnings) == 2
+    assert [note for note in series.notes if ": warning: " in note] == warnings
