@@ -131,8 +131,9 @@ int RunSeries(const BatchArguments& args, int standardOutput, std::FILE* errors)
             const std::string warning = SeriesLineWarning(line, args.decimalMark);
             if (!warning.empty()) {
                 impossible = true;
-                std::fprintf(errors, "%s\n",
-                             (args.strict ? where + ": " + warning : WarningLine(where, warning)).c_str());
+                const std::string said = args.strict ? std::string(where).append(": ").append(warning)
+                                                     : WarningLine(where, warning);
+                std::fprintf(errors, "%s\n", said.c_str());
             }
             const std::string note = SeriesLineNote(line, args.decimalMark);
             if (!note.empty()) {

@@ -253,7 +253,7 @@ TEST(SourceWeighting, AbsorbingNothingBeforeGivesEffectZero) {
 // remains names its wavelength.
 TEST(SourceWeighting, ZerosWeighByTheirLimits) {
     const Source flat{{400, 500}, {1, 1}};
-    const Real c = 0.434294481L;
+    const double c = 0.434294481;
     const struct {
         const char* name;
         Table table;
