@@ -260,6 +260,7 @@ SeriesFieldTexts SeriesDialog::FieldTexts() const {
 
 void SeriesDialog::ShowFor(const std::optional<LightSource>& windowSource, const std::string& sourceName) {
     session.windowSource = windowSource;
+    session.windowSourceName = sourceName;
     windowSourceRadio->setEnabled(windowSource.has_value());
     windowSourceRadio->setText(windowSource ? QStringLiteral("The plot window's light source: ") +
                                                   FromBytes(sourceName)
@@ -348,7 +349,7 @@ void SeriesDialog::OpenSeries() {
         return;
     }
     auto* window = new SeriesWindow(*session.result, session.WithSource(), session.input->unit,
-                                    *session.request, parentWidget());
+                                    *session.request, session.LightText(), parentWidget());
     window->show();
     window->raise();
     emit SeriesOpened(window);

@@ -121,7 +121,7 @@ void Propose(FileDialog& dialog, const std::string& beforePath, const char* suff
 } // namespace
 
 SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, SeriesRequest request,
-                           QWidget* parent)
+                           const std::string& lightText, QWidget* parent)
     : QWidget(parent, Qt::Window), result(std::move(result)), withSource(withSource), unit(unit),
       request(std::move(request)), saveDialog(std::make_unique<QtSaveDialog>()),
       imageDialog(std::make_unique<QtSaveDialog>()) {
@@ -130,7 +130,10 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(WindowFont());
     UseButtonFaceBackground(*this);
-    setWindowTitle(QStringLiteral("Series: ") + FromBytes(SplitPath(this->request.beforePath).name));
+    // Each window says what its figures are for, so that two of one run under other lights tell apart.
+    const QString forLight = lightText.empty() ? QString() : QLatin1Char(' ') + FromBytes(lightText);
+    setWindowTitle(QStringLiteral("Series: ") + FromBytes(SplitPath(this->request.beforePath).name) +
+                   forLight);
     Propose(*saveDialog, this->request.beforePath, "-series.txt");
     Propose(*imageDialog, this->request.beforePath, "-series.png");
     for (const SeriesLine& line : this->result.lines) {
@@ -141,6 +144,8 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     chart->setObjectName(QStringLiteral("seriesChart"));
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->legend()->setFont(WindowFont());
+    chart->setTitleFont(WindowFont());
+    chart->setTitle(QStringLiteral("Effect over irradiation time") + forLight);
     const QString unitName = FromBytes(TimeUnitName(unit));
     timeAxis = AddPlotAxis(*chart, "timeAxis", QStringLiteral("irradiation time (%1)").arg(unitName),
                            Qt::AlignBottom);
@@ -190,9 +195,17 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     notesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notesLabel->setWordWrap(true);
     QStringList notes;
-    notes << QStringLiteral("%1 times, every spectrum covers %2 to %3 nm")
-                 .arg(this->result.lines.size())
-                 .arg(FromBytes(ValueText(this->result.fromNm)), FromBytes(ValueText(this->result.toNm)));
+    QString status =
+        QStringLiteral("%1 times, every spectrum covers %2 to %3 nm")
+            .arg(this->result.lines.size())
+            .arg(FromBytes(ValueText(this->result.fromNm)), FromBytes(ValueText(this->result.toNm)));
+    if (!lightText.empty()) {
+        // "At 450 nm: 10 times, ..."
+        QString light = FromBytes(lightText);
+        light[0] = light[0].toUpper();
+        status = light + QStringLiteral(": ") + status;
+    }
+    notes << status;
     for (const std::string& note : this->result.notes) {
         notes << FromBytes(note);
     }

@@ -3,6 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "files/FileIdentity.h"
+#include "files/FilePath.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/LightSource.h"
@@ -98,6 +99,7 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
         switch (fields.light) {
         case SeriesLightKind::Wavelength:
             light = SeriesLight{std::nullopt, WavelengthFromField(fields.atNm)};
+            lightText = "at " + ValueText(light->atNm) + " nm";
             break;
         case SeriesLightKind::WindowSource:
             if (!windowSource) {
@@ -107,6 +109,8 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
             }
             usedSource = windowSource;
             light = SeriesLight{usedSource->Spectrum(), 0};
+            lightText = "under " + (windowSourceName.empty() ? std::string("the plot window's light source")
+                                                             : windowSourceName);
             break;
         case SeriesLightKind::SourceFile: {
             if (TrimBlanks(fields.sourcePath).empty()) {
@@ -118,6 +122,7 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
             usedSource = ReadLightSourceFile(fields.sourcePath, ImportOptions{});
             lightNotes = usedSource->notes;
             light = SeriesLight{usedSource->Spectrum(), 0};
+            lightText = "under " + std::string(SplitPath(fields.sourcePath).name);
             break;
         }
         }
@@ -142,6 +147,7 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
     usedSource.reset();
     lightNotes.clear();
     lightProblem.clear();
+    lightText.clear();
     result.reset();
     figuresProblem.clear();
 

@@ -76,8 +76,10 @@ class SeriesSession {
     SeriesSession(const SeriesSession&) = delete;
     SeriesSession& operator=(const SeriesSession&) = delete;
 
-    // The plot window's light source when it has one, offered as SeriesLightKind::WindowSource.
+    // The plot window's light source when it has one, offered as SeriesLightKind::WindowSource, and the
+    // name of its file.
     std::optional<LightSource> windowSource;
+    std::string windowSourceName;
 
     // What Update found. The first field that cannot be read, and which one: a field of the request or the
     // grid leaves everything unread, one of the light leaves only the light and the figures.
@@ -107,6 +109,12 @@ class SeriesSession {
     // Whether the figures are weighed by a source (the table then has the outside_% column).
     bool WithSource() const { return light && light->source.has_value(); }
 
+    // What the figures are for, as the Series window names them: "under" the source's file name, or "at"
+    // the wavelength; "" without a light.
+    //   source file "/d/led-450nm.txt" -> "under led-450nm.txt"   at 450 -> "at 450 nm"
+    //   the plot window's source, windowSourceName "lamp.txt" -> "under lamp.txt"
+    const std::string& LightText() const { return lightText; }
+
     // What was read, one line each, for the dialog: the before spectrum, then each time of the series with
     // its spectrum's points and range, numbers as messages write them (ValueText).
     //   "before: b.csv: 3 points, 400 to 600 nm", "30 s: r.csv: spectrum 1: 3 points, 400 to 600 nm"
@@ -118,4 +126,6 @@ class SeriesSession {
   private:
     // Reads the light the fields choose into `light`, or says why there is none.
     void ReadLight(const SeriesFieldTexts& fields);
+
+    std::string lightText;
 };

@@ -213,6 +213,7 @@ TEST_F(SeriesDialogTest, ThePlotWindowsSourceWeighsTheSeries) {
     const std::string table = opened.front()->TableText("\r\n");
     EXPECT_EQ(table, BatchTable(request, {plot.KeptSource()->light.Spectrum(), 0}));
     EXPECT_EQ(table.rfind(SeriesHeader(true) + "\r\n", 0), 0u);
+    EXPECT_EQ(opened.front()->windowTitle().toStdString(), "Series: kinetics.csv under lamp.txt");
     EXPECT_TRUE(errors.empty());
 }
 

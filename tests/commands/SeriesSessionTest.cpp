@@ -118,12 +118,16 @@ TEST_F(SeriesSessionTest, LightComesFromTheWindowsSourceAFileOrAWavelength) {
     EXPECT_NE(session.lightProblem.find("The plot window has no light source"), std::string::npos);
     EXPECT_FALSE(session.result);
 
+    EXPECT_EQ(session.LightText(), "");
+
     session.windowSource.emplace();
     session.windowSource->nm = {380, 700};
     session.windowSource->flux = {1, 1};
+    session.windowSourceName = "led-365nm.txt";
     session.Update(fields);
     ASSERT_TRUE(session.result) << session.figuresProblem;
     EXPECT_TRUE(session.WithSource());
+    EXPECT_EQ(session.LightText(), "under led-365nm.txt");
 
     const std::string lamp = dir / "lamp.txt";
     testfiles::WriteFile(lamp, "nm\tflux\n450\t1\n550\t2\n");
@@ -133,6 +137,7 @@ TEST_F(SeriesSessionTest, LightComesFromTheWindowsSourceAFileOrAWavelength) {
     fileSession.Update(fields);
     ASSERT_TRUE(fileSession.result) << fileSession.lightProblem << fileSession.figuresProblem;
     EXPECT_TRUE(fileSession.WithSource());
+    EXPECT_EQ(fileSession.LightText(), "under lamp.txt");
     EXPECT_FALSE(fileSession.lightNotes.empty());
     EXPECT_EQ(SeriesTableText(*fileSession.result, true, '.', "\n").substr(0, SeriesHeader(true).size()),
               SeriesHeader(true));
@@ -141,6 +146,12 @@ TEST_F(SeriesSessionTest, LightComesFromTheWindowsSourceAFileOrAWavelength) {
     fileSession.Update(fields);
     EXPECT_EQ(fileSession.lightProblem.rfind(fields.sourcePath + ": ", 0), 0u) << fileSession.lightProblem;
     EXPECT_FALSE(fileSession.result);
+    EXPECT_EQ(fileSession.LightText(), "");
+
+    fields.light = SeriesLightKind::Wavelength;
+    fields.atNm = " 436.5 ";
+    fileSession.Update(fields);
+    EXPECT_EQ(fileSession.LightText(), "at 436.5 nm");
 }
 
 // Several files of one spectrum each need their times, one for each file.
