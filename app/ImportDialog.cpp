@@ -2,6 +2,7 @@
 #include "app/ImportDialog.h"
 
 #include "analysis/Errors.h"
+#include "app/PlotCharts.h"
 #include "app/QtFileDialogs.h"
 #include "commands/PlotReduction.h"
 #include "import/ImportFields.h"
@@ -130,8 +131,10 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     chart->addSeries(previewBefore);
     chart->addSeries(previewAfter);
     previewX = new QValueAxis(chart);
+    previewX->setObjectName(QStringLiteral("previewWavelengthAxis"));
     previewX->setTitleText(QStringLiteral("nm"));
     previewY = new QValueAxis(chart);
+    previewY->setObjectName(QStringLiteral("previewAbsorbanceAxis"));
     previewY->setTitleText(QStringLiteral("Abs"));
     chart->addAxis(previewX, Qt::AlignBottom);
     chart->addAxis(previewY, Qt::AlignLeft);
@@ -143,6 +146,8 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     previewView->setObjectName(QStringLiteral("previewView"));
     previewView->setMinimumHeight(160);
     layout->addWidget(previewView, 1);
+    // The ticks follow the plot's size; queued, as the chart is amid its layout when it says so.
+    connect(chart, &QChart::plotAreaChanged, this, &ImportDialog::PlacePreviewTicks, Qt::QueuedConnection);
 
     auto* buttons = new QDialogButtonBox(this);
     okButton = buttons->addButton(QDialogButtonBox::Ok);
@@ -155,6 +160,14 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(1000, 800);
+}
+
+ImportDialog::~ImportDialog() {
+    // A dialog destroyed while shown (the program quitting) loses its focus after its members are gone: the
+    // edit's editingFinished must not read the files again then.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->disconnect(this);
+    }
 }
 
 QWidget* ImportDialog::MakePanel(FilePanel& panel, const char* prefix, const char* title) {
@@ -477,13 +490,19 @@ void ImportDialog::ShowPreview(const CombinedSpectrum* combined) {
                 }
             }
         }
-        previewX->setRange(nm.front(), nm.back());
+        ShowRoundTicks(*previewX, nm.front(), nm.back(), previewView->chart()->plotArea().width());
     }
     previewBefore->replace(beforePoints);
     previewAfter->replace(afterPoints);
     // Both spectra inside the frame: the axes do not follow the series by themselves.
     if (low <= high) {
         const double margin = low < high ? (high - low) / 20 : 0.5;
-        previewY->setRange(low - margin, high + margin);
+        ShowRoundTicks(*previewY, low - margin, high + margin, previewView->chart()->plotArea().height());
     }
+}
+
+void ImportDialog::PlacePreviewTicks() {
+    const QRectF area = previewView->chart()->plotArea();
+    ShowRoundTicks(*previewX, previewX->min(), previewX->max(), area.width());
+    ShowRoundTicks(*previewY, previewY->min(), previewY->max(), area.height());
 }

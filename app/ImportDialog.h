@@ -2,8 +2,8 @@
 #pragma once
 
 #include "commands/ImportCommand.h"
-#include "import/ImportFields.h"
 #include "commands/ImportSession.h"
+#include "import/ImportFields.h"
 #include "import/ImportedSpectrum.h"
 
 #include <QDialog>
@@ -34,6 +34,7 @@ class ImportDialog : public QDialog {
 
   public:
     explicit ImportDialog(QWidget* parent = nullptr);
+    ~ImportDialog() override;
 
     // Shows the dialog with `beforePath` as the before file ("" keeps the fields as they are).
     void ShowFor(const std::string& beforePath);
@@ -91,6 +92,8 @@ class ImportDialog : public QDialog {
     void ShowFile(FilePanel& panel, const ImportSession::FileState& file, bool ownFile);
     void Browse(FilePanel& panel);
     void ShowPreview(const CombinedSpectrum* combined);
+    // The preview's ticks on round numbers for its size, as the plot window's.
+    void PlacePreviewTicks();
 
     ImportSession session;
     FilePanel before{};

@@ -182,6 +182,15 @@ SeriesDialog::SeriesDialog(QWidget* parent) : QDialog(parent) {
     resize(1000, 760);
 }
 
+SeriesDialog::~SeriesDialog() {
+    // A dialog destroyed while shown (the program quitting) loses its focus after its members are gone: a
+    // field left then must not read the files again.
+    seriesPathsEdit->removeEventFilter(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->disconnect(this);
+    }
+}
+
 void SeriesDialog::AddFields(FieldPanel& panel, QFormLayout& form, const char* prefix) {
     QWidget* owner = form.parentWidget();
     const auto name = [prefix](const char* role) {

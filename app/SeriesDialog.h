@@ -29,6 +29,7 @@ class SeriesDialog : public QDialog {
 
   public:
     explicit SeriesDialog(QWidget* parent = nullptr);
+    ~SeriesDialog() override;
 
     // Shows the dialog, offering `windowSource` (the plot window's, named `sourceName`) as the light when
     // there is one; without it that choice is disabled.

@@ -99,14 +99,14 @@ class SeriesTableModel : public QAbstractTableModel {
     std::vector<std::string_view> headers; // views into header
 };
 
-// An axis from 0 (or below, for a value below it) to a little above the highest value.
-void FitAxis(QValueAxis& axis, double low, double high) {
+// An axis from 0 (or below, for a value below it) to a little above the highest value, `length` pixels
+// long, ticked on round numbers.
+void FitAxis(QValueAxis& axis, double low, double high, double length) {
     low = std::min(low, 0.0);
     if (!(high > low)) {
         high = low + 1;
     }
-    axis.setRange(low, high + (high - low) / 20);
-    axis.applyNiceNumbers();
+    ShowRoundTicks(axis, low, high + (high - low) / 20, length);
 }
 
 // A save starts beside the before file, proposing its name with `suffix` in place of its extension.
@@ -247,6 +247,8 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     layout->addLayout(bottom);
 
     FillChart();
+    // The ticks follow the plot's size; queued, as the chart is amid its layout when it says so.
+    connect(chart, &QChart::plotAreaChanged, this, &SeriesWindow::PlaceTicks, Qt::QueuedConnection);
     PlaceWindow(*this, 160, 120, 900, 760);
 }
 
@@ -286,15 +288,25 @@ void SeriesWindow::FillChart() {
     for (std::size_t k = 0; k < series.size(); ++k) {
         series[k]->replace(points[k]);
     }
-    const double last = times.empty() ? 1 : std::max(times.back(), 0.0);
-    timeAxis->setRange(std::min(times.empty() ? 0 : times.front(), 0.0), last > 0 ? last : 1);
-    FitAxis(*percentAxis, percentLow, percentHigh);
-    FitAxis(*effectiveTimeAxis, 0, effectiveHigh);
     // Numbers on the axes in the program's decimal mark, like the table.
     QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     chart->setLocalizeNumbers(true);
     chart->setLocale(locale);
+    const QRectF area = chart->plotArea();
+    const double last = times.empty() ? 1 : std::max(times.back(), 0.0);
+    ShowRoundTicks(*timeAxis, std::min(times.empty() ? 0 : times.front(), 0.0), last > 0 ? last : 1,
+                   area.width());
+    FitAxis(*percentAxis, percentLow, percentHigh, area.height());
+    FitAxis(*effectiveTimeAxis, 0, effectiveHigh, area.height());
+}
+
+void SeriesWindow::PlaceTicks() {
+    const QRectF area = chart->plotArea();
+    ShowRoundTicks(*timeAxis, timeAxis->min(), timeAxis->max(), area.width());
+    for (QValueAxis* axis : {percentAxis, effectiveTimeAxis}) {
+        ShowRoundTicks(*axis, axis->min(), axis->max(), area.height());
+    }
 }
 
 void SeriesWindow::PlaceHover() {

@@ -26,7 +26,8 @@ class QValueAxis;
 
 // A Series window: the figures of a series of spectra over irradiation time. Above, a chart over time of
 // the effect (times 100, so that it shares the percent axis) and the pigment's share, and the effective
-// time on a right axis of its own, in the plot window's series looks; hovering shows the table's texts of
+// time on a right axis of its own, in the plot window's series looks, every axis ticked on round numbers
+// as the plot window's wavelengths are; hovering shows the table's texts of
 // the nearest time with a line at it. Beneath, the table absinhib-batch series writes (SeriesHeader's
 // columns, a line per time). Ctrl+C copies the whole table with its header, LF line ends; "Save..." writes
 // it with CR LF line ends, the batch's bytes, by the safe file replacement, never over a file the series
@@ -56,6 +57,8 @@ class SeriesWindow : public QWidget {
 
   private:
     void FillChart();
+    // The axes' ticks on round numbers for the plot's size.
+    void PlaceTicks();
     void ShowNearestTime(double time);
     void ClearHover();
     void PlaceHover();

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "commands/FolderRecord.h"
 #include "import/SpectrumFileText.h"
+#include "tests/app/AxisTicks.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
@@ -25,6 +26,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QThread>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,16 @@ TEST_F(ImportDialogTest, PreviewKeepsTheLastRowAndANarrowPeak) {
     EXPECT_LT(before.size(), rows);
     EXPECT_EQ(before.back().x(), 400 + rows - 1);
     EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const QPointF& p) { return p.y() == 5; }));
+
+    // Both axes tick on round numbers, as the plot window's wavelengths do.
+    ASSERT_TRUE(Find<ImportDialog>("importDialog").isVisible());
+    QCoreApplication::processEvents();
+    std::set<std::string> names;
+    for (QAbstractAxis* axis : Find<QChartView>("previewView").chart()->axes()) {
+        names.insert(axis->objectName().toStdString());
+        axisticks::ExpectRoundTicks(*qobject_cast<QValueAxis*>(axis));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"previewWavelengthAxis", "previewAbsorbanceAxis"}));
 }
 
 TEST_F(ImportDialogTest, FaultsShowInPlaceAndACancelledSaveKeepsTheDialog) {

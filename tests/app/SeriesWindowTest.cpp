@@ -4,6 +4,7 @@
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
 #include "app/ErrorBox.h"
+#include "tests/app/AxisTicks.h"
 #include "import/SpectrumImport.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
@@ -183,6 +184,12 @@ TEST_F(SeriesWindowTest, ChartDrawsEachTimeAndSavesAsAnImage) {
     EXPECT_EQ(axisOf(pigment), "percentAxis");
     EXPECT_EQ(axisOf(effective), "effectiveTimeAxis");
     EXPECT_EQ(effective.attachedAxes().back()->alignment(), Qt::AlignRight);
+    // Every axis ticks on round numbers, once the chart has its size.
+    QCoreApplication::processEvents();
+    for (QAbstractAxis* axis : chart.axes()) {
+        axisticks::ExpectRoundTicks(*qobject_cast<QValueAxis*>(axis));
+    }
+    EXPECT_EQ(chart.axes().size(), 3);
 
     const QPointF last = chart.mapToPosition(effect.at(2), &effect);
     QTest::mouseMove(view.viewport(), view.mapFromScene(chart.mapToScene(last - QPointF(2, 0))));
