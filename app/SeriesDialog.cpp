@@ -20,8 +20,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -41,6 +44,19 @@ QString Lines(const std::vector<std::string>& lines) {
         list << FromBytes(line);
     }
     return list.join(QLatin1Char('\n'));
+}
+
+// `label` in a scroll area named `name`, at least `minimumHeight` high, its text wrapped to the area's width.
+QScrollArea* Scrolling(QWidget* parent, const char* name, QLabel* label, int minimumHeight) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QString::fromUtf8(name));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumHeight(minimumHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(label);
+    return area;
 }
 
 QLabel* ShownText(QWidget* parent, const char* name) {
@@ -170,14 +186,28 @@ SeriesDialog::SeriesDialog(QWidget* parent) : QDialog(parent) {
     connect(okButton, &QPushButton::clicked, this, &SeriesDialog::OpenSeries);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
+    // A diode-array run holds hundreds of spectra, and its notes may list each file: what was found scrolls
+    // in the room the fields leave, and the whole form scrolls on a screen too small for the fields.
+    const int line = fontMetrics().lineSpacing();
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("formPage"));
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addLayout(panels);
+    formLayout->addWidget(lightBox);
+    formLayout->addLayout(gridForm);
+    formLayout->addWidget(Scrolling(form, "detectedArea", detectedLabel, 4 * line), 3);
+    formLayout->addWidget(Scrolling(form, "notesArea", notesLabel, 3 * line), 2);
+    formLayout->addWidget(problemLabel);
+    auto* formArea = new QScrollArea(this);
+    formArea->setObjectName(QStringLiteral("formArea"));
+    formArea->setFrameShape(QFrame::NoFrame);
+    formArea->setWidgetResizable(true);
+    formArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formArea->setWidget(form);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addWidget(lightBox);
-    layout->addLayout(gridForm);
-    layout->addWidget(detectedLabel);
-    layout->addWidget(notesLabel);
-    layout->addWidget(problemLabel);
-    layout->addStretch(1);
+    layout->addWidget(formArea, 1);
     layout->addWidget(buttons);
     resize(1000, 760);
 }
@@ -189,6 +219,18 @@ SeriesDialog::~SeriesDialog() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         edit->disconnect(this);
     }
+}
+
+void SeriesDialog::FitScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    // The window manager's frame around the dialog, once it has one.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
+    const QSize room = shownOn->availableGeometry().size() - frame;
+    setMaximumSize(room);
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
 }
 
 void SeriesDialog::AddFields(FieldPanel& panel, QFormLayout& form, const char* prefix) {
@@ -281,7 +323,10 @@ void SeriesDialog::ShowFor(const std::optional<LightSource>& windowSource, const
         wavelengthRadio->setChecked(true);
     }
     Refresh();
+    FitScreen();
     show();
+    // Now with the window manager's frame.
+    FitScreen();
     raise();
     activateWindow();
 }
