@@ -3,6 +3,7 @@
 
 #include "app/QtFileDialogs.h"
 #include "app/SeriesWindow.h"
+#include "commands/MessageLanguage.h"
 #include "import/SeriesTimes.h"
 #include "import/SpectrumUnits.h"
 
@@ -347,20 +348,8 @@ void SeriesDialog::Refresh() {
     for (const auto& [widget, field] : fields) {
         widget->setToolTip(session.wrongField == field ? fieldProblem : QString());
     }
-    // In the order the dialog reads them: the series' fields, the files, then the light.
-    const bool lightField =
-        session.wrongField == SeriesField::AtNm || session.wrongField == SeriesField::SourcePath;
-    const std::string none;
-    QStringList problems;
-    const std::array<const std::string*, 5> ordered{
-        lightField ? &none : &session.fieldProblem, &session.readProblem,
-        lightField ? &session.fieldProblem : &none, &session.lightProblem, &session.figuresProblem};
-    for (const std::string* problem : ordered) {
-        if (!problem->empty()) {
-            problems << FromBytes(*problem);
-        }
-    }
-    problemLabel->setText(problems.join(QLatin1Char('\n')));
+    // Each with its English meaning unless the user reads Japanese, decided as the error box decides it.
+    problemLabel->setText(Lines(session.ProblemLines(ReadsJapanese(MessageLocaleFromEnvironment()))));
     okButton->setEnabled(session.result.has_value());
 }
 

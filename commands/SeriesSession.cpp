@@ -2,6 +2,7 @@
 #include "commands/SeriesSession.h"
 
 #include "analysis/Errors.h"
+#include "commands/MessageLanguage.h"
 #include "files/FileIdentity.h"
 #include "files/FilePath.h"
 #include "import/ImportError.h"
@@ -23,6 +24,21 @@ ImportOptions PanelOptions(SeriesField field, const ImportFieldTexts& texts) {
     } catch (const FieldError& error) {
         throw SeriesFieldError(field, error.what());
     }
+}
+
+// "time 60 s: " for a file that is one of several series files with their times, the first time it is
+// given at (a file given twice fails the first time it is read); "" for any other.
+std::string TimeOfFile(const SeriesRequest& request, const std::string& path) {
+    if (request.seriesPaths.size() < 2 || !request.times || path == request.beforePath) {
+        return {};
+    }
+    for (std::size_t i = 0; i < request.seriesPaths.size() && i < request.times->size(); ++i) {
+        if (request.seriesPaths[i] == path) {
+            return "time " + (*request.times)[i].text + " " +
+                   std::string(TimeUnitName(request.timeUnit.value_or(TimeUnit::Second))) + ": ";
+        }
+    }
+    return {};
 }
 
 std::string RangeText(const ImportedSpectrum& spectrum) {
@@ -130,10 +146,7 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
         fieldProblem = error.what();
         wrongField = error.Field();
     } catch (const std::exception& error) {
-        lightProblem = DescribeFailure(error).message;
-        if (lightProblem.rfind(fields.sourcePath, 0) != 0) {
-            lightProblem = fields.sourcePath + ": " + lightProblem;
-        }
+        Keep(error, fields.sourcePath + ": ", lightFailure, lightProblem);
     }
 }
 
@@ -143,13 +156,16 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
     request.reset();
     input.reset();
     readProblem.clear();
+    readFailure = {};
     light.reset();
     usedSource.reset();
     lightNotes.clear();
     lightProblem.clear();
+    lightFailure = {};
     lightText.clear();
     result.reset();
     figuresProblem.clear();
+    figuresFailure = {};
 
     std::optional<RegularGrid> grid;
     try {
@@ -182,10 +198,8 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
                 return bytes;
             });
         } catch (const std::exception& error) {
-            readProblem = DescribeFailure(error).message;
-            if (!reading.empty() && readProblem.rfind(reading, 0) != 0) {
-                readProblem = reading + ": " + readProblem;
-            }
+            Keep(error, reading.empty() ? std::string() : reading + ": " + TimeOfFile(*request, reading),
+                 readFailure, readProblem);
         }
     }
     ReadLight(fields);
@@ -195,7 +209,9 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
     try {
         result = SeriesFigures(input->before, input->beforeName, input->series, grid, *light);
     } catch (const std::exception& error) {
-        figuresProblem = DescribeFailure(error).message;
+        // The import's messages name their file; any other is of the run, as the batch command names it.
+        const bool named = dynamic_cast<const ImportError*>(&error) != nullptr;
+        Keep(error, named ? std::string() : input->beforeName + ": ", figuresFailure, figuresProblem);
     }
 }
 
@@ -208,6 +224,41 @@ std::vector<std::string> SeriesSession::DetectedLines() const {
     const std::string unit(TimeUnitName(input->unit));
     for (const TimedSpectrum& timed : input->series) {
         lines.push_back(timed.timeText + " " + unit + ": " + timed.name + ": " + RangeText(timed.spectrum));
+    }
+    return lines;
+}
+
+void SeriesSession::Keep(const std::exception& error, const std::string& where, Failure& failure,
+                         std::string& problem) {
+    failure.text = DescribeFailure(error);
+    // A message that names the file itself (an import's) needs it no second time.
+    const std::string file = where.substr(0, where.find(": "));
+    failure.where = !file.empty() && failure.text.message.rfind(file + ": ", 0) == 0 ? std::string() : where;
+    problem = failure.where + failure.text.message;
+}
+
+std::vector<std::string> SeriesSession::ProblemLines(bool readsJapanese) const {
+    const bool lightField = wrongField == SeriesField::AtNm || wrongField == SeriesField::SourcePath;
+    const std::string none;
+    const Failure noFailure;
+    const std::pair<const std::string*, const Failure*> problems[] = {
+        {lightField ? &none : &fieldProblem, &noFailure},
+        {&readProblem, &readFailure},
+        {lightField ? &fieldProblem : &none, &noFailure},
+        {&lightProblem, &lightFailure},
+        {&figuresProblem, &figuresFailure},
+    };
+    std::vector<std::string> lines;
+    for (const auto& [problem, failure] : problems) {
+        if (problem->empty()) {
+            continue;
+        }
+        lines.push_back(*problem);
+        const std::string meaning =
+            ErrorMeaningLine(failure->text.message, failure->text.meaning, readsJapanese);
+        if (!meaning.empty()) {
+            lines.push_back(failure->where + meaning);
+        }
     }
     return lines;
 }

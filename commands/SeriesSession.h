@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/Errors.h"
 #include "analysis/SourceWeighting.h"
 #include "import/ImportFields.h"
 #include "import/LightSource.h"
@@ -85,7 +86,8 @@ class SeriesSession {
     // grid leaves everything unread, one of the light leaves only the light and the figures.
     std::string fieldProblem;
     std::optional<SeriesField> wrongField;
-    // The request the fields say, the series it reads, or why it cannot be read.
+    // The request the fields say, the series it reads, or why it cannot be read. Each problem below names
+    // the file it concerns first, and for one of several series files its time ("t60.csv: time 60 s: ").
     std::optional<SeriesRequest> request;
     std::optional<SeriesInput> input;
     std::string readProblem;
@@ -123,9 +125,29 @@ class SeriesSession {
     // The notes of the files, each "FILE: note", then the light's and the figures' notes.
     std::vector<std::string> NoteLines() const;
 
+    // Every problem found, in the order the dialog reads them (the series' fields, the files, the light's
+    // fields, the light, the figures), each followed by its English meaning as the error box gives it
+    // (ErrorMeaningLine: none for a reader of Japanese, or for a message that is English already).
+    //   a missing series file at 90 s, English reader -> {"/d/t90.csv: time 90 s: ファイルが見つかりません",
+    //     "/d/t90.csv: time 90 s: File not found."}; a reader of Japanese -> the first line alone
+    std::vector<std::string> ProblemLines(bool readsJapanese) const;
+
   private:
+    // A failure: where it happened ("FILE: ", "FILE: time 60 s: ", or "" when the message names its file)
+    // and what DescribeFailure says of it.
+    struct Failure {
+        std::string where;
+        FailureText text;
+    };
+
     // Reads the light the fields choose into `light`, or says why there is none.
     void ReadLight(const SeriesFieldTexts& fields);
+    // Keeps `error` as a failure `where`, and its message after `where` in `problem`.
+    static void Keep(const std::exception& error, const std::string& where, Failure& failure,
+                     std::string& problem);
 
     std::string lightText;
+    Failure readFailure;
+    Failure lightFailure;
+    Failure figuresFailure;
 };

@@ -10,6 +10,7 @@
 #include "app/SeriesWindow.h"
 #include "commands/FolderRecord.h"
 #include "import/SpectrumImport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
@@ -185,6 +186,21 @@ TEST_F(SeriesDialogTest, FaultsShowInTheDialog) {
         }
         EXPECT_FALSE(Find<QPushButton>("okButton").isEnabled());
     }
+    // A message in Japanese has its English meaning beneath, unless the user reads Japanese.
+    const std::string missing = scratch / "missing.csv";
+    for (const char* lang : {"en_GB.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        const testenvironment::ScopedEnvironment locale({{"LANG", lang}},
+                                                        {"LANGUAGE", "LC_ALL", "LC_MESSAGES"});
+        Type("beforePathEdit", missing);
+        const std::string problem = Text("problemLabel");
+        EXPECT_EQ(problem.rfind(missing + ": ", 0), 0u) << problem;
+        EXPECT_EQ(problem.find("\n" + missing + ": File not found.") != std::string::npos,
+                  std::string(lang) == "en_GB.UTF-8")
+            << problem;
+    }
+    Type("beforePathEdit", kinetics);
+
     // Both times given: the series files are read.
     Type("timesEdit", "30,60");
     EXPECT_EQ(Text("problemLabel"), "");

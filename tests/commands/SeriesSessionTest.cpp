@@ -193,6 +193,69 @@ TEST_F(SeriesSessionTest, SeveralFilesTakeTheTypedTimes) {
     EXPECT_EQ(session.result->lines[2].timeText, "1");
 }
 
+// Every problem names its file (and, for one of several series files, its time) and, unless the user
+// reads Japanese, gives the English meaning of a message that is not English already.
+TEST_F(SeriesSessionTest, ProblemsNameTheFileAndTheTimeWithTheirEnglishMeaning) {
+    const std::string before = dir / "before.csv";
+    const std::string first = dir / "t30.csv";
+    const std::string missing = dir / "missing.csv";
+    testfiles::WriteFile(before, "nm,Abs\n400,1\n500,0.8\n600,0.5\n");
+    testfiles::WriteFile(first, "nm,Abs\n400,0.8\n500,0.6\n600,0.4\n");
+    const std::string notFound = "\u30D5\u30A1\u30A4\u30EB\u304C\u898B\u3064\u304B\u308A\u307E\u305B\u3093";
+    struct Case {
+        const char* what;
+        SeriesFieldTexts fields;
+        std::vector<std::string> english;
+        std::vector<std::string> japanese; // empty: as in English
+    };
+    const auto with = [this](auto change) {
+        SeriesFieldTexts changed = fields;
+        change(changed);
+        return changed;
+    };
+    const Case cases[] = {
+        {"missing before file",
+         with([&](SeriesFieldTexts& f) { f.beforePath = missing; }),
+         {missing + ": " + notFound, missing + ": File not found."},
+         {missing + ": " + notFound}},
+        {"missing series file at its time",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {first, missing};
+             f.times = "0.5,1";
+             f.timeUnit = "min";
+         }),
+         {missing + ": time 1 min: " + notFound, missing + ": time 1 min: File not found."},
+         {missing + ": time 1 min: " + notFound}},
+        {"missing light source",
+         with([&](SeriesFieldTexts& f) {
+             f.light = SeriesLightKind::SourceFile;
+             f.sourcePath = missing;
+         }),
+         {missing + ": " + notFound, missing + ": File not found."},
+         {missing + ": " + notFound}},
+        // An English message stands alone; the figures' own message is led by the before file.
+        {"several files without times",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {first, first};
+         }),
+         {first + ": a series of several files needs the time of each; type them in the Times field, such "
+                  "as 0,30,60"},
+         {}},
+        {"wavelength outside the run",
+         with([](SeriesFieldTexts& f) { f.atNm = "700"; }),
+         {kinetics + ": the wavelength 700 nm lies outside the table's range, 400 to 600 nm"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.Update(c.fields);
+        EXPECT_EQ(session.ProblemLines(false), c.english);
+        EXPECT_EQ(session.ProblemLines(true), c.japanese.empty() ? c.english : c.japanese);
+    }
+}
+
 // The table is never written over a file the series reads, however its name is spelled.
 TEST_F(SeriesSessionTest, TheTableIsNotWrittenOverAnInput) {
     const std::string run = dir / "run.csv";
