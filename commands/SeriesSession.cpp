@@ -135,6 +135,7 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
                     "Choose the light source file, or weigh by the plot window's source or at "
                     "one wavelength.");
             }
+            RefuseFolder(fields.sourcePath);
             usedSource = ReadLightSourceFile(fields.sourcePath, ImportOptions{});
             lightNotes = usedSource->notes;
             light = SeriesLight{usedSource->Spectrum(), 0};
@@ -193,6 +194,8 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
         try {
             input = ReadSeriesInput(*request, [&reading](const std::string& path) {
                 reading = path;
+                // A folder reads as "access denied" (EISDIR): said as what it is instead.
+                RefuseFolder(path);
                 std::string bytes = ReadFileBytes(path);
                 reading.clear();
                 return bytes;

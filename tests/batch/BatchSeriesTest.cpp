@@ -268,6 +268,10 @@ TEST(BatchSeries, RefusesWhatCannotRun) {
          1,
          kinetics + ": the wavelength 600 nm lies outside the table's range, 420 to 500 nm"},
         {"a missing file", {"--at", "450", kinetics, dir / "none.csv", "-o", out}, 1, dir / "none.csv: "},
+        {"a folder",
+         {"--at", "450", kinetics, dir.path, "-o", out},
+         1,
+         dir.path + ": is a folder, not a file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

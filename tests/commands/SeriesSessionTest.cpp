@@ -227,6 +227,26 @@ TEST_F(SeriesSessionTest, ProblemsNameTheFileAndTheTimeWithTheirEnglishMeaning) 
          }),
          {missing + ": time 1 min: " + notFound, missing + ": time 1 min: File not found."},
          {missing + ": time 1 min: " + notFound}},
+        // A folder is said to be one, not "access denied", wherever a file is read.
+        {"a folder as the before file",
+         with([&](SeriesFieldTexts& f) { f.beforePath = dir.path; }),
+         {dir.path + ": is a folder, not a file"},
+         {}},
+        {"a folder among the series files",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {first, dir.path};
+             f.times = "30,60";
+         }),
+         {dir.path + ": time 60 s: is a folder, not a file"},
+         {}},
+        {"a folder as the light source",
+         with([&](SeriesFieldTexts& f) {
+             f.light = SeriesLightKind::SourceFile;
+             f.sourcePath = dir.path;
+         }),
+         {dir.path + ": is a folder, not a file"},
+         {}},
         {"missing light source",
          with([&](SeriesFieldTexts& f) {
              f.light = SeriesLightKind::SourceFile;
