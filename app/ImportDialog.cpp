@@ -4,6 +4,7 @@
 #include "analysis/Errors.h"
 #include "app/PlotCharts.h"
 #include "app/QtFileDialogs.h"
+#include "commands/DialogFieldNames.h"
 #include "commands/PlotReduction.h"
 #include "import/ImportFields.h"
 #include "import/InstrumentText.h"
@@ -85,7 +86,8 @@ QString ListingText(const SpectrumListing& entry) {
         text += QStringLiteral(": ") + FromBytes(entry.title);
     }
     if (!entry.problem.empty()) {
-        return text + QStringLiteral(" (") + FromBytes(entry.problem) + QLatin1Char(')');
+        return text + QStringLiteral(" (") + FromBytes(WithDialogFieldNames(entry.problem)) +
+               QLatin1Char(')');
     }
     return text + QStringLiteral(" (%1 points, %2\u2013%3 nm)")
                       .arg(entry.points)
@@ -292,7 +294,7 @@ std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::
     try {
         return SpectrumSource{PathText(*panel.pathEdit), ImportOptionsFromFields(Fields(panel))};
     } catch (const FieldError& error) {
-        problem = error.what();
+        problem = WithDialogFieldNames(error.what(), error.Field());
         return std::nullopt;
     }
 }
@@ -308,7 +310,7 @@ std::optional<ImportSettings> ImportDialog::FieldSettings() {
         try {
             grid = GridFromField(gridText);
         } catch (const FieldError& error) {
-            problem = error.what();
+            problem = WithDialogFieldNames(error.what(), error.Field());
         }
     }
     if (!problem.empty()) {
@@ -395,7 +397,7 @@ void ImportDialog::ShowFound(const FilePanel& panel, const ImportedSpectrum& spe
     panel.detectedLabel->setText(detected);
     QStringList notes;
     for (const std::string& note : spectrum.notes) {
-        notes << FromBytes(note);
+        notes << FromBytes(WithDialogFieldNames(note));
     }
     panel.notesLabel->setText(notes.join(QLatin1Char('\n')));
 }
@@ -405,7 +407,7 @@ void ImportDialog::ShowFile(FilePanel& panel, const ImportSession::FileState& fi
     panel.notesLabel->clear();
     panel.firstLinesView->setPlainText(ownFile && file.bytes ? FirstLines(*file.bytes, file.path)
                                                              : QString());
-    const QString problem = FromBytes(file.problem);
+    const QString problem = FromBytes(WithDialogFieldNames(file.problem, file.wrongField));
     // The field that is wrong carries the message too, where the pointer finds it.
     const std::pair<QLineEdit*, ImportField> edits[] = {{panel.xColumnEdit, ImportField::XColumn},
                                                         {panel.yColumnEdit, ImportField::YColumn},
@@ -433,7 +435,7 @@ void ImportDialog::Refresh() {
     ShowFile(before, session.before, true);
     ShowFile(after, session.after, !afterPath.empty());
     if (!session.combined) {
-        combineLabel->setText(FromBytes(session.combineProblem));
+        combineLabel->setText(FromBytes(WithDialogFieldNames(session.combineProblem)));
         ShowPreview(nullptr);
         return;
     }
@@ -443,7 +445,7 @@ void ImportDialog::Refresh() {
                  .arg(combined.rows.size())
                  .arg(NumberLabel(combined.rows.front().nm), NumberLabel(combined.rows.back().nm));
     for (const std::string& note : combined.notes) {
-        lines << FromBytes(note);
+        lines << FromBytes(WithDialogFieldNames(note));
     }
     combineLabel->setText(lines.join(QLatin1Char('\n')));
     ShowPreview(&combined);

@@ -25,10 +25,11 @@ class QValueAxis;
 // File > Import spectra...: the before file and the at-saturation file (or one file twice, with another
 // spectrum), how each is read, the spectra each holds (a list to choose from), what was found in it, its
 // first lines and its notes, and the two spectra on the chosen grid. Every change of a field reads the files
-// again and shows any fault where it belongs. When the at-saturation file is empty or the before file, its
-// spectrum is by default the next after the before spectrum that holds points. OK does not close the dialog:
-// it asks the window to import (ImportRequested), and the window closes the dialog once the spectrum file has
-// been written.
+// again and shows any fault where it belongs, the import's hints naming the dialog's fields by their labels
+// (WithDialogFieldNames) rather than the batch command's options. When the at-saturation file is empty or the
+// before file, its spectrum is by default the next after the before spectrum that holds points. OK does not
+// close the dialog: it asks the window to import (ImportRequested), and the window closes the dialog once the
+// spectrum file has been written.
 class ImportDialog : public QDialog {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 
 #include "app/QtFileDialogs.h"
 #include "app/SeriesWindow.h"
+#include "commands/DialogFieldNames.h"
 #include "commands/MessageLanguage.h"
 #include "import/SeriesTimes.h"
 #include "import/SpectrumUnits.h"
@@ -335,8 +336,14 @@ void SeriesDialog::ShowFor(const std::optional<LightSource>& windowSource, const
 void SeriesDialog::Refresh() {
     session.Update(FieldTexts());
     detectedLabel->setText(Lines(session.DetectedLines()));
-    notesLabel->setText(Lines(session.NoteLines()));
-    const QString fieldProblem = FromBytes(session.fieldProblem);
+    std::vector<std::string> notes = session.NoteLines();
+    for (std::string& note : notes) {
+        note = WithDialogFieldNames(note);
+    }
+    notesLabel->setText(Lines(notes));
+    // The import's messages name the batch's options: here the fields' labels.
+    const QString fieldProblem =
+        FromBytes(WithDialogFieldNames(session.fieldProblem, session.wrongPanelField));
     before.problemLabel->setText(session.wrongField == SeriesField::BeforeFields ? fieldProblem : QString());
     series.problemLabel->setText(session.wrongField == SeriesField::SeriesFields ? fieldProblem : QString());
     // The field that is wrong carries the message too, where the pointer finds it.
@@ -349,7 +356,11 @@ void SeriesDialog::Refresh() {
         widget->setToolTip(session.wrongField == field ? fieldProblem : QString());
     }
     // Each with its English meaning unless the user reads Japanese, decided as the error box decides it.
-    problemLabel->setText(Lines(session.ProblemLines(ReadsJapanese(MessageLocaleFromEnvironment()))));
+    std::vector<std::string> problems = session.ProblemLines(ReadsJapanese(MessageLocaleFromEnvironment()));
+    for (std::string& problem : problems) {
+        problem = WithDialogFieldNames(problem, session.wrongPanelField);
+    }
+    problemLabel->setText(Lines(problems));
     okButton->setEnabled(session.result.has_value());
 }
 

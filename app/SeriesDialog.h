@@ -23,9 +23,9 @@ class SeriesWindow;
 // unit of times whose labels state none, how each is read (the import's fields), the grid, and the light
 // that weighs each time: the plot window's source, a source file or one wavelength. Every change of a
 // field reads the files again (SeriesSession) and shows what was read, its notes and any fault, where it
-// belongs. What was read (a line per spectrum: hundreds for a diode-array run) and the notes scroll inside
-// the dialog, which never grows beyond its screen. OK, once there are figures, opens a Series window with
-// them and closes the dialog.
+// belongs, naming the fields by their labels as the import dialog does. What was read (a line per spectrum:
+// hundreds for a diode-array run) and the notes scroll inside the dialog, which never grows beyond its
+// screen. OK, once there are figures, opens a Series window with them and closes the dialog.
 class SeriesDialog : public QDialog {
     Q_OBJECT
 

@@ -22,7 +22,7 @@ ImportOptions PanelOptions(SeriesField field, const ImportFieldTexts& texts) {
     try {
         return ImportOptionsFromFields(texts);
     } catch (const FieldError& error) {
-        throw SeriesFieldError(field, error.what());
+        throw SeriesFieldError(field, error.what(), error.Field());
     }
 }
 
@@ -154,6 +154,7 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
 void SeriesSession::Update(const SeriesFieldTexts& fields) {
     fieldProblem.clear();
     wrongField.reset();
+    wrongPanelField.reset();
     request.reset();
     input.reset();
     readProblem.clear();
@@ -175,13 +176,14 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
             try {
                 grid = GridFromField(TrimBlanks(fields.grid));
             } catch (const FieldError& error) {
-                throw SeriesFieldError(SeriesField::Grid, error.what());
+                throw SeriesFieldError(SeriesField::Grid, error.what(), error.Field());
             }
         }
     } catch (const SeriesFieldError& error) {
         request.reset();
         fieldProblem = error.what();
         wrongField = error.Field();
+        wrongPanelField = error.PanelField();
         return;
     }
 

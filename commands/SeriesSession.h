@@ -38,15 +38,19 @@ struct SeriesFieldTexts {
 // The fields that can be wrong by themselves, before any file is read.
 enum class SeriesField { Times, TimeUnit, BeforeFields, SeriesFields, Grid, SourcePath, AtNm };
 
-// A field of the series dialog that cannot be read: which one, and the line that says why.
+// A field of the series dialog that cannot be read: which one (and which of a panel's import fields, for
+// the before or series fields), and the line that says why.
 class SeriesFieldError : public std::runtime_error {
   public:
-    SeriesFieldError(SeriesField field, const std::string& message)
-        : std::runtime_error(message), field(field) {}
+    SeriesFieldError(SeriesField field, const std::string& message,
+                     std::optional<ImportField> importField = std::nullopt)
+        : std::runtime_error(message), field(field), importField(importField) {}
     SeriesField Field() const { return field; }
+    std::optional<ImportField> PanelField() const { return importField; }
 
   private:
     SeriesField field;
+    std::optional<ImportField> importField;
 };
 
 // The series request that `fields` describe (the grid and the light aside), its times hint naming the
@@ -86,6 +90,7 @@ class SeriesSession {
     // grid leaves everything unread, one of the light leaves only the light and the figures.
     std::string fieldProblem;
     std::optional<SeriesField> wrongField;
+    std::optional<ImportField> wrongPanelField; // with BeforeFields and SeriesFields: which of the panel's
     // The request the fields say, the series it reads, or why it cannot be read. Each problem below names
     // the file it concerns first, and for one of several series files its time ("t60.csv: time 60 s: ").
     std::optional<SeriesRequest> request;
