@@ -9,6 +9,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/WindowLayout.h"
 #include "commands/SeriesSession.h"
+#include "commands/SourceFigures.h"
 #include "files/FilePath.h"
 #include "files/SafeFileWriter.h"
 #include "import/InstrumentText.h"
@@ -195,10 +196,10 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     notesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notesLabel->setWordWrap(true);
     QStringList notes;
-    QString status =
-        QStringLiteral("%1 times, every spectrum covers %2 to %3 nm")
-            .arg(this->result.lines.size())
-            .arg(FromBytes(ValueText(this->result.fromNm)), FromBytes(ValueText(this->result.toNm)));
+    QString status = QStringLiteral("%1 times, every spectrum covers %2 to %3 nm")
+                         .arg(this->result.lines.size())
+                         .arg(FromBytes(ShownFigure(this->result.fromNm, DecimalMark())),
+                              FromBytes(ShownFigure(this->result.toNm, DecimalMark())));
     if (!lightText.empty()) {
         // "At 450 nm: 10 times, ..."
         QString light = FromBytes(lightText);
