@@ -198,8 +198,8 @@ SeriesDialog::SeriesDialog(QWidget* parent) : QDialog(parent) {
     formLayout->addLayout(panels);
     formLayout->addWidget(lightBox);
     formLayout->addLayout(gridForm);
-    formLayout->addWidget(Scrolling(form, "detectedArea", detectedLabel, 4 * line), 3);
-    formLayout->addWidget(Scrolling(form, "notesArea", notesLabel, 3 * line), 2);
+    formLayout->addWidget(Scrolling(form, "detectedArea", detectedLabel, 4 * line), 4);
+    formLayout->addWidget(Scrolling(form, "notesArea", notesLabel, 3 * line), 1);
     formLayout->addWidget(problemLabel);
     auto* formArea = new QScrollArea(this);
     formArea->setObjectName(QStringLiteral("formArea"));
@@ -211,7 +211,8 @@ SeriesDialog::SeriesDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(formArea, 1);
     layout->addWidget(buttons);
-    resize(1000, 760);
+    // Room for a dozen lines of what was read; FitScreen keeps it within a smaller screen.
+    resize(1000, 900);
 }
 
 SeriesDialog::~SeriesDialog() {
