@@ -147,7 +147,7 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
         fieldProblem = error.what();
         wrongField = error.Field();
     } catch (const std::exception& error) {
-        Keep(error, fields.sourcePath + ": ", lightFailure, lightProblem);
+        Keep(error, fields.sourcePath, "", lightFailure, lightProblem);
     }
 }
 
@@ -203,8 +203,13 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
                 return bytes;
             });
         } catch (const std::exception& error) {
-            Keep(error, reading.empty() ? std::string() : reading + ": " + TimeOfFile(*request, reading),
-                 readFailure, readProblem);
+            // The file that failed: the one being read, or the one whose reading the import refused.
+            const auto* refused = dynamic_cast<const ImportError*>(&error);
+            const std::string file = !reading.empty()     ? reading
+                                     : refused != nullptr ? refused->FileName()
+                                                          : "";
+            Keep(error, file, file.empty() ? std::string() : TimeOfFile(*request, file), readFailure,
+                 readProblem);
         }
     }
     ReadLight(fields);
@@ -216,7 +221,7 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
     } catch (const std::exception& error) {
         // The import's messages name their file; any other is of the run, as the batch command names it.
         const bool named = dynamic_cast<const ImportError*>(&error) != nullptr;
-        Keep(error, named ? std::string() : input->beforeName + ": ", figuresFailure, figuresProblem);
+        Keep(error, named ? std::string() : input->beforeName, "", figuresFailure, figuresProblem);
     }
 }
 
@@ -233,12 +238,16 @@ std::vector<std::string> SeriesSession::DetectedLines() const {
     return lines;
 }
 
-void SeriesSession::Keep(const std::exception& error, const std::string& where, Failure& failure,
-                         std::string& problem) {
+void SeriesSession::Keep(const std::exception& error, const std::string& file, const std::string& time,
+                         Failure& failure, std::string& problem) {
     failure.text = DescribeFailure(error);
-    // A message that names the file itself (an import's) needs it no second time.
-    const std::string file = where.substr(0, where.find(": "));
-    failure.where = !file.empty() && failure.text.message.rfind(file + ": ", 0) == 0 ? std::string() : where;
+    failure.where = file.empty() ? std::string() : file + ": " + time;
+    // A message that names the file itself (an import's) has it once, the time after it.
+    for (std::string* text : {&failure.text.message, &failure.text.meaning}) {
+        if (!file.empty() && text->rfind(file + ": ", 0) == 0) {
+            text->erase(0, file.size() + 2);
+        }
+    }
     problem = failure.where + failure.text.message;
 }
 

@@ -138,8 +138,8 @@ class SeriesSession {
     std::vector<std::string> ProblemLines(bool readsJapanese) const;
 
   private:
-    // A failure: where it happened ("FILE: ", "FILE: time 60 s: ", or "" when the message names its file)
-    // and what DescribeFailure says of it.
+    // A failure: where it happened ("FILE: ", "FILE: time 60 s: ", or "") and what DescribeFailure says of
+    // it, after that.
     struct Failure {
         std::string where;
         FailureText text;
@@ -147,9 +147,10 @@ class SeriesSession {
 
     // Reads the light the fields choose into `light`, or says why there is none.
     void ReadLight(const SeriesFieldTexts& fields);
-    // Keeps `error` as a failure `where`, and its message after `where` in `problem`.
-    static void Keep(const std::exception& error, const std::string& where, Failure& failure,
-                     std::string& problem);
+    // Keeps `error`, of `file` ("": of none) at `time` ("time 60 s: " or ""), as a failure, and its message
+    // led by both in `problem`; a message that names the file itself has it once.
+    static void Keep(const std::exception& error, const std::string& file, const std::string& time,
+                     Failure& failure, std::string& problem);
 
     std::string lightText;
     Failure readFailure;

@@ -199,6 +199,8 @@ TEST_F(SeriesSessionTest, ProblemsNameTheFileAndTheTimeWithTheirEnglishMeaning) 
     const std::string before = dir / "before.csv";
     const std::string first = dir / "t30.csv";
     const std::string missing = dir / "missing.csv";
+    const std::string bad = dir / "bad.csv";
+    testfiles::WriteFile(bad, "no numbers here\n");
     testfiles::WriteFile(before, "nm,Abs\n400,1\n500,0.8\n600,0.5\n");
     testfiles::WriteFile(first, "nm,Abs\n400,0.8\n500,0.6\n600,0.4\n");
     const std::string notFound = "\u30D5\u30A1\u30A4\u30EB\u304C\u898B\u3064\u304B\u308A\u307E\u305B\u3093";
@@ -254,7 +256,16 @@ TEST_F(SeriesSessionTest, ProblemsNameTheFileAndTheTimeWithTheirEnglishMeaning) 
          }),
          {missing + ": " + notFound, missing + ": File not found."},
          {missing + ": " + notFound}},
-        // An English message stands alone; the figures' own message is led by the before file.
+        // An English message stands alone, the import's with the time after its file; the figures' own
+        // message is led by the before file.
+        {"an unreadable series file at its time",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {bad, first};
+             f.times = "30,60";
+         }),
+         {bad + ": time 30 s: no lines of numbers found"},
+         {}},
         {"several files without times",
          with([&](SeriesFieldTexts& f) {
              f.beforePath = before;
