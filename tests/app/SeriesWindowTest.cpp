@@ -4,8 +4,8 @@
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
 #include "app/ErrorBox.h"
-#include "tests/app/AxisTicks.h"
 #include "import/SpectrumImport.h"
+#include "tests/app/AxisTicks.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
