@@ -2,7 +2,9 @@
 #include "app/ImportDialog.h"
 
 #include "analysis/Errors.h"
+#include "app/PlotCharts.h"
 #include "app/QtFileDialogs.h"
+#include "commands/DialogFieldNames.h"
 #include "commands/PlotReduction.h"
 #include "import/ImportFields.h"
 #include "import/InstrumentText.h"
@@ -84,7 +86,8 @@ QString ListingText(const SpectrumListing& entry) {
         text += QStringLiteral(": ") + FromBytes(entry.title);
     }
     if (!entry.problem.empty()) {
-        return text + QStringLiteral(" (") + FromBytes(entry.problem) + QLatin1Char(')');
+        return text + QStringLiteral(" (") + FromBytes(WithDialogFieldNames(entry.problem)) +
+               QLatin1Char(')');
     }
     return text + QStringLiteral(" (%1 points, %2\u2013%3 nm)")
                       .arg(entry.points)
@@ -130,8 +133,10 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     chart->addSeries(previewBefore);
     chart->addSeries(previewAfter);
     previewX = new QValueAxis(chart);
+    previewX->setObjectName(QStringLiteral("previewWavelengthAxis"));
     previewX->setTitleText(QStringLiteral("nm"));
     previewY = new QValueAxis(chart);
+    previewY->setObjectName(QStringLiteral("previewAbsorbanceAxis"));
     previewY->setTitleText(QStringLiteral("Abs"));
     chart->addAxis(previewX, Qt::AlignBottom);
     chart->addAxis(previewY, Qt::AlignLeft);
@@ -143,6 +148,8 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     previewView->setObjectName(QStringLiteral("previewView"));
     previewView->setMinimumHeight(160);
     layout->addWidget(previewView, 1);
+    // The ticks follow the plot's size; queued, as the chart is amid its layout when it says so.
+    connect(chart, &QChart::plotAreaChanged, this, &ImportDialog::PlacePreviewTicks, Qt::QueuedConnection);
 
     auto* buttons = new QDialogButtonBox(this);
     okButton = buttons->addButton(QDialogButtonBox::Ok);
@@ -155,6 +162,14 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(1000, 800);
+}
+
+ImportDialog::~ImportDialog() {
+    // A dialog destroyed while shown (the program quitting) loses its focus after its members are gone: the
+    // edit's editingFinished must not read the files again then.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->disconnect(this);
+    }
 }
 
 QWidget* ImportDialog::MakePanel(FilePanel& panel, const char* prefix, const char* title) {
@@ -279,7 +294,7 @@ std::optional<SpectrumSource> ImportDialog::Source(const FilePanel& panel, std::
     try {
         return SpectrumSource{PathText(*panel.pathEdit), ImportOptionsFromFields(Fields(panel))};
     } catch (const FieldError& error) {
-        problem = error.what();
+        problem = WithDialogFieldNames(error.what(), error.Field());
         return std::nullopt;
     }
 }
@@ -295,7 +310,7 @@ std::optional<ImportSettings> ImportDialog::FieldSettings() {
         try {
             grid = GridFromField(gridText);
         } catch (const FieldError& error) {
-            problem = error.what();
+            problem = WithDialogFieldNames(error.what(), error.Field());
         }
     }
     if (!problem.empty()) {
@@ -382,7 +397,7 @@ void ImportDialog::ShowFound(const FilePanel& panel, const ImportedSpectrum& spe
     panel.detectedLabel->setText(detected);
     QStringList notes;
     for (const std::string& note : spectrum.notes) {
-        notes << FromBytes(note);
+        notes << FromBytes(WithDialogFieldNames(note));
     }
     panel.notesLabel->setText(notes.join(QLatin1Char('\n')));
 }
@@ -392,7 +407,7 @@ void ImportDialog::ShowFile(FilePanel& panel, const ImportSession::FileState& fi
     panel.notesLabel->clear();
     panel.firstLinesView->setPlainText(ownFile && file.bytes ? FirstLines(*file.bytes, file.path)
                                                              : QString());
-    const QString problem = FromBytes(file.problem);
+    const QString problem = FromBytes(WithDialogFieldNames(file.problem, file.wrongField));
     // The field that is wrong carries the message too, where the pointer finds it.
     const std::pair<QLineEdit*, ImportField> edits[] = {{panel.xColumnEdit, ImportField::XColumn},
                                                         {panel.yColumnEdit, ImportField::YColumn},
@@ -420,7 +435,7 @@ void ImportDialog::Refresh() {
     ShowFile(before, session.before, true);
     ShowFile(after, session.after, !afterPath.empty());
     if (!session.combined) {
-        combineLabel->setText(FromBytes(session.combineProblem));
+        combineLabel->setText(FromBytes(WithDialogFieldNames(session.combineProblem)));
         ShowPreview(nullptr);
         return;
     }
@@ -430,7 +445,7 @@ void ImportDialog::Refresh() {
                  .arg(combined.rows.size())
                  .arg(NumberLabel(combined.rows.front().nm), NumberLabel(combined.rows.back().nm));
     for (const std::string& note : combined.notes) {
-        lines << FromBytes(note);
+        lines << FromBytes(WithDialogFieldNames(note));
     }
     combineLabel->setText(lines.join(QLatin1Char('\n')));
     ShowPreview(&combined);
@@ -477,13 +492,19 @@ void ImportDialog::ShowPreview(const CombinedSpectrum* combined) {
                 }
             }
         }
-        previewX->setRange(nm.front(), nm.back());
+        ShowRoundTicks(*previewX, nm.front(), nm.back(), previewView->chart()->plotArea().width());
     }
     previewBefore->replace(beforePoints);
     previewAfter->replace(afterPoints);
     // Both spectra inside the frame: the axes do not follow the series by themselves.
     if (low <= high) {
         const double margin = low < high ? (high - low) / 20 : 0.5;
-        previewY->setRange(low - margin, high + margin);
+        ShowRoundTicks(*previewY, low - margin, high + margin, previewView->chart()->plotArea().height());
     }
+}
+
+void ImportDialog::PlacePreviewTicks() {
+    const QRectF area = previewView->chart()->plotArea();
+    ShowRoundTicks(*previewX, previewX->min(), previewX->max(), area.width());
+    ShowRoundTicks(*previewY, previewY->min(), previewY->max(), area.height());
 }

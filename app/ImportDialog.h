@@ -2,8 +2,8 @@
 #pragma once
 
 #include "commands/ImportCommand.h"
-#include "import/ImportFields.h"
 #include "commands/ImportSession.h"
+#include "import/ImportFields.h"
 #include "import/ImportedSpectrum.h"
 
 #include <QDialog>
@@ -25,15 +25,17 @@ class QValueAxis;
 // File > Import spectra...: the before file and the at-saturation file (or one file twice, with another
 // spectrum), how each is read, the spectra each holds (a list to choose from), what was found in it, its
 // first lines and its notes, and the two spectra on the chosen grid. Every change of a field reads the files
-// again and shows any fault where it belongs. When the at-saturation file is empty or the before file, its
-// spectrum is by default the next after the before spectrum that holds points. OK does not close the dialog:
-// it asks the window to import (ImportRequested), and the window closes the dialog once the spectrum file has
-// been written.
+// again and shows any fault where it belongs, the import's hints naming the dialog's fields by their labels
+// (WithDialogFieldNames) rather than the batch command's options. When the at-saturation file is empty or the
+// before file, its spectrum is by default the next after the before spectrum that holds points. OK does not
+// close the dialog: it asks the window to import (ImportRequested), and the window closes the dialog once the
+// spectrum file has been written.
 class ImportDialog : public QDialog {
     Q_OBJECT
 
   public:
     explicit ImportDialog(QWidget* parent = nullptr);
+    ~ImportDialog() override;
 
     // Shows the dialog with `beforePath` as the before file ("" keeps the fields as they are).
     void ShowFor(const std::string& beforePath);
@@ -91,6 +93,8 @@ class ImportDialog : public QDialog {
     void ShowFile(FilePanel& panel, const ImportSession::FileState& file, bool ownFile);
     void Browse(FilePanel& panel);
     void ShowPreview(const CombinedSpectrum* combined);
+    // The preview's ticks on round numbers for its size, as the plot window's.
+    void PlacePreviewTicks();
 
     ImportSession session;
     FilePanel before{};

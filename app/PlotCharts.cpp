@@ -4,6 +4,7 @@
 #include "analysis/NumberText.h"
 #include "app/WindowLayout.h"
 #include "commands/PlotReduction.h"
+#include "commands/PlotZoom.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -42,22 +43,6 @@ constexpr std::array<ChartLook, PlotChartCount> ChartLooks{{
 // The band of the initial_nm .. final_nm range: a light grey that every series colour stays visible on.
 constexpr QRgb BandColour = 0xBBBBBB;
 constexpr int BandAlpha = 90;
-
-// A tick interval of 1, 2 or 5 times a power of ten, near `rough`.
-double NiceInterval(double rough) {
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    const double mantissa = rough / power;
-    if (mantissa <= 1) {
-        return power;
-    }
-    if (mantissa <= 2) {
-        return 2 * power;
-    }
-    if (mantissa <= 5) {
-        return 5 * power;
-    }
-    return 10 * power;
-}
 
 // Numbers on the axes use the program's decimal mark, like the table.
 QLocale AxisLocale() {
@@ -115,6 +100,41 @@ QValueAxis* AddPlotAxis(QChart& chart, const char* name, const QString& title, Q
     axis->setLinePenColor(Qt::black);
     chart.addAxis(axis, alignment);
     return axis;
+}
+
+void ShowRoundTicks(QValueAxis& axis, double from, double to, double length) {
+    // About one labelled tick every 90 layout pixels across, every 50 up the side.
+    const double spacing = Scaled(axis.orientation() == Qt::Vertical ? 50 : 90);
+    const RoundTicks ticks = RoundTicksFor(to - from, length, spacing);
+    // The axis makes its labels at once for every change: a wider interval is set before a wider range and
+    // a narrower one after a narrower range, so that no step has thousands of ticks to label. Only what
+    // changes is set, as a new label format lays the chart out again.
+    const bool widerTicks =
+        axis.tickType() != QValueAxis::TicksDynamic || ticks.interval > axis.tickInterval();
+    const auto setInterval = [&] {
+        if (axis.tickInterval() != ticks.interval) {
+            axis.setTickInterval(ticks.interval);
+        }
+        if (axis.tickAnchor() != 0) {
+            axis.setTickAnchor(0);
+        }
+        if (axis.tickType() != QValueAxis::TicksDynamic) {
+            axis.setTickType(QValueAxis::TicksDynamic);
+        }
+    };
+    if (widerTicks) {
+        setInterval();
+    }
+    if (axis.min() != from || axis.max() != to) {
+        axis.setRange(from, to);
+    }
+    if (!widerTicks) {
+        setInterval();
+    }
+    const QString format = QStringLiteral("%.%1f").arg(ticks.decimals);
+    if (axis.labelFormat() != format) {
+        axis.setLabelFormat(format);
+    }
 }
 
 PlotCharts::PlotCharts(QGraphicsScene& scene) : scene(scene) {
@@ -303,16 +323,8 @@ QRectF PlotCharts::PlotArea() const {
 void PlotCharts::Draw(const PlotData& data, double from, double to, double pixelScale) {
     const QRectF area = PlotArea();
     const double span = to - from;
-    // About one labelled tick every 90 layout pixels.
-    const double interval = NiceInterval(span / std::max(1.0, area.width() / Scaled(90)));
-    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(interval) + 1e-9)));
     for (ChartParts& parts : charts) {
-        QValueAxis* axis = parts.wavelengthAxis;
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(0);
-        axis->setTickInterval(interval);
-        axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
-        axis->setRange(from, to);
+        ShowRoundTicks(*parts.wavelengthAxis, from, to, area.width());
     }
 
     const int columns = std::max(1, static_cast<int>(std::ceil(area.width() * pixelScale)));

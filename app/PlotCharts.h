@@ -25,6 +25,11 @@ class QValueAxis;
 // named `name`, added to `chart` at `alignment`; it belongs to the chart.
 QValueAxis* AddPlotAxis(QChart& chart, const char* name, const QString& title, Qt::Alignment alignment);
 
+// Shows `axis` from `from` to `to` with its ticks on round numbers (RoundTicksFor) counted from 0, for a plot
+// `length` pixels long in the axis' direction, each label with the decimals the interval needs. The plot
+// window's wavelength axis, the Series window's axes and the import dialog's preview all tick this way.
+void ShowRoundTicks(QValueAxis& axis, double from, double to, double length);
+
 // The plot window's two charts, one above the other in a scene, over one wavelength axis: above,
 // Abs_ini and Abs_sat; below, absd_ini and absd-sat in percent on the left axis and a_sat/a_ini on a
 // right axis (each series where its SeriesLook puts it); a chosen light source over the upper chart, on a

@@ -3,6 +3,8 @@
 
 #include "app/QtFileDialogs.h"
 #include "app/SeriesWindow.h"
+#include "commands/DialogFieldNames.h"
+#include "commands/MessageLanguage.h"
 #include "import/SeriesTimes.h"
 #include "import/SpectrumUnits.h"
 
@@ -20,8 +22,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -41,6 +46,19 @@ QString Lines(const std::vector<std::string>& lines) {
         list << FromBytes(line);
     }
     return list.join(QLatin1Char('\n'));
+}
+
+// `label` in a scroll area named `name`, at least `minimumHeight` high, its text wrapped to the area's width.
+QScrollArea* Scrolling(QWidget* parent, const char* name, QLabel* label, int minimumHeight) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QString::fromUtf8(name));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumHeight(minimumHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(label);
+    return area;
 }
 
 QLabel* ShownText(QWidget* parent, const char* name) {
@@ -170,16 +188,52 @@ SeriesDialog::SeriesDialog(QWidget* parent) : QDialog(parent) {
     connect(okButton, &QPushButton::clicked, this, &SeriesDialog::OpenSeries);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
+    // A diode-array run holds hundreds of spectra, and its notes may list each file: what was found scrolls
+    // in the room the fields leave, and the whole form scrolls on a screen too small for the fields.
+    const int line = fontMetrics().lineSpacing();
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("formPage"));
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addLayout(panels);
+    formLayout->addWidget(lightBox);
+    formLayout->addLayout(gridForm);
+    formLayout->addWidget(Scrolling(form, "detectedArea", detectedLabel, 4 * line), 4);
+    formLayout->addWidget(Scrolling(form, "notesArea", notesLabel, 3 * line), 1);
+    formLayout->addWidget(problemLabel);
+    auto* formArea = new QScrollArea(this);
+    formArea->setObjectName(QStringLiteral("formArea"));
+    formArea->setFrameShape(QFrame::NoFrame);
+    formArea->setWidgetResizable(true);
+    formArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formArea->setWidget(form);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(panels);
-    layout->addWidget(lightBox);
-    layout->addLayout(gridForm);
-    layout->addWidget(detectedLabel);
-    layout->addWidget(notesLabel);
-    layout->addWidget(problemLabel);
-    layout->addStretch(1);
+    layout->addWidget(formArea, 1);
     layout->addWidget(buttons);
-    resize(1000, 760);
+    // Room for a dozen lines of what was read; FitScreen keeps it within a smaller screen.
+    resize(1000, 900);
+}
+
+SeriesDialog::~SeriesDialog() {
+    // A dialog destroyed while shown (the program quitting) loses its focus after its members are gone: a
+    // field left then must not read the files again.
+    seriesPathsEdit->removeEventFilter(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->disconnect(this);
+    }
+}
+
+void SeriesDialog::FitScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    // The window manager's frame around the dialog, once it has one.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
+    const QSize room = shownOn->availableGeometry().size() - frame;
+    setMaximumSize(room);
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
 }
 
 void SeriesDialog::AddFields(FieldPanel& panel, QFormLayout& form, const char* prefix) {
@@ -260,6 +314,7 @@ SeriesFieldTexts SeriesDialog::FieldTexts() const {
 
 void SeriesDialog::ShowFor(const std::optional<LightSource>& windowSource, const std::string& sourceName) {
     session.windowSource = windowSource;
+    session.windowSourceName = sourceName;
     windowSourceRadio->setEnabled(windowSource.has_value());
     windowSourceRadio->setText(windowSource ? QStringLiteral("The plot window's light source: ") +
                                                   FromBytes(sourceName)
@@ -271,7 +326,10 @@ void SeriesDialog::ShowFor(const std::optional<LightSource>& windowSource, const
         wavelengthRadio->setChecked(true);
     }
     Refresh();
+    FitScreen();
     show();
+    // Now with the window manager's frame.
+    FitScreen();
     raise();
     activateWindow();
 }
@@ -279,8 +337,14 @@ void SeriesDialog::ShowFor(const std::optional<LightSource>& windowSource, const
 void SeriesDialog::Refresh() {
     session.Update(FieldTexts());
     detectedLabel->setText(Lines(session.DetectedLines()));
-    notesLabel->setText(Lines(session.NoteLines()));
-    const QString fieldProblem = FromBytes(session.fieldProblem);
+    std::vector<std::string> notes = session.NoteLines();
+    for (std::string& note : notes) {
+        note = WithDialogFieldNames(note);
+    }
+    notesLabel->setText(Lines(notes));
+    // The import's messages name the batch's options: here the fields' labels.
+    const QString fieldProblem =
+        FromBytes(WithDialogFieldNames(session.fieldProblem, session.wrongPanelField));
     before.problemLabel->setText(session.wrongField == SeriesField::BeforeFields ? fieldProblem : QString());
     series.problemLabel->setText(session.wrongField == SeriesField::SeriesFields ? fieldProblem : QString());
     // The field that is wrong carries the message too, where the pointer finds it.
@@ -292,20 +356,12 @@ void SeriesDialog::Refresh() {
     for (const auto& [widget, field] : fields) {
         widget->setToolTip(session.wrongField == field ? fieldProblem : QString());
     }
-    // In the order the dialog reads them: the series' fields, the files, then the light.
-    const bool lightField =
-        session.wrongField == SeriesField::AtNm || session.wrongField == SeriesField::SourcePath;
-    const std::string none;
-    QStringList problems;
-    const std::array<const std::string*, 5> ordered{
-        lightField ? &none : &session.fieldProblem, &session.readProblem,
-        lightField ? &session.fieldProblem : &none, &session.lightProblem, &session.figuresProblem};
-    for (const std::string* problem : ordered) {
-        if (!problem->empty()) {
-            problems << FromBytes(*problem);
-        }
+    // Each with its English meaning unless the user reads Japanese, decided as the error box decides it.
+    std::vector<std::string> problems = session.ProblemLines(ReadsJapanese(MessageLocaleFromEnvironment()));
+    for (std::string& problem : problems) {
+        problem = WithDialogFieldNames(problem, session.wrongPanelField);
     }
-    problemLabel->setText(problems.join(QLatin1Char('\n')));
+    problemLabel->setText(Lines(problems));
     okButton->setEnabled(session.result.has_value());
 }
 
@@ -348,7 +404,7 @@ void SeriesDialog::OpenSeries() {
         return;
     }
     auto* window = new SeriesWindow(*session.result, session.WithSource(), session.input->unit,
-                                    *session.request, parentWidget());
+                                    *session.request, session.LightText(), parentWidget());
     window->show();
     window->raise();
     emit SeriesOpened(window);

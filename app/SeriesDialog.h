@@ -23,12 +23,15 @@ class SeriesWindow;
 // unit of times whose labels state none, how each is read (the import's fields), the grid, and the light
 // that weighs each time: the plot window's source, a source file or one wavelength. Every change of a
 // field reads the files again (SeriesSession) and shows what was read, its notes and any fault, where it
-// belongs. OK, once there are figures, opens a Series window with them and closes the dialog.
+// belongs, naming the fields by their labels as the import dialog does. What was read (a line per spectrum:
+// hundreds for a diode-array run) and the notes scroll inside the dialog, which never grows beyond its
+// screen. OK, once there are figures, opens a Series window with them and closes the dialog.
 class SeriesDialog : public QDialog {
     Q_OBJECT
 
   public:
     explicit SeriesDialog(QWidget* parent = nullptr);
+    ~SeriesDialog() override;
 
     // Shows the dialog, offering `windowSource` (the plot window's, named `sourceName`) as the light when
     // there is one; without it that choice is disabled.
@@ -63,6 +66,8 @@ class SeriesDialog : public QDialog {
     void BrowseInto(QLineEdit& edit);
     void AddSeriesFile();
     void OpenSeries();
+    // Keeps the dialog within its screen's available room, frame included.
+    void FitScreen();
 
     SeriesSession session;
     QLineEdit* beforePathEdit;

@@ -9,6 +9,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/WindowLayout.h"
 #include "commands/SeriesSession.h"
+#include "commands/SourceFigures.h"
 #include "files/FilePath.h"
 #include "files/SafeFileWriter.h"
 #include "import/InstrumentText.h"
@@ -99,14 +100,14 @@ class SeriesTableModel : public QAbstractTableModel {
     std::vector<std::string_view> headers; // views into header
 };
 
-// An axis from 0 (or below, for a value below it) to a little above the highest value.
-void FitAxis(QValueAxis& axis, double low, double high) {
+// An axis from 0 (or below, for a value below it) to a little above the highest value, `length` pixels
+// long, ticked on round numbers.
+void FitAxis(QValueAxis& axis, double low, double high, double length) {
     low = std::min(low, 0.0);
     if (!(high > low)) {
         high = low + 1;
     }
-    axis.setRange(low, high + (high - low) / 20);
-    axis.applyNiceNumbers();
+    ShowRoundTicks(axis, low, high + (high - low) / 20, length);
 }
 
 // A save starts beside the before file, proposing its name with `suffix` in place of its extension.
@@ -121,7 +122,7 @@ void Propose(FileDialog& dialog, const std::string& beforePath, const char* suff
 } // namespace
 
 SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, SeriesRequest request,
-                           QWidget* parent)
+                           const std::string& lightText, QWidget* parent)
     : QWidget(parent, Qt::Window), result(std::move(result)), withSource(withSource), unit(unit),
       request(std::move(request)), saveDialog(std::make_unique<QtSaveDialog>()),
       imageDialog(std::make_unique<QtSaveDialog>()) {
@@ -130,7 +131,10 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(WindowFont());
     UseButtonFaceBackground(*this);
-    setWindowTitle(QStringLiteral("Series: ") + FromBytes(SplitPath(this->request.beforePath).name));
+    // Each window says what its figures are for, so that two of one run under other lights tell apart.
+    const QString forLight = lightText.empty() ? QString() : QLatin1Char(' ') + FromBytes(lightText);
+    setWindowTitle(QStringLiteral("Series: ") + FromBytes(SplitPath(this->request.beforePath).name) +
+                   forLight);
     Propose(*saveDialog, this->request.beforePath, "-series.txt");
     Propose(*imageDialog, this->request.beforePath, "-series.png");
     for (const SeriesLine& line : this->result.lines) {
@@ -141,6 +145,8 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     chart->setObjectName(QStringLiteral("seriesChart"));
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->legend()->setFont(WindowFont());
+    chart->setTitleFont(WindowFont());
+    chart->setTitle(QStringLiteral("Effect over irradiation time") + forLight);
     const QString unitName = FromBytes(TimeUnitName(unit));
     timeAxis = AddPlotAxis(*chart, "timeAxis", QStringLiteral("irradiation time (%1)").arg(unitName),
                            Qt::AlignBottom);
@@ -190,9 +196,17 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     notesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notesLabel->setWordWrap(true);
     QStringList notes;
-    notes << QStringLiteral("%1 times, every spectrum covers %2 to %3 nm")
-                 .arg(this->result.lines.size())
-                 .arg(FromBytes(ValueText(this->result.fromNm)), FromBytes(ValueText(this->result.toNm)));
+    QString status = QStringLiteral("%1 times, every spectrum covers %2 to %3 nm")
+                         .arg(this->result.lines.size())
+                         .arg(FromBytes(ShownFigure(this->result.fromNm, DecimalMark())),
+                              FromBytes(ShownFigure(this->result.toNm, DecimalMark())));
+    if (!lightText.empty()) {
+        // "At 450 nm: 10 times, ..."
+        QString light = FromBytes(lightText);
+        light[0] = light[0].toUpper();
+        status = light + QStringLiteral(": ") + status;
+    }
+    notes << status;
     for (const std::string& note : this->result.notes) {
         notes << FromBytes(note);
     }
@@ -234,6 +248,8 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     layout->addLayout(bottom);
 
     FillChart();
+    // The ticks follow the plot's size; queued, as the chart is amid its layout when it says so.
+    connect(chart, &QChart::plotAreaChanged, this, &SeriesWindow::PlaceTicks, Qt::QueuedConnection);
     PlaceWindow(*this, 160, 120, 900, 760);
 }
 
@@ -273,15 +289,25 @@ void SeriesWindow::FillChart() {
     for (std::size_t k = 0; k < series.size(); ++k) {
         series[k]->replace(points[k]);
     }
-    const double last = times.empty() ? 1 : std::max(times.back(), 0.0);
-    timeAxis->setRange(std::min(times.empty() ? 0 : times.front(), 0.0), last > 0 ? last : 1);
-    FitAxis(*percentAxis, percentLow, percentHigh);
-    FitAxis(*effectiveTimeAxis, 0, effectiveHigh);
     // Numbers on the axes in the program's decimal mark, like the table.
     QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     chart->setLocalizeNumbers(true);
     chart->setLocale(locale);
+    const QRectF area = chart->plotArea();
+    const double last = times.empty() ? 1 : std::max(times.back(), 0.0);
+    ShowRoundTicks(*timeAxis, std::min(times.empty() ? 0 : times.front(), 0.0), last > 0 ? last : 1,
+                   area.width());
+    FitAxis(*percentAxis, percentLow, percentHigh, area.height());
+    FitAxis(*effectiveTimeAxis, 0, effectiveHigh, area.height());
+}
+
+void SeriesWindow::PlaceTicks() {
+    const QRectF area = chart->plotArea();
+    ShowRoundTicks(*timeAxis, timeAxis->min(), timeAxis->max(), area.width());
+    for (QValueAxis* axis : {percentAxis, effectiveTimeAxis}) {
+        ShowRoundTicks(*axis, axis->min(), axis->max(), area.height());
+    }
 }
 
 void SeriesWindow::PlaceHover() {

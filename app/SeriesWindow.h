@@ -26,20 +26,23 @@ class QValueAxis;
 
 // A Series window: the figures of a series of spectra over irradiation time. Above, a chart over time of
 // the effect (times 100, so that it shares the percent axis) and the pigment's share, and the effective
-// time on a right axis of its own, in the plot window's series looks; hovering shows the table's texts of
+// time on a right axis of its own, in the plot window's series looks, every axis ticked on round numbers
+// as the plot window's wavelengths are; hovering shows the table's texts of
 // the nearest time with a line at it. Beneath, the table absinhib-batch series writes (SeriesHeader's
 // columns, a line per time). Ctrl+C copies the whole table with its header, LF line ends; "Save..." writes
 // it with CR LF line ends, the batch's bytes, by the safe file replacement, never over a file the series
 // reads; "Save image..." writes the chart at its shown size as PNG, or SVG for a name ending in ".svg".
-// Numbers in the current DecimalMark. File > Import series... opens one for every OK; closing it deletes
-// it, and nothing of it is kept.
+// Numbers in the current DecimalMark. What the figures are for ("under led-450nm.txt", "at 450 nm") is
+// named in the window's title, its status line under the table and the chart's title, and so in the saved
+// image. File > Import series... opens one for every OK; closing it deletes it, and nothing of it is kept.
 class SeriesWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // `request` names the files the series was read from (the save refuses them), `unit` the times'.
+    // `request` names the files the series was read from (the save refuses them), `unit` the times',
+    // `lightText` what the figures are for (SeriesSession::LightText).
     SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, SeriesRequest request,
-                 QWidget* parent = nullptr);
+                 const std::string& lightText, QWidget* parent = nullptr);
     ~SeriesWindow() override;
 
     // The series table: SeriesTableText with the current decimal mark, `lineEnd` after each line.
@@ -54,6 +57,8 @@ class SeriesWindow : public QWidget {
 
   private:
     void FillChart();
+    // The axes' ticks on round numbers for the plot's size.
+    void PlaceTicks();
     void ShowNearestTime(double time);
     void ClearHover();
     void PlaceHover();

@@ -6,6 +6,7 @@
 #include "analysis/OrderedChunks.h"
 #include "analysis/ResultsFill.h"
 #include "batch/ErrorText.h"
+#include "files/FilePath.h"
 #include "import/SpectrumImport.h"
 
 #include <algorithm>
@@ -133,6 +134,8 @@ int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* error
 
 std::int64_t OpenInput(const std::string& input, const std::string& path, SpectrumData& data,
                        StringGrid& grid, std::int32_t& row, Progress& progress) {
+    // A folder reads as "access denied" (EISDIR): said as what it is instead.
+    RefuseFolder(path);
     data.SpectrumFileName = path;
     const std::int64_t bytes = FileBytes(path);
     progress.Step(input, bytes, "reading and computing");
@@ -168,5 +171,9 @@ void OpenBatchOutput(std::optional<SafeFileWriter>& file, const std::string& out
 }
 
 std::string InputBytes(const std::string& input) {
-    return input == "-" ? ReadDescriptorBytes(0, input) : ReadFileBytes(input);
+    if (input == "-") {
+        return ReadDescriptorBytes(0, input);
+    }
+    RefuseFolder(input);
+    return ReadFileBytes(input);
 }

@@ -37,7 +37,8 @@ int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* error
 
 // The open command's steps on the spectrum file at `path` (LoadSpectrumFile), `input` as the user named
 // it for the progress line. Returns the file's size in bytes, for the progress line's later steps. Throws
-// what the open throws, with `row` at the row it failed on (0 when the fault belongs to no row).
+// what the open throws, with `row` at the row it failed on (0 when the fault belongs to no row), and
+// FolderNotFileError for a folder.
 std::int64_t OpenInput(const std::string& input, const std::string& path, SpectrumData& data,
                        StringGrid& grid, std::int32_t& row, Progress& progress);
 
@@ -60,6 +61,6 @@ void CopyDescriptor(int from, const std::string& fromName, int to, const std::st
 // `output` is empty, else the file `output` by the safe replacement. Throws as SafeFileWriter does.
 void OpenBatchOutput(std::optional<SafeFileWriter>& file, const std::string& output, int standardOutput);
 
-// The bytes of an instrument file a command names: the file, or standard input for "-". Throws what
-// ReadFileBytes and ReadDescriptorBytes throw.
+// The bytes of an instrument file a command names: the file, or standard input for "-". Throws
+// FolderNotFileError for a folder, and what ReadFileBytes and ReadDescriptorBytes throw.
 std::string InputBytes(const std::string& input);

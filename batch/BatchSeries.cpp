@@ -53,9 +53,15 @@ SeriesRequest SeriesRequestOf(const BatchArguments& args, const ImportPlan& plan
             throw UsageError("--times takes numbers with \".\" as decimal mark, separated by commas, not '" +
                              args.times + "'");
         }
-        if (request.seriesPaths.size() > 1 && request.times->size() != request.seriesPaths.size()) {
-            throw UsageError("--times gives " + CountText(request.times->size(), "time", "times") + " for " +
-                             std::to_string(request.seriesPaths.size()) + " series files");
+        const std::size_t files = request.seriesPaths.size();
+        if (files > 1 && request.times->size() != files) {
+            // The times are the series' only: one too many has most likely counted the before file.
+            throw UsageError(
+                "--times gives " + CountText(request.times->size(), "time", "times") + " for " +
+                std::to_string(files) + " series files" +
+                (request.times->size() == files + 1
+                     ? ": the first file is the before spectrum, which takes no time (it is time 0)"
+                     : ""));
         }
     }
     if (!args.timeUnit.empty()) {

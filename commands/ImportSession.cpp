@@ -3,6 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "files/FileIdentity.h"
+#include "files/FilePath.h"
 
 #include <exception>
 
@@ -10,9 +11,12 @@ namespace {
 
 void ReadBytes(ImportSession::FileState& file) {
     try {
+        // A folder reads as "access denied" (EISDIR): said as what it is instead.
+        RefuseFolder(file.path);
         file.bytes = std::make_shared<const std::string>(ReadFileBytes(file.path));
     } catch (const std::exception& error) {
-        file.readProblem = DescribeFailure(error).message;
+        // Named as the import's own messages name their file.
+        file.readProblem = file.path + ": " + DescribeFailure(error).message;
     }
 }
 

@@ -20,8 +20,9 @@ class ImportSession {
     // One of the two files.
     struct FileState {
         std::string path; // as typed; the at-saturation file's may be empty (the before file)
-        // The file's bytes; none when there is no path or it could not be read (readProblem says why). The
-        // at-saturation file shares the before file's when both lead to one file or its path is empty.
+        // The file's bytes; none when there is no path or it could not be read (readProblem says why, after
+        // the path: "/d/run: is a folder, not a file"). The at-saturation file shares the before file's when
+        // both lead to one file or its path is empty.
         std::shared_ptr<const std::string> bytes;
         std::string readProblem;
         // The spectrum read with the fields; none when a field, the file or its reading failed (problem).

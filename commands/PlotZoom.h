@@ -3,6 +3,20 @@
 
 #include <vector>
 
+// Ticks on round numbers: an interval of 1, 2, 2.5 or 5 times a power of ten, and the decimals its labels
+// need to show every multiple of it exactly.
+struct RoundTicks {
+    double interval = 1;
+    int decimals = 0;
+};
+
+// The ticks of an axis showing `span` (its highest less its lowest value) along `length` pixels: the
+// smallest round interval that leaves at least `spacing` pixels between ticks (a length shorter than
+// `spacing` takes one interval for the whole span). {1, 0} for a span that is not above 0 or not finite.
+//   (270, 600, 90) -> {50, 0}   (300, 900, 90) -> {50, 0}   (1, 400, 90) -> {0.25, 2}
+//   (0.03, 300, 90) -> {0.01, 2}   (7, 90, 90) -> {10, 0}
+RoundTicks RoundTicksFor(double span, double length, double spacing);
+
 // Which wavelengths the plot shows and how the mouse changes them: a wheel notch zooms around the cursor,
 // a drag pans, and the view always stays within the table's whole range. Positions are x coordinates of
 // the scene, turned into wavelengths by the plot area's left edge and width.

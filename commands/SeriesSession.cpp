@@ -2,7 +2,9 @@
 #include "commands/SeriesSession.h"
 
 #include "analysis/Errors.h"
+#include "commands/MessageLanguage.h"
 #include "files/FileIdentity.h"
+#include "files/FilePath.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/LightSource.h"
@@ -20,8 +22,23 @@ ImportOptions PanelOptions(SeriesField field, const ImportFieldTexts& texts) {
     try {
         return ImportOptionsFromFields(texts);
     } catch (const FieldError& error) {
-        throw SeriesFieldError(field, error.what());
+        throw SeriesFieldError(field, error.what(), error.Field());
     }
+}
+
+// "time 60 s: " for a file that is one of several series files with their times, the first time it is
+// given at (a file given twice fails the first time it is read); "" for any other.
+std::string TimeOfFile(const SeriesRequest& request, const std::string& path) {
+    if (request.seriesPaths.size() < 2 || !request.times || path == request.beforePath) {
+        return {};
+    }
+    for (std::size_t i = 0; i < request.seriesPaths.size() && i < request.times->size(); ++i) {
+        if (request.seriesPaths[i] == path) {
+            return "time " + (*request.times)[i].text + " " +
+                   std::string(TimeUnitName(request.timeUnit.value_or(TimeUnit::Second))) + ": ";
+        }
+    }
+    return {};
 }
 
 std::string RangeText(const ImportedSpectrum& spectrum) {
@@ -98,6 +115,7 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
         switch (fields.light) {
         case SeriesLightKind::Wavelength:
             light = SeriesLight{std::nullopt, WavelengthFromField(fields.atNm)};
+            lightText = "at " + ValueText(light->atNm) + " nm";
             break;
         case SeriesLightKind::WindowSource:
             if (!windowSource) {
@@ -107,6 +125,8 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
             }
             usedSource = windowSource;
             light = SeriesLight{usedSource->Spectrum(), 0};
+            lightText = "under " + (windowSourceName.empty() ? std::string("the plot window's light source")
+                                                             : windowSourceName);
             break;
         case SeriesLightKind::SourceFile: {
             if (TrimBlanks(fields.sourcePath).empty()) {
@@ -115,9 +135,11 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
                     "Choose the light source file, or weigh by the plot window's source or at "
                     "one wavelength.");
             }
+            RefuseFolder(fields.sourcePath);
             usedSource = ReadLightSourceFile(fields.sourcePath, ImportOptions{});
             lightNotes = usedSource->notes;
             light = SeriesLight{usedSource->Spectrum(), 0};
+            lightText = "under " + std::string(SplitPath(fields.sourcePath).name);
             break;
         }
         }
@@ -125,25 +147,27 @@ void SeriesSession::ReadLight(const SeriesFieldTexts& fields) {
         fieldProblem = error.what();
         wrongField = error.Field();
     } catch (const std::exception& error) {
-        lightProblem = DescribeFailure(error).message;
-        if (lightProblem.rfind(fields.sourcePath, 0) != 0) {
-            lightProblem = fields.sourcePath + ": " + lightProblem;
-        }
+        Keep(error, fields.sourcePath, "", lightFailure, lightProblem);
     }
 }
 
 void SeriesSession::Update(const SeriesFieldTexts& fields) {
     fieldProblem.clear();
     wrongField.reset();
+    wrongPanelField.reset();
     request.reset();
     input.reset();
     readProblem.clear();
+    readFailure = {};
     light.reset();
     usedSource.reset();
     lightNotes.clear();
     lightProblem.clear();
+    lightFailure = {};
+    lightText.clear();
     result.reset();
     figuresProblem.clear();
+    figuresFailure = {};
 
     std::optional<RegularGrid> grid;
     try {
@@ -152,13 +176,14 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
             try {
                 grid = GridFromField(TrimBlanks(fields.grid));
             } catch (const FieldError& error) {
-                throw SeriesFieldError(SeriesField::Grid, error.what());
+                throw SeriesFieldError(SeriesField::Grid, error.what(), error.Field());
             }
         }
     } catch (const SeriesFieldError& error) {
         request.reset();
         fieldProblem = error.what();
         wrongField = error.Field();
+        wrongPanelField = error.PanelField();
         return;
     }
 
@@ -171,15 +196,20 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
         try {
             input = ReadSeriesInput(*request, [&reading](const std::string& path) {
                 reading = path;
+                // A folder reads as "access denied" (EISDIR): said as what it is instead.
+                RefuseFolder(path);
                 std::string bytes = ReadFileBytes(path);
                 reading.clear();
                 return bytes;
             });
         } catch (const std::exception& error) {
-            readProblem = DescribeFailure(error).message;
-            if (!reading.empty() && readProblem.rfind(reading, 0) != 0) {
-                readProblem = reading + ": " + readProblem;
-            }
+            // The file that failed: the one being read, or the one whose reading the import refused.
+            const auto* refused = dynamic_cast<const ImportError*>(&error);
+            const std::string file = !reading.empty()     ? reading
+                                     : refused != nullptr ? refused->FileName()
+                                                          : "";
+            Keep(error, file, file.empty() ? std::string() : TimeOfFile(*request, file), readFailure,
+                 readProblem);
         }
     }
     ReadLight(fields);
@@ -189,7 +219,9 @@ void SeriesSession::Update(const SeriesFieldTexts& fields) {
     try {
         result = SeriesFigures(input->before, input->beforeName, input->series, grid, *light);
     } catch (const std::exception& error) {
-        figuresProblem = DescribeFailure(error).message;
+        // The import's messages name their file; any other is of the run, as the batch command names it.
+        const bool named = dynamic_cast<const ImportError*>(&error) != nullptr;
+        Keep(error, named ? std::string() : input->beforeName, "", figuresFailure, figuresProblem);
     }
 }
 
@@ -202,6 +234,45 @@ std::vector<std::string> SeriesSession::DetectedLines() const {
     const std::string unit(TimeUnitName(input->unit));
     for (const TimedSpectrum& timed : input->series) {
         lines.push_back(timed.timeText + " " + unit + ": " + timed.name + ": " + RangeText(timed.spectrum));
+    }
+    return lines;
+}
+
+void SeriesSession::Keep(const std::exception& error, const std::string& file, const std::string& time,
+                         Failure& failure, std::string& problem) {
+    failure.text = DescribeFailure(error);
+    failure.where = file.empty() ? std::string() : file + ": " + time;
+    // A message that names the file itself (an import's) has it once, the time after it.
+    for (std::string* text : {&failure.text.message, &failure.text.meaning}) {
+        if (!file.empty() && text->rfind(file + ": ", 0) == 0) {
+            text->erase(0, file.size() + 2);
+        }
+    }
+    problem = failure.where + failure.text.message;
+}
+
+std::vector<std::string> SeriesSession::ProblemLines(bool readsJapanese) const {
+    const bool lightField = wrongField == SeriesField::AtNm || wrongField == SeriesField::SourcePath;
+    const std::string none;
+    const Failure noFailure;
+    const std::pair<const std::string*, const Failure*> problems[] = {
+        {lightField ? &none : &fieldProblem, &noFailure},
+        {&readProblem, &readFailure},
+        {lightField ? &fieldProblem : &none, &noFailure},
+        {&lightProblem, &lightFailure},
+        {&figuresProblem, &figuresFailure},
+    };
+    std::vector<std::string> lines;
+    for (const auto& [problem, failure] : problems) {
+        if (problem->empty()) {
+            continue;
+        }
+        lines.push_back(*problem);
+        const std::string meaning =
+            ErrorMeaningLine(failure->text.message, failure->text.meaning, readsJapanese);
+        if (!meaning.empty()) {
+            lines.push_back(failure->where + meaning);
+        }
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/Errors.h"
 #include "analysis/SourceWeighting.h"
 #include "import/ImportFields.h"
 #include "import/LightSource.h"
@@ -37,15 +38,19 @@ struct SeriesFieldTexts {
 // The fields that can be wrong by themselves, before any file is read.
 enum class SeriesField { Times, TimeUnit, BeforeFields, SeriesFields, Grid, SourcePath, AtNm };
 
-// A field of the series dialog that cannot be read: which one, and the line that says why.
+// A field of the series dialog that cannot be read: which one (and which of a panel's import fields, for
+// the before or series fields), and the line that says why.
 class SeriesFieldError : public std::runtime_error {
   public:
-    SeriesFieldError(SeriesField field, const std::string& message)
-        : std::runtime_error(message), field(field) {}
+    SeriesFieldError(SeriesField field, const std::string& message,
+                     std::optional<ImportField> importField = std::nullopt)
+        : std::runtime_error(message), field(field), importField(importField) {}
     SeriesField Field() const { return field; }
+    std::optional<ImportField> PanelField() const { return importField; }
 
   private:
     SeriesField field;
+    std::optional<ImportField> importField;
 };
 
 // The series request that `fields` describe (the grid and the light aside), its times hint naming the
@@ -76,14 +81,18 @@ class SeriesSession {
     SeriesSession(const SeriesSession&) = delete;
     SeriesSession& operator=(const SeriesSession&) = delete;
 
-    // The plot window's light source when it has one, offered as SeriesLightKind::WindowSource.
+    // The plot window's light source when it has one, offered as SeriesLightKind::WindowSource, and the
+    // name of its file.
     std::optional<LightSource> windowSource;
+    std::string windowSourceName;
 
     // What Update found. The first field that cannot be read, and which one: a field of the request or the
     // grid leaves everything unread, one of the light leaves only the light and the figures.
     std::string fieldProblem;
     std::optional<SeriesField> wrongField;
-    // The request the fields say, the series it reads, or why it cannot be read.
+    std::optional<ImportField> wrongPanelField; // with BeforeFields and SeriesFields: which of the panel's
+    // The request the fields say, the series it reads, or why it cannot be read. Each problem below names
+    // the file it concerns first, and for one of several series files its time ("t60.csv: time 60 s: ").
     std::optional<SeriesRequest> request;
     std::optional<SeriesInput> input;
     std::string readProblem;
@@ -107,6 +116,12 @@ class SeriesSession {
     // Whether the figures are weighed by a source (the table then has the outside_% column).
     bool WithSource() const { return light && light->source.has_value(); }
 
+    // What the figures are for, as the Series window names them: "under" the source's file name, or "at"
+    // the wavelength; "" without a light.
+    //   source file "/d/led-450nm.txt" -> "under led-450nm.txt"   at 450 -> "at 450 nm"
+    //   the plot window's source, windowSourceName "lamp.txt" -> "under lamp.txt"
+    const std::string& LightText() const { return lightText; }
+
     // What was read, one line each, for the dialog: the before spectrum, then each time of the series with
     // its spectrum's points and range, numbers as messages write them (ValueText).
     //   "before: b.csv: 3 points, 400 to 600 nm", "30 s: r.csv: spectrum 1: 3 points, 400 to 600 nm"
@@ -115,7 +130,30 @@ class SeriesSession {
     // The notes of the files, each "FILE: note", then the light's and the figures' notes.
     std::vector<std::string> NoteLines() const;
 
+    // Every problem found, in the order the dialog reads them (the series' fields, the files, the light's
+    // fields, the light, the figures), each followed by its English meaning as the error box gives it
+    // (ErrorMeaningLine: none for a reader of Japanese, or for a message that is English already).
+    //   a missing series file at 90 s, English reader -> {"/d/t90.csv: time 90 s: ファイルが見つかりません",
+    //     "/d/t90.csv: time 90 s: File not found."}; a reader of Japanese -> the first line alone
+    std::vector<std::string> ProblemLines(bool readsJapanese) const;
+
   private:
+    // A failure: where it happened ("FILE: ", "FILE: time 60 s: ", or "") and what DescribeFailure says of
+    // it, after that.
+    struct Failure {
+        std::string where;
+        FailureText text;
+    };
+
     // Reads the light the fields choose into `light`, or says why there is none.
     void ReadLight(const SeriesFieldTexts& fields);
+    // Keeps `error`, of `file` ("": of none) at `time` ("time 60 s: " or ""), as a failure, and its message
+    // led by both in `problem`; a message that names the file itself has it once.
+    static void Keep(const std::exception& error, const std::string& file, const std::string& time,
+                     Failure& failure, std::string& problem);
+
+    std::string lightText;
+    Failure readFailure;
+    Failure lightFailure;
+    Failure figuresFailure;
 };

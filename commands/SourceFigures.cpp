@@ -7,13 +7,30 @@
 #include "import/SpectrumImport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
 
+// The significant digits of a figure in the panel: enough to compare sources and samples by, few enough to
+// read at a glance. The copy and the files keep the table's 15.
+constexpr int ShownDigits = 6;
+
+// `value` rounded to ShownDigits significant digits, as the nearest number to that decimal.
+Real Rounded(Real value) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Le", ShownDigits - 1, value);
+    return std::strtold(text, nullptr);
+}
+
 std::string Percent(Real value, char mark) {
-    return NumberToText(value, mark) + " %";
+    return ShownFigure(value, mark) + " %";
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -89,16 +106,21 @@ SourcePanelText SourceFigures::PanelText(char mark) const {
                                                                    ? ", spectral power"
                                                                    : ", photon flux"));
     if (figures) {
-        text.sourceFields.emplace_back("overlap", NumberToText(figures->fromNm, mark) + " \u2013 " +
-                                                      NumberToText(figures->toNm, mark) + " nm");
+        text.sourceFields.emplace_back("overlap", ShownFigure(figures->fromNm, mark) + " \u2013 " +
+                                                      ShownFigure(figures->toNm, mark) + " nm");
         text.sourceFields.emplace_back("outside the table's range", Percent(figures->outsidePercent, mark));
         text.figureFields = {
             {"absorbed before", Percent(figures->absorbedBefore, mark)},
             {"pigment at saturation", Percent(figures->pigmentAtSaturation, mark)},
             {"solution at saturation", Percent(figures->solutionAtSaturation, mark)},
-            {"effect", NumberToText(figures->effect, mark)},
+            {"effect", ShownFigure(figures->effect, mark)},
         };
-        std::string warning = OutsideWarning(*figures, mark);
+        // The warning's own figures as the fields show them: the warning written of their rounded values.
+        WeightedFigures shown = *figures;
+        for (Real* value : {&shown.outsidePercent, &shown.fromNm, &shown.toNm}) {
+            *value = Rounded(*value);
+        }
+        std::string warning = OutsideWarning(shown, mark);
         if (!warning.empty()) {
             text.lines.push_back(std::move(warning) + ".");
         }
@@ -120,6 +142,11 @@ std::string SourceFigures::CopyText(char mark) const {
         return {};
     }
     return WeightedFiguresHeader() + "\n" + WeightedFiguresLine(figuresFile, *figures, mark) + "\n";
+}
+
+std::string ShownFigure(Real value, char mark) {
+    // 15 digits of the nearest number to a decimal of 6 give that decimal back.
+    return NumberToText(Rounded(value), mark);
 }
 
 void RelativeFlux(const LightSource& source, std::vector<double>& nm, std::vector<double>& level) {

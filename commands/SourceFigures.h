@@ -65,14 +65,15 @@ class SourceFigures {
     // one, and when the weighting failed.
     const std::optional<WeightedFigures>& Figures() const { return figures; }
 
-    // The panel's text, numbers as the results table writes them with `mark`:
+    // The panel's text, figures to 6 significant digits (ShownFigure with `mark`), the outside warning's
+    // too; the copy and the batch keep all 15:
     //   no source -> lines {"No light source: choose one with \"Light source...\" to weigh the table by
     //     its photons."}
     //   a source, figures -> sourceFields {{"light source", "led.txt, photon flux"} (as read), {"overlap",
     //     "400 – 500 nm"}, {"outside the table's range", "0.5 %"}}, figureFields {{"absorbed before",
-    //     "50 %"}, {"pigment at saturation", "25 %"}, {"solution at saturation", "60 %"}, {"effect",
-    //     "0.5"}}, lines: OutsideWarning when above 1 %, then "source notes: " and the notes joined by "; ",
-    //     among them the one that says how the source was read (photons or power, and why)
+    //     "83.4476 %"}, {"pigment at saturation", "25 %"}, {"solution at saturation", "60 %"}, {"effect",
+    //     "0.954234"}}, lines: OutsideWarning when above 1 %, then "source notes: " and the notes joined by
+    //     "; ", among them the one that says how the source was read (photons or power, and why)
     //   a source, no figures -> sourceFields {{"light source", ...}}, lines {the reason, the notes}, such as
     //     "No figures: the last open of run.txt did not complete at row 12: not a number."
     SourcePanelText PanelText(char mark) const;
@@ -87,6 +88,12 @@ class SourceFigures {
     std::string figuresFile; // the spectrum file the figures belong to
     std::string problem;     // why there are no figures, when there is a source
 };
+
+// A figure as the panel shows it: rounded to 6 significant digits, then written as the results table writes
+// numbers (NumberToText with `mark`), so without trailing zeros; a value that is not finite as it is there.
+//   (83.4476245737, '.') -> "83.4476"   (0.946914625886048, ',') -> "0,946915"   (99.99996, '.') -> "100"
+//   (0.0000123456789, '.') -> "1.23457E-5"   (305, '.') -> "305"
+std::string ShownFigure(Real value, char mark);
 
 // The source's flux scaled so that its highest value is 1, at its wavelengths, both as doubles for a
 // chart: nm {400, 500}, flux {2, 8} -> nm {400, 500}, level {0.25, 1}. Empty spans give empty vectors.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FilePath.h"
 
+#include <sys/stat.h>
+
 PathParts SplitPath(std::string_view fileName) {
     const auto slash = fileName.find_last_of('/');
     if (slash == std::string_view::npos) {
@@ -17,4 +19,15 @@ std::string FileDirPart(std::string_view fileName) {
 std::string FolderToOpen(std::string_view fileName) {
     const std::string_view folder = SplitPath(fileName).folder;
     return folder.empty() ? std::string(".") : std::string(folder);
+}
+
+bool NamesAFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RefuseFolder(const std::string& path) {
+    if (NamesAFolder(path)) {
+        throw FolderNotFileError();
+    }
 }

@@ -98,6 +98,26 @@ SeriesLine LineOf(Real time, std::string timeText, const WeightedFigures& figure
     return line;
 }
 
+// The note on a range narrower than the before spectrum's: which spectrum narrowed each end (at least one
+// did).
+//   "the spectra of the run share 420 to 500 nm of the before spectrum's 410 to 510 nm: t60.csv starts at
+//   420 nm, run.csv: spectrum 3 ends at 500 nm; the before spectrum's points outside are left out"
+std::string NarrowedRangeNote(const ImportedSpectrum& before, Real from, Real to,
+                              const TimedSpectrum* narrowsFrom, const TimedSpectrum* narrowsTo) {
+    std::string note = "the spectra of the run share " + ValueText(from) + " to " + ValueText(to) +
+                       " nm of the before spectrum's " + ValueText(before.nm.front()) + " to " +
+                       ValueText(before.nm.back()) + " nm: ";
+    if (narrowsFrom != nullptr) {
+        note += narrowsFrom->name + " starts at " + ValueText(from) + " nm";
+    }
+    if (narrowsTo == narrowsFrom) {
+        note += " and ends at " + ValueText(to) + " nm";
+    } else if (narrowsTo != nullptr) {
+        note += (narrowsFrom != nullptr ? ", " : "") + narrowsTo->name + " ends at " + ValueText(to) + " nm";
+    }
+    return note + "; the before spectrum's points outside are left out";
+}
+
 } // namespace
 
 WeightedFigures FiguresAtWavelength(const std::vector<CombinedRow>& rows, Real nm) {
@@ -160,9 +180,19 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     SeriesResult result;
     Real from = before.nm.empty() ? 0 : before.nm.front();
     Real to = before.nm.empty() ? 0 : before.nm.back();
+    // The spectra that set each end of the range, where it is narrower than the before spectrum's (the
+    // earliest of several), for the note.
+    const TimedSpectrum* narrowsFrom = nullptr;
+    const TimedSpectrum* narrowsTo = nullptr;
     for (const TimedSpectrum& timed : series) {
         if (timed.spectrum.nm.empty()) {
             throw ImportError(timed.name, 0, "the spectrum holds no points");
+        }
+        if (timed.spectrum.nm.front() > from) {
+            narrowsFrom = &timed;
+        }
+        if (timed.spectrum.nm.back() < to) {
+            narrowsTo = &timed;
         }
         from = std::max(from, timed.spectrum.nm.front());
         to = std::min(to, timed.spectrum.nm.back());
@@ -181,6 +211,9 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     // The before spectrum against itself: the run's grid and A0, which every time shares.
     CombinedSpectrum startTable = CombineSpectra(shared, shared, grid, beforeName, beforeName);
     result.notes = std::move(startTable.notes);
+    if (narrowsFrom != nullptr || narrowsTo != nullptr) {
+        result.notes.push_back(NarrowedRangeNote(before, from, to, narrowsFrom, narrowsTo));
+    }
     const std::vector<CombinedRow>& start = startTable.rows;
     std::optional<SharedWeighting> sharedWeighting;
     if (light.source) {

@@ -60,7 +60,7 @@ void AddNotes(std::vector<SeriesNote>& to, const std::string& file, const std::v
     }
 }
 
-std::string_view TimeUnitNote(const std::optional<TimeUnit>& unit) {
+std::string_view UnitOrSeconds(const std::optional<TimeUnit>& unit) {
     return TimeUnitName(unit.value_or(TimeUnit::Second));
 }
 
@@ -136,18 +136,26 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
     }
     std::optional<TimeUnit> unit = request.timeUnit;
     std::string timesNote;
-    const auto checkCount = [&](std::size_t count, const std::string& name) {
+    std::string timesOfFiles; // for several files: which got which time
+    // The given times are the series' only: one too many has most likely counted the before spectrum,
+    // `beforeSpectrum`, which the message then names.
+    const auto checkCount = [&](std::size_t count, const std::string& name,
+                                const std::string& beforeSpectrum) {
         if (request.times && request.times->size() != count) {
             throw ImportError(name, 0,
                               CountText(request.times->size(), "time", "times") + " given for a series of " +
-                                  CountText(count, "spectrum", "spectra"));
+                                  CountText(count, "spectrum", "spectra") +
+                                  (request.times->size() == count + 1
+                                       ? ": " + beforeSpectrum + ", which takes no time (it is time 0)"
+                                       : std::string()));
         }
     };
+    const std::string firstFileIsBefore = "the first file, " + beforeName + ", is the before spectrum";
 
     if (paths.size() > 1) {
         input.before = ReadInstrumentSpectrum(readBytes(beforeName), beforeName, request.beforeOptions);
         AddNotes(input.notes, beforeName, input.before.notes);
-        checkCount(paths.size(), paths.front());
+        checkCount(paths.size(), paths.front(), firstFileIsBefore);
         for (std::size_t i = 0; i < paths.size(); ++i) {
             ImportedSpectrum spectrum =
                 ReadInstrumentSpectrum(readBytes(paths[i]), paths[i], request.seriesOptions);
@@ -156,6 +164,8 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
             input.series.push_back({time.value, time.text, paths[i], std::move(spectrum)});
         }
         timesNote = "times as given, in ";
+        // The files may come in any order; the list shows a time given to the wrong file.
+        timesOfFiles = FileTimesText(paths, *request.times, TimeUnitName(unit.value_or(TimeUnit::Second)));
     } else {
         const bool ownSeries = paths.empty();
         const std::string& file = ownSeries ? beforeName : paths.front();
@@ -195,7 +205,10 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
         std::vector<GivenTime> times;
         const std::size_t count = raws.size() - (ownSeries ? first + 1 : 0);
         if (request.times) {
-            checkCount(count, file);
+            checkCount(count, file,
+                       ownSeries
+                           ? "its spectrum " + std::to_string(numbers[first]) + " is the before spectrum"
+                           : firstFileIsBefore);
             times = *request.times;
             timesNote = "times as given, in ";
         } else {
@@ -211,7 +224,7 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
                 if (start.value != 0) {
                     AddNotes(input.notes, file,
                              {"the times are measured from the before spectrum's, " + start.text + " " +
-                              std::string(TimeUnitNote(unit)) + " (spectrum " +
+                              std::string(UnitOrSeconds(unit)) + " (spectrum " +
                               std::to_string(numbers[first]) + "): subtracted from each label"});
                 }
                 for (std::size_t i = first + 1; i < raws.size(); ++i) {
@@ -236,8 +249,14 @@ SeriesInput ReadSeriesInput(const SeriesRequest& request,
             input.series.push_back({time.value, time.text, name, std::move(spectrum)});
         }
     }
+    if (input.series.size() == 1 && input.series.front().time == 0) {
+        throw ImportError(input.series.front().name, 0,
+                          "the series holds only a spectrum at time 0, when irradiation starts: give the "
+                          "spectra taken during it");
+    }
     input.unit = unit.value_or(TimeUnit::Second);
     AddNotes(input.notes, paths.empty() ? beforeName : paths.front(),
-             {timesNote + std::string(TimeUnitName(input.unit))});
+             {timesNote + TimeUnitNote(input.unit, !unit.has_value()) +
+              (timesOfFiles.empty() ? std::string() : ": " + timesOfFiles)});
     return input;
 }

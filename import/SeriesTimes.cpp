@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SeriesTimes.h"
 
+#include "files/FilePath.h"
 #include "import/InstrumentText.h"
 
 #include <algorithm>
@@ -40,6 +41,10 @@ std::string_view TimeUnitName(TimeUnit unit) {
         return "h";
     }
     return "s";
+}
+
+std::string TimeUnitNote(TimeUnit unit, bool assumed) {
+    return std::string(TimeUnitName(unit)) + (assumed ? " (assumed)" : "");
 }
 
 std::optional<TimeUnit> TimeUnitFromName(std::string_view name) {
@@ -126,4 +131,14 @@ std::optional<std::vector<GivenTime>> TimesFromList(std::string_view list) {
         }
         list.remove_prefix(comma + 1);
     }
+}
+
+std::string FileTimesText(const std::vector<std::string>& files, const std::vector<GivenTime>& times,
+                          std::string_view unit) {
+    std::string text;
+    for (std::size_t i = 0; i < files.size() && i < times.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::string(SplitPath(files[i]).name) + " " + times[i].text + " " +
+                std::string(unit);
+    }
+    return text;
 }

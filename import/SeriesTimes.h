@@ -16,6 +16,11 @@ enum class TimeUnit { Second, Minute, Hour };
 // The unit's name as --time-unit takes it and the notes give it: "s", "min", "h".
 std::string_view TimeUnitName(TimeUnit unit);
 
+// The times' unit as a note names it: its name, and "(assumed)" after it when neither the files nor the
+// user stated it, as a note names an assumed wavelength unit.
+//   (Minute, false) -> "min"   (Second, true) -> "s (assumed)"
+std::string TimeUnitNote(TimeUnit unit, bool assumed);
+
 // --time-unit's names, in any case: "s", "min", "h"; nothing for another.
 //   "MIN" -> Minute   "d" -> nothing
 std::optional<TimeUnit> TimeUnitFromName(std::string_view name);
@@ -55,3 +60,9 @@ struct GivenTime {
     Real value = 0;
 };
 std::optional<std::vector<GivenTime>> TimesFromList(std::string_view list);
+
+// Which file got which time, for a note: each file's name (the last part of its path) and its time with
+// the unit, in the files' order, ", " between; as many files as times.
+//   {"/d/t0.csv", "t60.csv"}, {"0", "30"}, "s" -> "t0.csv 0 s, t60.csv 30 s"
+std::string FileTimesText(const std::vector<std::string>& files, const std::vector<GivenTime>& times,
+                          std::string_view unit);

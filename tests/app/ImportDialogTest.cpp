@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "commands/FolderRecord.h"
 #include "import/SpectrumFileText.h"
+#include "tests/app/AxisTicks.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
@@ -25,6 +26,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QThread>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,16 @@ TEST_F(ImportDialogTest, PreviewKeepsTheLastRowAndANarrowPeak) {
     EXPECT_LT(before.size(), rows);
     EXPECT_EQ(before.back().x(), 400 + rows - 1);
     EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const QPointF& p) { return p.y() == 5; }));
+
+    // Both axes tick on round numbers, as the plot window's wavelengths do.
+    ASSERT_TRUE(Find<ImportDialog>("importDialog").isVisible());
+    QCoreApplication::processEvents();
+    std::set<std::string> names;
+    for (QAbstractAxis* axis : Find<QChartView>("previewView").chart()->axes()) {
+        names.insert(axis->objectName().toStdString());
+        axisticks::ExpectRoundTicks(*qobject_cast<QValueAxis*>(axis));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"previewWavelengthAxis", "previewAbsorbanceAxis"}));
 }
 
 TEST_F(ImportDialogTest, FaultsShowInPlaceAndACancelledSaveKeepsTheDialog) {
@@ -366,21 +378,23 @@ TEST_F(ImportDialogTest, ChosenSpectraAreReadAndImported) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// A field that cannot be read shows the batch command's message for it beside the field (on the field, and
-// in its panel's notes; the grid's under the panels), and nothing is combined.
-TEST_F(ImportDialogTest, AWrongFieldShowsTheBatchCommandsMessage) {
+// A field that cannot be read shows the import's message for it beside the field (on the field, and in its
+// panel's notes; the grid's under the panels), naming the fields by their labels, not the batch command's
+// options; and nothing is combined.
+TEST_F(ImportDialogTest, AWrongFieldShowsTheMessageInTheDialogsTerms) {
     const struct {
         const char* field;
         std::string text;
         const char* shownIn;
         std::string message;
     } cases[] = {
-        {"beforeScaleEdit", "0", "beforeNotesLabel", "--scale takes a number above 0, not '0'"},
-        {"afterScaleEdit", "1,5", "afterNotesLabel", "--scale takes a number above 0, not '1,5'"},
-        {"beforeConcPathEdit", "-1", "beforeNotesLabel", "--conc-path takes a number above 0, not '-1'"},
-        {"beforeXColumnEdit", "0", "beforeNotesLabel", "--columns: columns and blocks count from 1, not '0'"},
+        {"beforeScaleEdit", "0", "beforeNotesLabel", "Scale takes a number above 0, not '0'"},
+        {"afterScaleEdit", "1,5", "afterNotesLabel", "Scale takes a number above 0, not '1,5'"},
+        {"beforeConcPathEdit", "-1", "beforeNotesLabel", "Conc. x path takes a number above 0, not '-1'"},
+        {"beforeXColumnEdit", "0", "beforeNotesLabel", "x column: columns and blocks count from 1, not '0'"},
+        {"afterYColumnEdit", "0", "afterNotesLabel", "y column: columns and blocks count from 1, not '0'"},
         {"gridEdit", "700:400:1", "combineLabel",
-         "--grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '700:400:1'"},
+         "Grid takes FROM:TO:STEP in nm, FROM not above TO and STEP above 0, not '700:400:1'"},
     };
     Find<QAction>("importAction").trigger();
     Type("beforePathEdit", ImportData + "/comma_crlf_header.csv");
@@ -401,6 +415,13 @@ TEST_F(ImportDialogTest, AWrongFieldShowsTheBatchCommandsMessage) {
         EXPECT_EQ(Text("combineLabel").substr(0, 7), "3 rows,");
         EXPECT_EQ(Find<QLineEdit>(c.field).toolTip().toStdString(), "");
     }
+
+    // A refusal's hint names the field that says the unit.
+    const std::string percent = root + "/percent.csv";
+    testfiles::WriteFile(percent, "nm,Sample\n400,45.2\n401,60.1\n402,89.2\n");
+    Type("beforePathEdit", percent);
+    EXPECT_EQ(Text("beforeNotesLabel"), percent + ": values 45.2 to 89.2 cannot be absorbance: percent "
+                                                  "transmittance? say y unit percent-transmittance");
 }
 
 // UTF-16 files show their lines, decoded, and the detected line names the encoding.

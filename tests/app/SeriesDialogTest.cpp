@@ -10,6 +10,7 @@
 #include "app/SeriesWindow.h"
 #include "commands/FolderRecord.h"
 #include "import/SpectrumImport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
@@ -22,9 +23,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -181,11 +186,57 @@ TEST_F(SeriesDialogTest, FaultsShowInTheDialog) {
         }
         EXPECT_FALSE(Find<QPushButton>("okButton").isEnabled());
     }
+    // A message in Japanese has its English meaning beneath, unless the user reads Japanese.
+    const std::string missing = scratch / "missing.csv";
+    for (const char* lang : {"en_GB.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        const testenvironment::ScopedEnvironment locale({{"LANG", lang}},
+                                                        {"LANGUAGE", "LC_ALL", "LC_MESSAGES"});
+        Type("beforePathEdit", missing);
+        const std::string problem = Text("problemLabel");
+        EXPECT_EQ(problem.rfind(missing + ": ", 0), 0u) << problem;
+        EXPECT_EQ(problem.find("\n" + missing + ": File not found.") != std::string::npos,
+                  std::string(lang) == "en_GB.UTF-8")
+            << problem;
+    }
+    Type("beforePathEdit", kinetics);
+
     // Both times given: the series files are read.
     Type("timesEdit", "30,60");
     EXPECT_EQ(Text("problemLabel"), "");
     EXPECT_TRUE(Find<QPushButton>("okButton").isEnabled());
     EXPECT_TRUE(errors.empty());
+}
+
+// A diode-array run of 300 spectra: the list of what was read scrolls inside the dialog, which stays within
+// the screen's available height.
+TEST_F(SeriesDialogTest, ALongSeriesScrollsInsideADialogThatFitsTheScreen) {
+    std::string run = "Time (s),400,500,600\n";
+    for (int i = 0; i <= 300; ++i) {
+        run += std::to_string(i * 2) + ",1," + std::to_string(0.8 - i * 0.001) + ",0.5\n";
+    }
+    const std::string diodeArray = scratch / "diode-array.csv";
+    testfiles::WriteFile(diodeArray, run);
+    Find<QAction>("seriesAction").trigger();
+    auto& dialog = Find<SeriesDialog>("seriesDialog");
+    Type("atNmEdit", "500");
+    Type("beforePathEdit", diodeArray);
+    QCoreApplication::processEvents();
+    const std::string detected = Text("detectedLabel");
+    EXPECT_EQ(std::count(detected.begin(), detected.end(), '\n'), 300) << detected.substr(0, 200);
+    EXPECT_TRUE(Find<QPushButton>("okButton").isEnabled());
+
+    const QRect screen = dialog.screen()->availableGeometry();
+    ASSERT_GT(screen.height(), 0);
+    EXPECT_LE(dialog.frameGeometry().height(), screen.height());
+    EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+    EXPECT_LE(dialog.minimumSizeHint().height(), screen.height());
+    // The list scrolls, and the fields and buttons stay in view.
+    auto& list = Find<QScrollArea>("detectedArea");
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(list.height(), dialog.height());
+    const QPoint ok = Find<QPushButton>("okButton").mapTo(&dialog, QPoint(0, 0));
+    EXPECT_LE(ok.y() + Find<QPushButton>("okButton").height(), dialog.height());
 }
 
 // The plot window's light source is offered and chosen first; the Series window weighs by it.
@@ -213,6 +264,7 @@ TEST_F(SeriesDialogTest, ThePlotWindowsSourceWeighsTheSeries) {
     const std::string table = opened.front()->TableText("\r\n");
     EXPECT_EQ(table, BatchTable(request, {plot.KeptSource()->light.Spectrum(), 0}));
     EXPECT_EQ(table.rfind(SeriesHeader(true) + "\r\n", 0), 0u);
+    EXPECT_EQ(opened.front()->windowTitle().toStdString(), "Series: kinetics.csv under lamp.txt");
     EXPECT_TRUE(errors.empty());
 }
 

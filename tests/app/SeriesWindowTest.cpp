@@ -5,6 +5,7 @@
 #include "analysis/NumberText.h"
 #include "app/ErrorBox.h"
 #include "import/SpectrumImport.h"
+#include "tests/app/AxisTicks.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TestFiles.h"
 
@@ -45,7 +46,7 @@ class SeriesWindowTest : public ::testing::Test {
         const SeriesInput input = ReadSeriesInput(request, ReadFileBytes);
         result =
             SeriesFigures(input.before, input.beforeName, input.series, std::nullopt, {std::nullopt, 500});
-        window = std::make_unique<SeriesWindow>(result, false, input.unit, request);
+        window = std::make_unique<SeriesWindow>(result, false, input.unit, request, "at 500 nm");
         auto save = std::make_unique<ScriptedFileDialog>();
         auto image = std::make_unique<ScriptedFileDialog>();
         saveDialog = save.get();
@@ -136,6 +137,15 @@ TEST_F(SeriesWindowTest, SaveWritesTheBatchsBytesAndRefusesTheInput) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "missing"));
 }
 
+// What the figures are for is said in the window's title, its status line and the chart's title.
+TEST_F(SeriesWindowTest, NamesWhatTheFiguresAreFor) {
+    EXPECT_EQ(window->windowTitle().toStdString(), "Series: kinetics.csv at 500 nm");
+    const std::string status = Find<QLabel>("notesLabel").text().toStdString();
+    EXPECT_EQ(status.substr(0, status.find('\n')), "At 500 nm: 3 times, every spectrum covers 400 to 600 nm");
+    EXPECT_EQ(Find<QChartView>("chartView").chart()->title().toStdString(),
+              "Effect over irradiation time at 500 nm");
+}
+
 // The chart: the effect (x 100) and the pigment's share on the percent axis, the effective time on its own
 // right axis, a point per time; hovering names the nearest time's figures; "Save image..." writes PNG or SVG.
 TEST_F(SeriesWindowTest, ChartDrawsEachTimeAndSavesAsAnImage) {
@@ -174,6 +184,12 @@ TEST_F(SeriesWindowTest, ChartDrawsEachTimeAndSavesAsAnImage) {
     EXPECT_EQ(axisOf(pigment), "percentAxis");
     EXPECT_EQ(axisOf(effective), "effectiveTimeAxis");
     EXPECT_EQ(effective.attachedAxes().back()->alignment(), Qt::AlignRight);
+    // Every axis ticks on round numbers, once the chart has its size.
+    QCoreApplication::processEvents();
+    for (QAbstractAxis* axis : chart.axes()) {
+        axisticks::ExpectRoundTicks(*qobject_cast<QValueAxis*>(axis));
+    }
+    EXPECT_EQ(chart.axes().size(), 3);
 
     const QPointF last = chart.mapToPosition(effect.at(2), &effect);
     QTest::mouseMove(view.viewport(), view.mapFromScene(chart.mapToScene(last - QPointF(2, 0))));
@@ -189,6 +205,8 @@ TEST_F(SeriesWindowTest, ChartDrawsEachTimeAndSavesAsAnImage) {
             EXPECT_EQ(bytes.substr(0, 4), "\x89PNG");
         } else {
             EXPECT_NE(bytes.find("<svg"), std::string::npos);
+            // The picture says what its figures are for.
+            EXPECT_NE(bytes.find("at 500 nm"), std::string::npos);
         }
     }
     EXPECT_FALSE(Find<QLabel>("hoverLabel").text().isEmpty());

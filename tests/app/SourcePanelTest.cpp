@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -57,8 +58,20 @@ std::string SourceFile(const char* name) {
     return std::string(ABSINHIB_TEST_DATA "/source/") + name;
 }
 
+// A figure as the panel shows it, to 6 significant digits, by the C library (the panel's values are all
+// in the range it writes without an exponent).
 std::string Text(Real value) {
-    return NumberToText(value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6Lg", value);
+    return text;
+}
+
+// The figures whose values the outside warning quotes, as the panel shows them.
+WeightedFigures ShownWarningFigures(WeightedFigures figures) {
+    for (Real* value : {&figures.outsidePercent, &figures.fromNm, &figures.toNm}) {
+        *value = std::strtold(Text(*value).c_str(), nullptr);
+    }
+    return figures;
 }
 
 class SourcePanelTest : public ::testing::Test {
@@ -272,7 +285,7 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     EXPECT_EQ(sourceDialog->Runs.back().InitialDir, ABSINHIB_TEST_DATA "/source");
     const WeightedFigures wide = Expected("wide_band.txt");
     std::vector<std::string> expected = FiguresPanel("wide_band.txt", wide);
-    expected.push_back(OutsideWarning(wide, '.') + ".");
+    expected.push_back(OutsideWarning(ShownWarningFigures(wide), '.') + ".");
     expected.push_back(PhotonsAsStated);
     EXPECT_EQ(PanelTexts(), expected);
 
@@ -280,7 +293,7 @@ TEST_F(SourcePanelTest, PanelFollowsEachOpenAndEachChangeOfSource) {
     Find<QCheckBox>("sourcePowerCheck").setChecked(true);
     const WeightedFigures widePower = Expected("wide_band.txt", SourceQuantity::Power);
     expected = FiguresPanel("wide_band.txt", widePower, "spectral power");
-    expected.push_back(OutsideWarning(widePower, '.') + ".");
+    expected.push_back(OutsideWarning(ShownWarningFigures(widePower), '.') + ".");
     expected.push_back(
         "source notes: read as spectral power as asked; the file states photon flux (\"relative "
         "photon flux\"); spectral power made photon flux (times the wavelength)");

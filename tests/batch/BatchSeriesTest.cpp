@@ -63,6 +63,7 @@ TEST(BatchSeries, WritesTheTableOfTheLibrary) {
         SeriesRequest request;
         Real atNm; // 0: under the LED
         char mark;
+        std::string note; // a note on standard error
     };
     SeriesRequest own;
     own.beforePath = kinetics;
@@ -74,22 +75,37 @@ TEST(BatchSeries, WritesTheTableOfTheLibrary) {
     files.seriesPaths = {kinetics, before};
     files.times = std::vector<GivenTime>{{"10", 10}, {"2.5", 2.5}};
     const Case cases[] = {
-        {"own series at 445 nm", {"--at", "445", kinetics}, own, 445, '.'},
+        {"own series at 445 nm",
+         {"--at", "445", kinetics},
+         own,
+         445,
+         '.',
+         kinetics + ": note: times from the labels \"Time (s)\", in s"},
         {"own series under the LED, decimal comma",
          {"--source", Led, "--decimal-mark", ",", kinetics},
          own,
          0,
-         ','},
+         ',',
+         kinetics + ": note: times from the labels \"Time (s)\", in s"},
+        // The series covers less than the before spectrum: the note names the spectrum that narrowed it.
         {"before and a series file",
          {"--at=460", "--time-unit", "min", before, kinetics},
          withBefore,
          460,
-         '.'},
+         '.',
+         before +
+             ": note: the spectra of the run share 420 to 500 nm of the before spectrum's 410 to 510 nm: " +
+             kinetics +
+             ": spectrum 1 starts at 420 nm and ends at 500 nm; the before spectrum's points outside are "
+             "left "
+             "out"},
+        // The times in the files' order, their unit assumed: which file got which time.
         {"several files with --times",
          {"--source", Led, "--times", "10,2.5", before, kinetics, before},
          files,
          0,
-         '.'},
+         '.',
+         kinetics + ": note: times as given, in s (assumed): kinetics.csv 10 s, before.txt 2.5 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +119,7 @@ TEST(BatchSeries, WritesTheTableOfTheLibrary) {
         }
         light.atNm = c.atNm;
         EXPECT_EQ(run.out, Table(c.request, light, c.mark));
-        EXPECT_NE(run.err.find("note: times "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.note + "\n"), std::string::npos) << run.err;
     }
 
     // The later rows are timed from the first one's label, which a note gives.
@@ -170,8 +186,10 @@ TEST(BatchSeries, RefusesWhatCannotRun) {
     TempDir dir("absinhib-batch-series");
     const std::string kinetics = dir / "kinetics.csv";
     const std::string labels = dir / "labels.csv";
+    const std::string single = dir / "single.txt";
     WriteFile(kinetics, Kinetics);
     WriteFile(labels, "Sample,420,440,460\nBlank,0.1,0.1,0.1\nDark,0.2,0.2,0.2\n");
+    WriteFile(single, Before);
     const std::string out = dir / "out.tsv";
     struct Case {
         const char* name;
@@ -205,6 +223,11 @@ TEST(BatchSeries, RefusesWhatCannotRun) {
          {"--at", "450", "--times", "1", kinetics, kinetics, kinetics},
          2,
          "--times gives 1 time for 2 series files"},
+        {"a time for the before file too",
+         {"--at", "450", "--times", "0,1,2", kinetics, kinetics, kinetics},
+         2,
+         "--times gives 3 times for 2 series files: the first file is the before spectrum, which takes no "
+         "time (it is time 0)"},
         {"a spectrum of one series file",
          {"--at", "450", "--spectrum", "after:2", kinetics, kinetics},
          2,
@@ -224,9 +247,20 @@ TEST(BatchSeries, RefusesWhatCannotRun) {
          1,
          labels + ": spectrum 1: its label \"Blank\" is not a time; give the times with --times T1,T2,..."},
         {"times not for each spectrum",
-         {"--at", "450", "--times", "1,2,3", kinetics, labels, "-o", out},
+         {"--at", "450", "--times", "1,2,3,4", kinetics, labels, "-o", out},
          1,
-         labels + ": 3 times given for a series of 2 spectra"},
+         labels + ": 4 times given for a series of 2 spectra\n"},
+        {"a time for the before spectrum too",
+         {"--at", "450", "--times", "0,1,2", kinetics, labels, "-o", out},
+         1,
+         labels + ": 3 times given for a series of 2 spectra: the first file, " + kinetics +
+             ", is the before spectrum, which takes no time (it is time 0)\n"},
+        {"only a spectrum at time 0",
+         {"--at", "450", "--times", "0", kinetics, single, "-o", out},
+         1,
+         single +
+             ": spectrum 1: the series holds only a spectrum at time 0, when irradiation starts: give the "
+             "spectra taken during it\n"},
         {"the same time twice",
          {"--at", "450", "--times", "1,1", kinetics, labels, "-o", out},
          1,
@@ -236,6 +270,10 @@ TEST(BatchSeries, RefusesWhatCannotRun) {
          1,
          kinetics + ": the wavelength 600 nm lies outside the table's range, 420 to 500 nm"},
         {"a missing file", {"--at", "450", kinetics, dir / "none.csv", "-o", out}, 1, dir / "none.csv: "},
+        {"a folder",
+         {"--at", "450", kinetics, dir.path, "-o", out},
+         1,
+         dir.path + ": is a folder, not a file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

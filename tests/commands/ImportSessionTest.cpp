@@ -66,7 +66,13 @@ TEST(ImportSession, FaultsGoWhereTheyBelong) {
     session.Read(csv, ImportData + "/missing.csv");
     session.Update({}, {}, "");
     EXPECT_EQ(session.after.problem, session.after.readProblem);
-    EXPECT_NE(session.after.problem, "");
+    EXPECT_EQ(session.after.problem.rfind(ImportData + "/missing.csv: ", 0), 0u) << session.after.problem;
+    EXPECT_FALSE(session.combined);
+
+    // A folder is said to be one, not "access denied".
+    session.Read(ImportData, jcamp);
+    session.Update({}, {}, "");
+    EXPECT_EQ(session.before.problem, ImportData + ": is a folder, not a file");
     EXPECT_FALSE(session.combined);
 
     // The before file alone holds one spectrum: none follows it to be the one at saturation.

@@ -118,12 +118,16 @@ TEST_F(SeriesSessionTest, LightComesFromTheWindowsSourceAFileOrAWavelength) {
     EXPECT_NE(session.lightProblem.find("The plot window has no light source"), std::string::npos);
     EXPECT_FALSE(session.result);
 
+    EXPECT_EQ(session.LightText(), "");
+
     session.windowSource.emplace();
     session.windowSource->nm = {380, 700};
     session.windowSource->flux = {1, 1};
+    session.windowSourceName = "led-365nm.txt";
     session.Update(fields);
     ASSERT_TRUE(session.result) << session.figuresProblem;
     EXPECT_TRUE(session.WithSource());
+    EXPECT_EQ(session.LightText(), "under led-365nm.txt");
 
     const std::string lamp = dir / "lamp.txt";
     testfiles::WriteFile(lamp, "nm\tflux\n450\t1\n550\t2\n");
@@ -133,6 +137,7 @@ TEST_F(SeriesSessionTest, LightComesFromTheWindowsSourceAFileOrAWavelength) {
     fileSession.Update(fields);
     ASSERT_TRUE(fileSession.result) << fileSession.lightProblem << fileSession.figuresProblem;
     EXPECT_TRUE(fileSession.WithSource());
+    EXPECT_EQ(fileSession.LightText(), "under lamp.txt");
     EXPECT_FALSE(fileSession.lightNotes.empty());
     EXPECT_EQ(SeriesTableText(*fileSession.result, true, '.', "\n").substr(0, SeriesHeader(true).size()),
               SeriesHeader(true));
@@ -141,6 +146,12 @@ TEST_F(SeriesSessionTest, LightComesFromTheWindowsSourceAFileOrAWavelength) {
     fileSession.Update(fields);
     EXPECT_EQ(fileSession.lightProblem.rfind(fields.sourcePath + ": ", 0), 0u) << fileSession.lightProblem;
     EXPECT_FALSE(fileSession.result);
+    EXPECT_EQ(fileSession.LightText(), "");
+
+    fields.light = SeriesLightKind::Wavelength;
+    fields.atNm = " 436.5 ";
+    fileSession.Update(fields);
+    EXPECT_EQ(fileSession.LightText(), "at 436.5 nm");
 }
 
 // Several files of one spectrum each need their times, one for each file.
@@ -180,6 +191,100 @@ TEST_F(SeriesSessionTest, SeveralFilesTakeTheTypedTimes) {
     ASSERT_EQ(session.result->lines.size(), 3u);
     EXPECT_EQ(session.result->lines[1].timeText, "0.5");
     EXPECT_EQ(session.result->lines[2].timeText, "1");
+}
+
+// Every problem names its file (and, for one of several series files, its time) and, unless the user
+// reads Japanese, gives the English meaning of a message that is not English already.
+TEST_F(SeriesSessionTest, ProblemsNameTheFileAndTheTimeWithTheirEnglishMeaning) {
+    const std::string before = dir / "before.csv";
+    const std::string first = dir / "t30.csv";
+    const std::string missing = dir / "missing.csv";
+    const std::string bad = dir / "bad.csv";
+    testfiles::WriteFile(bad, "no numbers here\n");
+    testfiles::WriteFile(before, "nm,Abs\n400,1\n500,0.8\n600,0.5\n");
+    testfiles::WriteFile(first, "nm,Abs\n400,0.8\n500,0.6\n600,0.4\n");
+    const std::string notFound = "\u30D5\u30A1\u30A4\u30EB\u304C\u898B\u3064\u304B\u308A\u307E\u305B\u3093";
+    struct Case {
+        const char* what;
+        SeriesFieldTexts fields;
+        std::vector<std::string> english;
+        std::vector<std::string> japanese; // empty: as in English
+    };
+    const auto with = [this](auto change) {
+        SeriesFieldTexts changed = fields;
+        change(changed);
+        return changed;
+    };
+    const Case cases[] = {
+        {"missing before file",
+         with([&](SeriesFieldTexts& f) { f.beforePath = missing; }),
+         {missing + ": " + notFound, missing + ": File not found."},
+         {missing + ": " + notFound}},
+        {"missing series file at its time",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {first, missing};
+             f.times = "0.5,1";
+             f.timeUnit = "min";
+         }),
+         {missing + ": time 1 min: " + notFound, missing + ": time 1 min: File not found."},
+         {missing + ": time 1 min: " + notFound}},
+        // A folder is said to be one, not "access denied", wherever a file is read.
+        {"a folder as the before file",
+         with([&](SeriesFieldTexts& f) { f.beforePath = dir.path; }),
+         {dir.path + ": is a folder, not a file"},
+         {}},
+        {"a folder among the series files",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {first, dir.path};
+             f.times = "30,60";
+         }),
+         {dir.path + ": time 60 s: is a folder, not a file"},
+         {}},
+        {"a folder as the light source",
+         with([&](SeriesFieldTexts& f) {
+             f.light = SeriesLightKind::SourceFile;
+             f.sourcePath = dir.path;
+         }),
+         {dir.path + ": is a folder, not a file"},
+         {}},
+        {"missing light source",
+         with([&](SeriesFieldTexts& f) {
+             f.light = SeriesLightKind::SourceFile;
+             f.sourcePath = missing;
+         }),
+         {missing + ": " + notFound, missing + ": File not found."},
+         {missing + ": " + notFound}},
+        // An English message stands alone, the import's with the time after its file; the figures' own
+        // message is led by the before file.
+        {"an unreadable series file at its time",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {bad, first};
+             f.times = "30,60";
+         }),
+         {bad + ": time 30 s: no lines of numbers found"},
+         {}},
+        {"several files without times",
+         with([&](SeriesFieldTexts& f) {
+             f.beforePath = before;
+             f.seriesPaths = {first, first};
+         }),
+         {first + ": a series of several files needs the time of each; type them in the Times field, such "
+                  "as 0,30,60"},
+         {}},
+        {"wavelength outside the run",
+         with([](SeriesFieldTexts& f) { f.atNm = "700"; }),
+         {kinetics + ": the wavelength 700 nm lies outside the table's range, 400 to 600 nm"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.Update(c.fields);
+        EXPECT_EQ(session.ProblemLines(false), c.english);
+        EXPECT_EQ(session.ProblemLines(true), c.japanese.empty() ? c.english : c.japanese);
+    }
 }
 
 // The table is never written over a file the series reads, however its name is spelled.

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,9 +36,22 @@ SpectrumData NineRows() {
 
 const OpenOutcome Complete{OpenOutcome::State::Complete, "/data/run.txt", {}, 0};
 
-std::string Text(Real value, char mark) {
-    char text[MaxNumberTextLength];
-    return std::string(text, static_cast<std::size_t>(NumberToText(value, text, mark)));
+// A figure to 6 significant digits by the C library, for values that it writes without an exponent, as the
+// table does (1E-4 up to 10^6); the decimal mark made `mark`.
+std::string Shown(Real value, char mark) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6Lg", value);
+    std::string shown(text);
+    std::replace(shown.begin(), shown.end(), '.', mark);
+    return shown;
+}
+
+// The figures whose values the outside warning quotes, as the panel shows them.
+WeightedFigures ShownWarningFigures(WeightedFigures figures) {
+    for (Real* value : {&figures.outsidePercent, &figures.fromNm, &figures.toNm}) {
+        *value = std::strtold(Shown(*value, '.').c_str(), nullptr);
+    }
+    return figures;
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -106,14 +123,14 @@ TEST(SourceFiguresTest, PanelAndCopyGiveTheFiguresOfTheTableUnderTheSource) {
                                              {"overlap", "440 \u2013 460 nm"},
                                              {"outside the table's range", "0 %"}}));
         EXPECT_EQ(text.figureFields,
-                  (Fields{{"absorbed before", Text(expected.absorbedBefore, mark) + " %"},
-                          {"pigment at saturation", Text(expected.pigmentAtSaturation, mark) + " %"},
-                          {"solution at saturation", Text(expected.solutionAtSaturation, mark) + " %"},
-                          {"effect", Text(expected.effect, mark)}}));
+                  (Fields{{"absorbed before", Shown(expected.absorbedBefore, mark) + " %"},
+                          {"pigment at saturation", Shown(expected.pigmentAtSaturation, mark) + " %"},
+                          {"solution at saturation", Shown(expected.solutionAtSaturation, mark) + " %"},
+                          {"effect", Shown(expected.effect, mark)}}));
         // No outside share to warn of; the notes say only how the source was read.
         EXPECT_EQ(text.lines, std::vector<std::string>{PhotonsAsStated});
 
-        // The same header and line as the batch command's, with LF line ends.
+        // The same header and line as the batch command's, with LF line ends: all 15 digits.
         EXPECT_EQ(figures.CopyText(mark), WeightedFiguresHeader() + "\n" +
                                               WeightedFiguresLine("/data/run.txt", expected, mark) + "\n");
     }
@@ -128,7 +145,8 @@ TEST(SourceFiguresTest, PanelWarnsOfPhotonsOutsideTheTableAndShowsTheSourceNotes
     EXPECT_GT(figures.Figures()->outsidePercent, 1);
     SourcePanelText text = figures.PanelText(',');
     EXPECT_EQ(text.lines,
-              (std::vector<std::string>{OutsideWarning(*figures.Figures(), ',') + ".", PhotonsAsStated}));
+              (std::vector<std::string>{OutsideWarning(ShownWarningFigures(*figures.Figures()), ',') + ".",
+                                        PhotonsAsStated}));
 
     figures.Choose(SourceFile("with_negatives.txt"), SourceQuantity::Power);
     figures.Recompute(table, Complete);
@@ -138,6 +156,35 @@ TEST(SourceFiguresTest, PanelWarnsOfPhotonsOutsideTheTableAndShowsTheSourceNotes
     ASSERT_EQ(text.lines.size(), 1u);
     EXPECT_EQ(text.lines[0], "source notes: spectral power made photon flux (times the wavelength); 2 values "
                              "below 0 counted as 0");
+}
+
+// The panel's figures: 6 significant digits, written as the table writes numbers.
+TEST(SourceFiguresTest, FiguresAreShownToSixSignificantDigits) {
+    const struct {
+        Real value;
+        char mark;
+        const char* shown;
+    } cases[] = {
+        {2.69464754573848L, '.', "2.69465"},
+        {0.946914625886048L, ',', "0,946915"},
+        {83.4L, '.', "83.4"},
+        {99.99996L, '.', "100"},
+        {305, '.', "305"},
+        {0, '.', "0"},
+        {-0.5L, '.', "-0.5"},
+        {1234567.89L, '.', "1234570"},
+        {0.0000123456789L, '.', "1.23457E-5"},
+        {0.000123456789L, '.', "0.000123457"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(ShownFigure(c.value, c.mark), c.shown);
+    }
+    // Against the C library over the range it writes as the table does.
+    for (Real value = 1.00000123456789e-4L; value < 1e6L; value *= 1.618L) {
+        SCOPED_TRACE(static_cast<double>(value));
+        EXPECT_EQ(ShownFigure(value, '.'), Shown(value, '.'));
+    }
 }
 
 TEST(SourceFiguresTest, AFailedReadKeepsTheSourceBefore) {

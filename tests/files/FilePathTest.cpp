@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FilePath.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 // Each helper's answer for the same names: the folder records write FileDirPart (a bare name has no
 // folder), the file writer looks a bare name up in ".".
@@ -31,5 +35,37 @@ TEST(FilePath, SplitsAtTheLastSlash) {
         EXPECT_EQ(parts.name, c.name);
         EXPECT_EQ(FileDirPart(c.path), c.folder);
         EXPECT_EQ(FolderToOpen(c.path), c.folderToOpen);
+    }
+}
+
+// A folder, through a link too, is refused as a file to read; anything else is left to the read.
+TEST(FilePath, AFolderIsRefusedAsAFileToRead) {
+    testfiles::TempDir dir("absinhib-file-path");
+    std::filesystem::create_directory(dir / "run");
+    testfiles::WriteFile(dir / "run/t0.csv", "nm,Abs\n400,1\n");
+    std::filesystem::create_directory_symlink(dir / "run", dir / "link");
+    struct Case {
+        std::string path;
+        bool folder;
+    };
+    const Case cases[] = {
+        {dir.path, true},     {dir / "run", true},         {dir / "run/", true},
+        {dir / "link", true}, {dir / "run/t0.csv", false}, {dir / "missing", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(NamesAFolder(c.path), c.folder);
+        if (c.folder) {
+            try {
+                RefuseFolder(c.path);
+                ADD_FAILURE() << "not refused";
+            } catch (const FolderNotFileError& error) {
+                EXPECT_EQ(error.Message(), "is a folder, not a file");
+                EXPECT_EQ(DescribeFailure(error).meaning, "is a folder, not a file");
+            }
+        } else {
+            EXPECT_NO_THROW(RefuseFolder(c.path));
+        }
     }
 }

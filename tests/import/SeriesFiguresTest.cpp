@@ -125,6 +125,58 @@ TEST_F(SeriesFiguresTest, OneWavelengthBetweenRowsAndOneRangeForAll) {
     ExpectNear(result.lines[0].absorbedBefore, (1 - std::pow(10.0, -a0)) * 100);
 }
 
+// A range narrower than the before spectrum's is noted with the spectrum that narrowed each end, the
+// earliest where several did; a run that keeps the before spectrum's range has no such note.
+TEST_F(SeriesFiguresTest, ANarrowedRangeNamesTheSpectraThatNarrowedIt) {
+    const std::string outside = "; the before spectrum's points outside are left out";
+    struct Case {
+        const char* what;
+        std::vector<TimedSpectrum> series;
+        std::string note; // "": none
+    };
+    const Case cases[] = {
+        {"the upper end",
+         {At(1, Flat(1, {380, 650})), At(2, Flat(1, {350, 610}))},
+         "the spectra of the run share 400 to 610 nm of the before spectrum's 400 to 700 nm: series.csv: "
+         "time "
+         "2 ends at 610 nm" +
+             outside},
+        {"both ends, by two",
+         {At(2, Flat(1, {420, 650})), At(1, Flat(1, {450, 700}))},
+         "the spectra of the run share 450 to 650 nm of the before spectrum's 400 to 700 nm: series.csv: "
+         "time "
+         "1 starts at 450 nm, series.csv: time 2 ends at 650 nm" +
+             outside},
+        {"both ends, by one",
+         {At(3, Flat(1, {450, 650})), At(1, Flat(1, {400, 700}))},
+         "the spectra of the run share 450 to 650 nm of the before spectrum's 400 to 700 nm: series.csv: "
+         "time "
+         "3 starts at 450 nm and ends at 650 nm" +
+             outside},
+        {"the earliest of two",
+         {At(2, Flat(1, {450, 700})), At(1, Flat(1, {450, 700}))},
+         "the spectra of the run share 450 to 700 nm of the before spectrum's 400 to 700 nm: series.csv: "
+         "time "
+         "1 starts at 450 nm" +
+             outside},
+        {"not narrowed", {At(1, Flat(1, {300, 800}))}, ""},
+    };
+    SeriesLight light;
+    light.atNm = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SeriesResult result =
+            SeriesFigures(Flat(0.5, {400, 500, 600, 700}), "before.csv", c.series, std::nullopt, light);
+        std::vector<std::string> notes;
+        for (const std::string& note : result.notes) {
+            if (note.find("the spectra of the run share") != std::string::npos) {
+                notes.push_back(note);
+            }
+        }
+        EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+    }
+}
+
 TEST_F(SeriesFiguresTest, LinesAsTheTableWritesNumbers) {
     SeriesLine line;
     line.timeText = "1.5e1";

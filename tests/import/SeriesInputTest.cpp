@@ -158,6 +158,70 @@ TEST(SeriesInput, SeveralFilesTakeTheGivenTimes) {
     EXPECT_TRUE(HasNote(input, "times as given, in min"));
 }
 
+// The notes say where the times came from and their unit, "(assumed)" when nothing stated it; several
+// files list which file got which time, in their order, so that a time given to the wrong file shows.
+TEST(SeriesInput, NotesSayWhereTheTimesCameFrom) {
+    const std::string minutes = "Time (min),400,500,600\n0.5,1,1,1\n2,0.5,0.5,0.5\n";
+    const std::string plain = "Scan,400,500,600\n10,1,1,1\n20,0.5,0.5,0.5\n";
+    const std::vector<GivenTime> mixed{{"0", 0}, {"30", 30}, {"60", 60}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> series;
+        std::optional<std::vector<GivenTime>> times;
+        std::optional<TimeUnit> unit;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"several files, no unit",
+         {"/run/t0.csv", "/run/t60.csv", "/run/t30.csv"},
+         mixed,
+         std::nullopt,
+         "times as given, in s (assumed): t0.csv 0 s, t60.csv 30 s, t30.csv 60 s"},
+        {"several files in minutes",
+         {"/run/t0.csv", "/run/t30.csv"},
+         std::vector<GivenTime>{{"0.5", 0.5}, {"1", 1}},
+         TimeUnit::Minute,
+         "times as given, in min: t0.csv 0.5 min, t30.csv 1 min"},
+        {"labels titled with their unit",
+         {"minutes.csv"},
+         std::nullopt,
+         TimeUnit::Hour,
+         "times from the labels \"Time (min)\", in min"},
+        {"labels with no unit",
+         {"plain.csv"},
+         std::nullopt,
+         std::nullopt,
+         "times from the labels \"Scan\", in s (assumed)"},
+        {"labels with the user's unit",
+         {"plain.csv"},
+         std::nullopt,
+         TimeUnit::Hour,
+         "times from the labels \"Scan\", in h"},
+        {"one file's given times",
+         {"plain.csv"},
+         std::vector<GivenTime>{{"1", 1}, {"2", 2}},
+         std::nullopt,
+         "times as given, in s (assumed)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeriesRequest request;
+        request.beforePath = "before.csv";
+        request.seriesPaths = c.series;
+        request.times = c.times;
+        request.timeUnit = c.unit;
+        const SeriesInput input = ReadSeriesInput(request, Files({{"before.csv", Before},
+                                                                  {"/run/t0.csv", Before},
+                                                                  {"/run/t30.csv", Before},
+                                                                  {"/run/t60.csv", Before},
+                                                                  {"minutes.csv", minutes},
+                                                                  {"plain.csv", plain}}));
+        ASSERT_FALSE(input.notes.empty());
+        EXPECT_EQ(input.notes.back().text, c.note);
+        EXPECT_EQ(input.notes.back().file, c.series.front());
+    }
+}
+
 TEST(SeriesInput, ErrorsNameTheFileAndTheSpectrum) {
     const std::map<std::string, std::string> files{
         {"before.csv", Before},
@@ -165,12 +229,16 @@ TEST(SeriesInput, ErrorsNameTheFileAndTheSpectrum) {
         {"two.csv", "Sample,Well,400,500,600\nA,1,1,1,1\nB,2,1,1,1\n"},
         {"one.csv", Before},
         {"units.csv", "nm,30 min,1 h\n400,1,1\n600,1,1\n"},
+        {"kinetics.csv", "Time (s),400,500,600\n5,1,1,1\n35,0.9,0.9,0.9\n65,0.8,0.8,0.8\n"},
+        {"still.csv", "Time (s),400,500,600\n5,1,1,1\n5,0.9,0.9,0.9\n"},
     };
+    const std::vector<GivenTime> threeTimes{{"0", 0}, {"30", 30}, {"60", 60}};
     struct Case {
         const char* name;
         std::vector<std::string> series;
         std::optional<std::vector<GivenTime>> times;
         std::string error;
+        std::string before = "before.csv";
     };
     const Case cases[] = {
         {"label not a time",
@@ -198,11 +266,41 @@ TEST(SeriesInput, ErrorsNameTheFileAndTheSpectrum) {
          std::nullopt,
          "before.csv: the file holds no spectrum after the before spectrum to make a series; give the "
          "series' files"},
+        // The given times are the series' only: one too many counted the before spectrum.
+        {"one time too many for a series file",
+         {"labels.csv"},
+         threeTimes,
+         "labels.csv: 3 times given for a series of 2 spectra: the first file, before.csv, is the before "
+         "spectrum, which takes no time (it is time 0)"},
+        {"one time too many for several files",
+         {"one.csv", "one.csv"},
+         threeTimes,
+         "one.csv: 3 times given for a series of 2 spectra: the first file, before.csv, is the before "
+         "spectrum, which takes no time (it is time 0)"},
+        {"one time too many for the before file's own",
+         {},
+         std::vector<GivenTime>{{"0", 0}, {"30", 30}, {"60", 60}},
+         "kinetics.csv: 3 times given for a series of 2 spectra: its spectrum 1 is the before spectrum, "
+         "which takes no time (it is time 0)",
+         "kinetics.csv"},
+        {"two times too many", {"one.csv"}, threeTimes, "one.csv: 3 times given for a series of 1 spectrum"},
+        // Nothing happens between the start and its only time.
+        {"only a spectrum at time 0, given",
+         {"one.csv"},
+         std::vector<GivenTime>{{"0", 0}},
+         "one.csv: spectrum 1: the series holds only a spectrum at time 0, when irradiation starts: give the "
+         "spectra taken during it"},
+        {"only a spectrum at time 0, by the labels",
+         {},
+         std::nullopt,
+         "still.csv: spectrum 2: the series holds only a spectrum at time 0, when irradiation starts: give "
+         "the spectra taken during it",
+         "still.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SeriesRequest request;
-        request.beforePath = "before.csv";
+        request.beforePath = c.before;
         request.seriesPaths = c.series;
         request.times = c.times;
         request.timesHint = "give them with --times";

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 TEST(SeriesTimes, TitlesNameATimeAndItsUnit) {
     struct Case {
@@ -32,6 +33,27 @@ TEST(SeriesTimes, TitlesNameATimeAndItsUnit) {
     EXPECT_EQ(TimeUnitFromName("d"), std::nullopt);
     EXPECT_EQ(TimeUnitFromName("s "), std::nullopt);
     EXPECT_EQ(TimeUnitName(TimeUnit::Minute), "min");
+}
+
+TEST(SeriesTimes, NotesNameTheUnitAndWhichFileGotWhichTime) {
+    EXPECT_EQ(TimeUnitNote(TimeUnit::Minute, false), "min");
+    EXPECT_EQ(TimeUnitNote(TimeUnit::Second, true), "s (assumed)");
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<GivenTime> times;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"/d/t0.csv", "t60.csv", "../t30.csv"},
+         {{"0", 0}, {"30", 30}, {"60", 60}},
+         "t0.csv 0 s, t60.csv 30 s, t30.csv 60 s"},
+        {{"a.jdx"}, {{"1.5e1", 15}}, "a.jdx 1.5e1 s"},
+        {{}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FileTimesText(c.files, c.times, "s"), c.text);
+    }
 }
 
 TEST(SeriesTimes, LabelsAndListsAreNumbersWithAPoint) {

@@ -133,7 +133,8 @@ def test_decimal_mark_option_errors(call):
         (lambda: absinhib.series(KINETICS, at=450, spectrum=(None, 2)),
          "every spectrum of the series is a time: spectrum '2' (after) has no use without several series files"),
         (lambda: absinhib.series(SPECTRUM, [SPECTRUM, SPECTRUM], at=450, times=[1, 2, 3]),
-         "times gives 3 times for 2 series files"),
+         "times gives 3 times for 2 series files: the first file is the before spectrum, which takes no time "
+         "(it is time 0)"),
         (lambda: absinhib.read_spectrum(SPECTRUM).table().tsv(decimal_mark="5"),
          "decimal_mark takes one printable character that is not a digit, sign or E"),
     ],
