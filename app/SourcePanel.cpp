@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPalette>
 
 #include <algorithm>
 #include <cstddef>
@@ -70,10 +71,21 @@ void SourcePanel::Refresh() {
     // In reading order, which is also the order of the panel's children.
     const int sourceRows = addFields(text.sourceFields, 0);
     const int fieldRows = std::max(sourceRows, addFields(text.figureFields, 3));
+    int row = fieldRows;
+    if (!text.warning.empty()) {
+        // Figures no light can have: said first, in the warning colour.
+        QLabel* warning = AddLabel(*this, text.warning, true);
+        warning->setObjectName(QStringLiteral("figureWarning"));
+        warning->setWordWrap(true);
+        QPalette palette = warning->palette();
+        palette.setColor(QPalette::WindowText, WarningColor(*this));
+        warning->setPalette(palette);
+        grid->addWidget(warning, row++, 0, 1, 6);
+    }
     for (std::size_t k = 0; k < text.lines.size(); ++k) {
         QLabel* line = AddLabel(*this, text.lines[k], true);
         line->setWordWrap(true);
-        grid->addWidget(line, fieldRows + static_cast<int>(k), 0, 1, 6);
+        grid->addWidget(line, row++, 0, 1, 6);
     }
     grid->setColumnMinimumWidth(2, Scaled(12));
     grid->setColumnStretch(5, 1);

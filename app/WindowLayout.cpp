@@ -56,3 +56,8 @@ void UseButtonFaceBackground(QWidget& window) {
     window.setPalette(palette);
     window.setAutoFillBackground(true);
 }
+
+QColor WarningColor(const QWidget& widget) {
+    const bool dark = widget.palette().color(QPalette::Window).lightness() < 128;
+    return dark ? QColor(255, 170, 80) : QColor(170, 60, 0);
+}

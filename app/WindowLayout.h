@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 
@@ -31,3 +32,7 @@ QSize ClientSizeForOuter(int outerWidth, int outerHeight);
 
 // Gives the window the button-face colour as its background.
 void UseButtonFaceBackground(QWidget& window);
+
+// The colour of a warning's text on `widget`'s background: a dark orange on a light background, a light
+// one on a dark background, so that it stands apart from the text beside it and stays readable.
+QColor WarningColor(const QWidget& widget);

@@ -64,6 +64,7 @@ void SourceFigures::Clear() {
 
 void SourceFigures::Recompute(const SpectrumData& table, const OpenOutcome& lastOpen) {
     figures.reset();
+    doubts = {};
     figuresFile.clear();
     problem.clear();
     if (!source) {
@@ -82,6 +83,11 @@ void SourceFigures::Recompute(const SpectrumData& table, const OpenOutcome& last
         }
         figures = WeighBySource(table, source->light.Spectrum());
         figuresFile = table.SpectrumFileName;
+        const auto rows = [&](const std::vector<Real>& column) {
+            return std::span<const Real>(column).subspan(1, static_cast<std::size_t>(table.LineCount));
+        };
+        doubts = DoubtsOf(rows(table.WavelengthData), rows(table.AbsIniData), rows(table.AbsSatData),
+                          figures->fromNm, figures->toNm);
     } catch (...) {
         // Not a command: the panel says why, and the open or the change of source stays done.
         figures.reset();
@@ -123,6 +129,16 @@ SourcePanelText SourceFigures::PanelText(char mark) const {
         std::string warning = OutsideWarning(shown, mark);
         if (!warning.empty()) {
             text.lines.push_back(std::move(warning) + ".");
+        }
+        for (Real* value : {&shown.pigmentAtSaturation, &shown.solutionAtSaturation, &shown.effect}) {
+            *value = Rounded(*value);
+        }
+        TableDoubts shownDoubts = doubts;
+        shownDoubts.fallingFrom = Rounded(shownDoubts.fallingFrom);
+        shownDoubts.fallingTo = Rounded(shownDoubts.fallingTo);
+        // Decided on the figures as they are, told with the figures as the fields show them.
+        if (!FigureWarning(*figures, doubts, mark).empty()) {
+            text.warning = "Warning: " + FigureWarning(shown, shownDoubts, mark) + ".";
         }
     } else {
         text.lines.push_back("No figures: " + problem + ".");

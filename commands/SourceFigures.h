@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/FigureChecks.h"
 #include "analysis/SourceWeighting.h"
 #include "analysis/SpectrumReader.h"
 #include "commands/OpenOutcome.h"
@@ -21,6 +22,10 @@ struct SourcePanelText {
     // Whole lines under the fields: how to choose a source, or why there are no figures, or the outside
     // warning; then the source's notes.
     std::vector<std::string> lines;
+    // What the figures cannot rest on (FigureWarning), to be shown apart in the warning colour; "" for
+    // none.   "Warning: At below A0 at 2 points (450 to 500 nm); ...: the spectra may be in the wrong
+    // order, the pigment may bleach (be used up), or it is noise."
+    std::string warning;
 };
 
 // The light source of the plot window and the table's figures under it. The source is kept until another
@@ -85,6 +90,7 @@ class SourceFigures {
   private:
     std::optional<Source> source;
     std::optional<WeightedFigures> figures;
+    TableDoubts doubts;      // of the table the figures were weighed from
     std::string figuresFile; // the spectrum file the figures belong to
     std::string problem;     // why there are no figures, when there is a source
 };

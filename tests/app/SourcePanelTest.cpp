@@ -7,6 +7,7 @@
 #include "app/ErrorBox.h"
 #include "app/MainWindow.h"
 #include "app/PlotWindow.h"
+#include "app/WindowLayout.h"
 #include "commands/FolderRecord.h"
 #include "import/LightSource.h"
 #include "tests/support/RunProcess.h"
@@ -421,3 +422,25 @@ TEST_F(SourcePanelTest, HiddenWindowMakesTheFiguresWhenNextShown) {
 }
 
 } // namespace
+
+// The spectra of a file given in the wrong order: the panel writes the figures and says, apart and in the
+// warning colour, that no light can have them.
+TEST_F(SourcePanelTest, FiguresNoLightCanHaveAreSaidInTheWarningColour) {
+    const std::string swapped = root + "/swapped.txt";
+    WriteFile(swapped,
+              "430\t1.1\t0.9\r\n440\t0.8\t0.6\r\n450\t0.7\t0.4\r\n460\t0.5\t0.3\r\n470\t0.3\t0.2\r\n");
+    ShowPlot();
+    ChooseSource(SourceFile("led_band.txt"));
+    Open(swapped);
+    const QLabel* warning = Find<QWidget>("sourcePanel").findChild<QLabel*>(QStringLiteral("figureWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(
+        warning->text().startsWith(QStringLiteral("Warning: At below A0 at 3 points (440 to 460 nm)")))
+        << warning->text().toStdString();
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText), WarningColor(Find<QWidget>("sourcePanel")));
+    EXPECT_NE(warning->palette().color(QPalette::WindowText),
+              Find<QWidget>("sourcePanel").palette().color(QPalette::WindowText));
+
+    Open(spectrum);
+    EXPECT_EQ(Find<QWidget>("sourcePanel").findChild<QLabel*>(QStringLiteral("figureWarning")), nullptr);
+}

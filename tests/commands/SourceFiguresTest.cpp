@@ -136,6 +136,29 @@ TEST(SourceFiguresTest, PanelAndCopyGiveTheFiguresOfTheTableUnderTheSource) {
     }
 }
 
+// A table whose At falls below its A0 (the spectra swapped) has figures no light can have: the panel says
+// so apart, with the figures as its fields show them; a table of the usual kind says nothing.
+TEST(SourceFiguresTest, PanelWarnsOfFiguresNoLightCanHave) {
+    SpectrumData table = NineRows();
+    std::swap(table.AbsIniData, table.AbsSatData);
+    SourceFigures figures;
+    figures.Choose(SourceFile("wide_band.txt"), std::nullopt);
+    figures.Recompute(table, Complete);
+    ASSERT_TRUE(figures.Figures());
+    const SourcePanelText text = figures.PanelText('.');
+    const std::string pigment = text.figureFields[1].second;
+    EXPECT_TRUE(
+        text.warning.starts_with("Warning: At below A0 at 9 points (400 to 480 nm); the pigment's share "
+                                 "at saturation, " +
+                                 pigment + ", exceeds the whole solution's, "))
+        << text.warning;
+    EXPECT_TRUE(text.warning.ends_with("exceeds 1: the spectra may be in the wrong order, the pigment may "
+                                       "bleach (be used up), or it is noise."))
+        << text.warning;
+    figures.Recompute(NineRows(), Complete);
+    EXPECT_EQ(figures.PanelText('.').warning, "");
+}
+
 TEST(SourceFiguresTest, PanelWarnsOfPhotonsOutsideTheTableAndShowsTheSourceNotes) {
     const SpectrumData table = NineRows();
     SourceFigures figures;
