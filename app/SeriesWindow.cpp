@@ -27,6 +27,7 @@
 #include <QLineSeries>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -212,6 +213,22 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     }
     notesLabel->setText(notes.join(QLatin1Char('\n')));
 
+    // Figures no light can have: apart from the notes, in the warning colour.
+    warningsLabel = new QLabel(this);
+    warningsLabel->setObjectName(QStringLiteral("warningsLabel"));
+    warningsLabel->setTextFormat(Qt::PlainText);
+    warningsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    warningsLabel->setWordWrap(true);
+    QPalette warningPalette = warningsLabel->palette();
+    warningPalette.setColor(QPalette::WindowText, WarningColor(*this));
+    warningsLabel->setPalette(warningPalette);
+    QStringList warnings;
+    for (const std::string& warning : SeriesWarnings(this->result, DecimalMark())) {
+        warnings << QStringLiteral("Warning: ") + FromBytes(warning);
+    }
+    warningsLabel->setText(warnings.join(QLatin1Char('\n')));
+    warningsLabel->setVisible(!warnings.isEmpty());
+
     copyTableAction = new QAction(QStringLiteral("Copy table"), this);
     copyTableAction->setObjectName(QStringLiteral("copyTableAction"));
     copyTableAction->setShortcut(QKeySequence::Copy);
@@ -239,7 +256,10 @@ SeriesWindow::SeriesWindow(SeriesResult result, bool withSource, TimeUnit unit, 
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(notesLabel, 1);
+    auto* said = new QVBoxLayout;
+    said->addWidget(warningsLabel);
+    said->addWidget(notesLabel);
+    bottom->addLayout(said, 1);
     bottom->addWidget(saveButton, 0, Qt::AlignBottom);
     bottom->addWidget(saveImageButton, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);

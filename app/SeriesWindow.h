@@ -86,6 +86,7 @@ class SeriesWindow : public QWidget {
     QLabel* hoverLabel;
     QTableView* seriesTable;
     QLabel* notesLabel;
+    QLabel* warningsLabel;
     QAction* copyTableAction;
     QPushButton* saveButton;
     QPushButton* saveImageButton;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/SeriesSession.h"
 
+#include "commands/SourceFigures.h"
+
 #include "analysis/Errors.h"
 #include "commands/MessageLanguage.h"
 #include "files/FileIdentity.h"
@@ -291,4 +293,21 @@ std::vector<std::string> SeriesSession::NoteLines() const {
         lines.insert(lines.end(), result->notes.begin(), result->notes.end());
     }
     return lines;
+}
+
+std::vector<std::string> SeriesWarnings(const SeriesResult& result, char mark) {
+    std::vector<std::string> warnings;
+    for (const SeriesLine& line : result.lines) {
+        // Decided on the figures as they are, told with the figures as the window shows them.
+        if (SeriesLineWarning(line, mark).empty()) {
+            continue;
+        }
+        SeriesLine shown = line;
+        for (Real* value : {&shown.pigment, &shown.solution, &shown.effect, &shown.doubts.fallingFrom,
+                            &shown.doubts.fallingTo}) {
+            *value = ShownValue(*value);
+        }
+        warnings.push_back("time " + line.timeText + ": " + SeriesLineWarning(shown, mark));
+    }
+    return warnings;
 }

@@ -62,6 +62,11 @@ class SeriesFieldError : public std::runtime_error {
 //     commas (0,30,60), not '0,,30'"
 SeriesRequest SeriesRequestFromFields(const SeriesFieldTexts& fields);
 
+// What each time's figures cannot rest on, as the Series window shows it: "time 30: " and the time's
+// SeriesLineWarning, its figures and wavelengths to 6 significant digits (ShownValue); none for a run of the
+// usual kind.
+std::vector<std::string> SeriesWarnings(const SeriesResult& result, char mark);
+
 // The wavelength of the "at wavelength" field: a finite number above 0 with '.' as its mark, blanks
 // around it allowed. Throws SeriesFieldError(AtNm) otherwise.
 //   "436" -> 436   " 365.5 " -> 365.5   "" "0" "4,5" -> SeriesFieldError "The wavelength takes a number of

@@ -177,3 +177,7 @@ void RelativeFlux(const LightSource& source, std::vector<double>& nm, std::vecto
         level.push_back(highest > 0 ? static_cast<double>(flux / highest) : 0.0);
     }
 }
+
+Real ShownValue(Real value) {
+    return Rounded(value);
+}

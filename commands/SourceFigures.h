@@ -100,6 +100,8 @@ class SourceFigures {
 //   (83.4476245737, '.') -> "83.4476"   (0.946914625886048, ',') -> "0,946915"   (99.99996, '.') -> "100"
 //   (0.0000123456789, '.') -> "1.23457E-5"   (305, '.') -> "305"
 std::string ShownFigure(Real value, char mark);
+// The value ShownFigure writes, as a number.   83.4476245737 -> 83.4476
+Real ShownValue(Real value);
 
 // The source's flux scaled so that its highest value is 1, at its wavelengths, both as doubles for a
 // chart: nm {400, 500}, flux {2, 8} -> nm {400, 500}, level {0.25, 1}. Empty spans give empty vectors.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SeriesWindow.h"
+#include "app/WindowLayout.h"
 
 #include "analysis/FloatEnv.h"
 #include "analysis/NumberText.h"
@@ -144,6 +145,27 @@ TEST_F(SeriesWindowTest, NamesWhatTheFiguresAreFor) {
     EXPECT_EQ(status.substr(0, status.find('\n')), "At 500 nm: 3 times, every spectrum covers 400 to 600 nm");
     EXPECT_EQ(Find<QChartView>("chartView").chart()->title().toStdString(),
               "Effect over irradiation time at 500 nm");
+}
+
+// This run's absorbance at 500 nm falls with time: each such time is said apart from the notes, in the
+// warning colour; a run whose absorbance keeps or grows says nothing.
+TEST_F(SeriesWindowTest, FiguresNoLightCanHaveAreSaidInTheWarningColour) {
+    const QLabel& warnings = Find<QLabel>("warningsLabel");
+    EXPECT_FALSE(warnings.isHidden());
+    const QStringList lines = warnings.text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Warning: time 30: At below A0 at 1 point (at 500 nm); ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Warning: time 60: "))) << lines[1].toStdString();
+    EXPECT_EQ(warnings.palette().color(QPalette::WindowText), WarningColor(*window));
+    EXPECT_NE(warnings.palette().color(QPalette::WindowText), window->palette().color(QPalette::WindowText));
+
+    testfiles::WriteFile(request.beforePath, "Time (s),400,500,600\n5,1,0.8,0.5\n35,1,0.9,0.6\n");
+    const SeriesInput growing = ReadSeriesInput(request, ReadFileBytes);
+    const SeriesResult kept =
+        SeriesFigures(growing.before, growing.beforeName, growing.series, std::nullopt, {std::nullopt, 500});
+    const SeriesWindow quiet(kept, false, growing.unit, request, "at 500 nm");
+    EXPECT_TRUE(quiet.findChild<QLabel*>(QStringLiteral("warningsLabel"))->isHidden());
 }
 
 // The chart: the effect (x 100) and the pigment's share on the percent axis, the effective time on its own
