@@ -82,8 +82,8 @@ void SourcePanel::Refresh() {
         warning->setPalette(palette);
         grid->addWidget(warning, row++, 0, 1, 6);
     }
-    for (std::size_t k = 0; k < text.lines.size(); ++k) {
-        QLabel* line = AddLabel(*this, text.lines[k], true);
+    for (const std::string& lineText : text.lines) {
+        QLabel* line = AddLabel(*this, lineText, true);
         line->setWordWrap(true);
         grid->addWidget(line, row++, 0, 1, 6);
     }
