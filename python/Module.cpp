@@ -2,6 +2,7 @@
 // The Python module absinhib: the program's table, import, light-source figures and irradiation series as
 // numpy arrays of the program's own 80-bit values, over the same core as the window and absinhib-batch.
 // Everything is computed by the core; this file only converts to and from Python.
+#include "analysis/FigureChecks.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/LargePages.h"
 #include "analysis/NumberText.h"
@@ -575,6 +576,25 @@ py::object Weighted(const WeightedFigures& figures) {
                                   Scalar(figures.outsidePercent));
 }
 
+// The figures with what the batch says of them: the warning that no light can have them, the note on
+// absorbances slightly below 0, each "FILE: ..." as the batch writes it ('.' its mark).
+py::object WeightedWithNotes(const WeightedFigures& figures, const TableDoubts& doubts,
+                             const std::string& file) {
+    py::object weighted = Weighted(figures);
+    const std::string name = file.empty() ? std::string() : file + ": ";
+    py::list notes;
+    const std::string warning = FigureWarning(figures, doubts, '.');
+    if (!warning.empty()) {
+        notes.append(TextOf(name + "warning: " + warning));
+    }
+    const std::string note = NoisyZeroNote(doubts, '.');
+    if (!note.empty()) {
+        notes.append(TextOf(name + note));
+    }
+    weighted.attr("notes") = notes;
+    return weighted;
+}
+
 // The light source `source` that a table is weighed by: a Source, or the path of one read as read_source
 // reads it by default.
 std::shared_ptr<Source> SourceOf(const py::object& source) {
@@ -596,7 +616,10 @@ py::object WeighTable(const Table& table, const py::object& sourceObject) {
                              spectrum.Column(spectrum.data.AbsIniData),
                              spectrum.Column(spectrum.data.AbsSatData), source->light.Spectrum());
     });
-    return Weighted(figures);
+    const TableDoubts doubts =
+        DoubtsOf(spectrum.Column(spectrum.data.WavelengthData), spectrum.Column(spectrum.data.AbsIniData),
+                 spectrum.Column(spectrum.data.AbsSatData), figures.fromNm, figures.toNm);
+    return WeightedWithNotes(figures, doubts, spectrum.file);
 }
 
 // The lines of a series, kept for its text.
@@ -763,12 +786,18 @@ py::object DataFrame(const py::dict& columns) {
 constexpr const char* RecordsSource = R"py(
 import collections as _collections
 
-Weighted = _collections.namedtuple(
-    "Weighted",
-    "from_nm to_nm absorbed_before pigment_at_saturation solution_at_saturation effect outside")
+class Weighted(_collections.namedtuple(
+        "Weighted",
+        "from_nm to_nm absorbed_before pigment_at_saturation solution_at_saturation effect outside")):
+    notes = ()
+
+
 Weighted.__doc__ = """The figures of a table under a light source, as ``absinhib-batch weighted`` writes them.
 
-Every field is a ``numpy.longdouble``; percentages run from 0 to 100.
+Every field is a ``numpy.longdouble``; percentages run from 0 to 100. Beside the fields, ``notes`` is the
+list of what ``absinhib-batch weighted`` says of the figures on standard error: ``"FILE: warning: At
+below A0 at 2 points (450 to 500 nm); ..."`` where no light can have them, and the count of absorbances
+slightly below 0.
 
 Attributes
 ----------

@@ -41,6 +41,8 @@ class Weighted(NamedTuple):
     solution_at_saturation: numpy.longdouble
     effect: numpy.longdouble
     outside: numpy.longdouble
+    @property
+    def notes(self) -> list[str]: ...
 
 class SpectrumListing(NamedTuple):
     file: str

@@ -26,7 +26,8 @@ def public(names):
 def module_members(kind):
     """The public members a class of the module defines itself."""
     if issubclass(kind, tuple):
-        return set(kind._fields)
+        # A record's fields, and what a subclass of it adds (Weighted's notes).
+        return set(kind._fields) | public(vars(kind))
     if issubclass(kind, BaseException):
         return set(vars(kind("line"))) if "__init__" in vars(kind) else set()
     return public(vars(kind))

@@ -229,3 +229,16 @@ def test_series_warnings_as_batch(tmp_path):
     warnings = [line for line in run.err.splitlines() if ": warning: " in line]
     assert len(warnings) == 2
     assert [note for note in series.notes if ": warning: " in note] == warnings
+
+
+def test_weighted_notes_as_batch(tmp_path):
+    # A table whose At falls below A0, with an absorbance slightly below 0 under the lamp.
+    falling = tmp_path / "falling.txt"
+    falling.write_bytes(b"400\t0.5\t0.6\r\n450\t0.6\t0.3\r\n500\t-0.003\t0.2\r\n")
+    source = tmp_path / "lamp.txt"
+    source.write_text("nm\tflux\n400\t1\n500\t1\n")
+    run = run_batch("weighted", "--source", source, falling)
+    weighted = absinhib.read_spectrum(falling).table().weighted(source)
+    said = [line.replace(": note: ", ": ", 1) for line in run.err.splitlines() if line.startswith(f"{falling}: ")]
+    assert len(said) == 2
+    assert list(weighted.notes) == said
