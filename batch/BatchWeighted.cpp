@@ -9,6 +9,7 @@
 #include "batch/BatchImport.h"
 #include "batch/BatchInputs.h"
 #include "batch/ErrorText.h"
+#include "files/FilePath.h"
 #include "files/SafeFileWriter.h"
 #include "import/ImportError.h"
 #include "import/LightSource.h"
@@ -64,6 +65,7 @@ InputReport WeighOne(const std::string& input, const std::string& path, const So
 std::optional<LightSource> ReadBatchSource(const BatchArguments& args, const ImportOptions& options,
                                            std::FILE* errors) {
     try {
+        RefuseFolder(args.source);
         LightSource source = ReadLightSourceFile(args.source, options, args.sourceQuantity);
         for (const std::string& note : source.notes) {
             std::fprintf(errors, "%s\n", NoteLine(args.source, note).c_str());

@@ -42,6 +42,7 @@ std::string FileNameOf(const std::string& path) {
 void SourceFigures::Choose(const std::string& path, std::optional<SourceQuantity> quantity,
                            SourceQuantity unstated) {
     // Read in full before anything is replaced, so that a file that fails leaves the source before.
+    RefuseFolder(path);
     const std::string bytes = ReadFileBytes(path);
     LightSource light = ReadLightSource(bytes, path, ImportOptions(), quantity);
     if (!quantity && !light.quantityStated && light.quantity != unstated) {

@@ -45,7 +45,7 @@ class SourceFigures {
     // y in the second, the file's own x unit) and keeps it in place of the source before: as `quantity`
     // when given; else as the file's y unit says (a photon or a power unit), and as `unstated` when it says
     // neither. The file is read from disk once. Throws as ReadLightSourceFile does (IoError, ImportError,
-    // OutOfMemoryError), keeping the source before.
+    // OutOfMemoryError), and FolderNotFileError for a folder, keeping the source before.
     //   "nm\tW/m2/nm\n...", nothing, PhotonFlux -> light.quantity Power, quantity nothing
     //   "nm\tcounts\n...", nothing, Power -> light.quantity Power, quantity Power
     //   "nm\tW/m2/nm\n...", PhotonFlux -> light.quantity PhotonFlux, with a note that the file says power

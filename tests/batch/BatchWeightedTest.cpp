@@ -188,6 +188,7 @@ TEST(BatchWeighted, Errors) {
         {"missing source", dir / "missing.txt",
          dir / "missing.txt: file not found (ファイルが見つかりません)\n"},
         {"source that emits nothing", dir / "dark.csv", dark + "\n"},
+        {"a folder as the source", dir.path, dir.path + ": is a folder, not a file\n"},
     };
     for (const auto& c : unreadable) {
         SCOPED_TRACE(c.label);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/SourceFigures.h"
+#include "files/FilePath.h"
 
 #include "analysis/Errors.h"
 #include "analysis/NumberText.h"
@@ -221,6 +222,7 @@ TEST(SourceFiguresTest, AFailedReadKeepsTheSourceBefore) {
     EXPECT_EQ(figures.Kept()->light.flux, (std::vector<Real>{0, 0.5, 1, 0.5, 0}));
     EXPECT_THROW(figures.Choose(SourceFile("no_numbers.txt"), SourceQuantity::PhotonFlux), ImportError);
     EXPECT_THROW(figures.Choose(SourceFile("missing.txt"), SourceQuantity::PhotonFlux), IoError);
+    EXPECT_THROW(figures.Choose(SourceFile(""), SourceQuantity::PhotonFlux), FolderNotFileError);
     EXPECT_EQ(figures.Kept()->path, SourceFile("led_band.txt"));
 
     // Power: the flux is the power times the wavelength.
