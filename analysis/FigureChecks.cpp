@@ -65,5 +65,7 @@ std::string NoisyZeroNote(const TableDoubts& doubts, char mark) {
     return std::to_string(doubts.noisyZeros) +
            (doubts.noisyZeros == 1 ? " absorbance slightly below 0 ("
                                    : " absorbances slightly below 0 (down to ") +
-           NumberToText(doubts.deepest, mark) + ") computed as they are, as a clear sample's noise";
+           NumberToText(doubts.deepest, mark) +
+           (doubts.noisyZeros == 1 ? ") computed as it is" : ") computed as they are") +
+           ", as a clear sample's noise";
 }

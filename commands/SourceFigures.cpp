@@ -141,6 +141,10 @@ SourcePanelText SourceFigures::PanelText(char mark) const {
         if (!FigureWarning(*figures, doubts, mark).empty()) {
             text.warning = "Warning: " + FigureWarning(shown, shownDoubts, mark) + ".";
         }
+        const std::string zeros = NoisyZeroNote(doubts, mark);
+        if (!zeros.empty()) {
+            text.lines.push_back(zeros + ".");
+        }
     } else {
         text.lines.push_back("No figures: " + problem + ".");
     }

@@ -260,7 +260,7 @@ TEST(BatchWeighted, ImpossibleFiguresWarnOrFailWithStrict) {
     EXPECT_TRUE(warned.out.find(falling + "\t400\t500\t") != std::string::npos) << warned.out;
     EXPECT_TRUE(warned.err.find(falling + ": warning" + warningPart) != std::string::npos) << warned.err;
     EXPECT_TRUE(
-        warned.err.find(kept + ": note: 1 absorbance slightly below 0 (-0.003) computed as they are") !=
+        warned.err.find(kept + ": note: 1 absorbance slightly below 0 (-0.003) computed as it is") !=
         std::string::npos)
         << warned.err;
     EXPECT_EQ(warned.err.find(kept + ": warning"), std::string::npos) << warned.err;

@@ -158,6 +158,16 @@ TEST(SourceFiguresTest, PanelWarnsOfFiguresNoLightCanHave) {
         << text.warning;
     figures.Recompute(NineRows(), Complete);
     EXPECT_EQ(figures.PanelText('.').warning, "");
+
+    // A clear sample's noise below 0 is computed as it is, and counted.
+    SpectrumData noisy = NineRows();
+    noisy.AbsIniData[9] = -0.004L;
+    figures.Recompute(noisy, Complete);
+    const std::vector<std::string> lines = figures.PanelText('.').lines;
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "1 absorbance slightly below 0 (-0.004) computed as it is, as a clear sample's noise."),
+        lines.end());
 }
 
 TEST(SourceFiguresTest, PanelWarnsOfPhotonsOutsideTheTableAndShowsTheSourceNotes) {
