@@ -242,3 +242,14 @@ def test_weighted_notes_as_batch(tmp_path):
     said = [line.replace(": note: ", ": ", 1) for line in run.err.splitlines() if line.startswith(f"{falling}: ")]
     assert len(said) == 2
     assert list(weighted.notes) == said
+
+
+@pytest.mark.parametrize("light", [("--at", 450), ("--source", EXAMPLES / "led-450nm.txt")])
+def test_series_with_a_clear_sample_as_batch(tmp_path, light):
+    # At is 0 at 450 nm at time 30: the pigment's share there is the formula's limit, not a failure.
+    clear = tmp_path / "clear.csv"
+    clear.write_text("nm,0,30,60\n400,0.5,0.6,0.7\n450,0.2,0.0,0.3\n500,0.25,0.3,0.35\n")
+    run = run_batch("series", *light, clear)
+    assert run.status == 0, run.err
+    keyword = {"at": light[1]} if light[0] == "--at" else {"source": light[1]}
+    assert absinhib.series(clear, **keyword).tsv() == run.out
