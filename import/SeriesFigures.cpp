@@ -45,28 +45,32 @@ struct Columns {
     }
 };
 
+// A0 and At at `nm`, linear between the rows around it, for a wavelength inside the rows' range.
+std::pair<Real, Real> AbsorbancesAt(const std::vector<CombinedRow>& rows, Real nm) {
+    const auto above = std::lower_bound(rows.begin(), rows.end(), nm,
+                                        [](const CombinedRow& row, Real x) { return row.nm < x; });
+    Real a0 = above->absBefore;
+    Real at = above->absAfter;
+    if (above->nm != nm) {
+        const CombinedRow& low = *(above - 1);
+        const Real fraction = (nm - low.nm) / (above->nm - low.nm);
+        a0 = low.absBefore + (above->absBefore - low.absBefore) * fraction;
+        at = low.absAfter + (above->absAfter - low.absAfter) * fraction;
+    }
+    return {a0, at};
+}
+
 // The doubts of one time's table where its figures look: inside the source's range, or at the one
-// wavelength (its absorbances linear between the rows around it, as the figures take them).
+// wavelength (its absorbances as the figures take them there).
 TableDoubts DoubtsOfTable(const std::vector<CombinedRow>& rows, const SeriesLight& light,
                           const WeightedFigures& figures) {
     if (light.source) {
         const Columns table(rows);
         return DoubtsOf(table.nm, table.a0, table.at, figures.fromNm, figures.toNm);
     }
+    // The figures at the wavelength were made, so it lies inside the rows' range.
     const Real nm = light.atNm;
-    const auto above = std::lower_bound(rows.begin(), rows.end(), nm,
-                                        [](const CombinedRow& row, Real x) { return row.nm < x; });
-    if (above == rows.end()) {
-        return {};
-    }
-    Real a0 = above->absBefore;
-    Real at = above->absAfter;
-    if (above->nm != nm && above != rows.begin()) {
-        const CombinedRow& low = *(above - 1);
-        const Real fraction = (nm - low.nm) / (above->nm - low.nm);
-        a0 = low.absBefore + (above->absBefore - low.absBefore) * fraction;
-        at = low.absAfter + (above->absAfter - low.absAfter) * fraction;
-    }
+    const auto [a0, at] = AbsorbancesAt(rows, nm);
     const Real one[] = {nm};
     return DoubtsOf(one, std::span<const Real>(&a0, 1), std::span<const Real>(&at, 1), nm, nm);
 }
@@ -127,16 +131,9 @@ WeightedFigures FiguresAtWavelength(const std::vector<CombinedRow>& rows, Real n
             (rows.empty() ? std::string()
                           : ", " + ValueText(rows.front().nm) + " to " + ValueText(rows.back().nm) + " nm"));
     }
-    const auto above = std::lower_bound(rows.begin(), rows.end(), nm,
-                                        [](const CombinedRow& row, Real x) { return row.nm < x; });
-    Real a0 = above->absBefore;
-    Real at = above->absAfter;
-    if (above->nm != nm) {
-        const CombinedRow& low = *(above - 1);
-        const Real fraction = (nm - low.nm) / (above->nm - low.nm);
-        a0 = low.absBefore + (above->absBefore - low.absBefore) * fraction;
-        at = low.absAfter + (above->absAfter - low.absAfter) * fraction;
-    }
+    const std::pair<Real, Real> absorbances = AbsorbancesAt(rows, nm);
+    const Real a0 = absorbances.first;
+    const Real at = absorbances.second;
     if (a0 == 0) {
         throw WeightingError("the pigment absorbs nothing at " + ValueText(nm) +
                              " nm before irradiation (A0 is 0): there is no effect to compute there");
