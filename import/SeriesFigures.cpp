@@ -247,8 +247,10 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     for (std::size_t i = 1; i < result.lines.size(); ++i) {
         const SeriesLine& previous = result.lines[i - 1];
         SeriesLine& line = result.lines[i];
+        // Halved before it is multiplied, so that a step near the number type's largest time does not
+        // overflow; halving is exact, so the value is the same wherever neither order overflows.
         line.effectiveTime =
-            previous.effectiveTime + (line.time - previous.time) * (previous.effect + line.effect) / 2;
+            previous.effectiveTime + (line.time - previous.time) / 2 * (previous.effect + line.effect);
     }
     return result;
 }

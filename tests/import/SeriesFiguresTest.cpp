@@ -217,6 +217,18 @@ TEST_F(SeriesFiguresTest, ZerosAreLimitsAndNoEffectIsAnError) {
     }
 }
 
+// The trapezoid of the effective time halves before it multiplies: times near the largest the number type
+// holds give a finite effective time where it fits.
+TEST_F(SeriesFiguresTest, EffectiveTimeNearTheLargestTimeStaysFinite) {
+    SeriesLight light;
+    light.atNm = 500;
+    const SeriesResult result = SeriesFigures(
+        Flat(0.5), "before.csv", {At(1e4932L, Flat(0.5)), At(1.1e4932L, Flat(0.5))}, std::nullopt, light);
+    ASSERT_EQ(result.lines.size(), 3U);
+    EXPECT_TRUE(std::isfinite(result.lines[2].effectiveTime));
+    EXPECT_EQ(result.lines[2].effectiveTime, 1.1e4932L);
+}
+
 TEST_F(SeriesFiguresTest, FaultsNameTheSpectrum) {
     SeriesLight light;
     light.atNm = 500;
