@@ -404,7 +404,8 @@ py::bytes ResultsText(const Table& table, const py::handle& initialNm, const py:
 
 // A value of the option `keyword` as the batch command takes it: a text as it stands, a number as Python
 // writes it, a list of them joined by `join`.
-std::string OptionText(const py::handle& value, const char* join, const std::string& keyword) {
+std::string OptionText(const py::handle& value, const char* join, const std::string& keyword,
+                       bool inList = false) {
     if (py::isinstance<py::str>(value)) {
         return Utf8Of(value, keyword);
     }
@@ -412,14 +413,31 @@ std::string OptionText(const py::handle& value, const char* join, const std::str
         RaiseOptionTypeError(keyword + " takes a text or a number, not True or False");
     }
     if (py::isinstance<py::list>(value) || (py::isinstance<py::tuple>(value) && std::string(join) == ":")) {
+        // One level only: a list of texts or numbers, never of lists (nor a list holding itself).
+        if (inList) {
+            RaiseOptionTypeError(keyword + " takes a list of texts or numbers, not of " + TypeName(value) +
+                                 "s");
+        }
         std::string text;
         for (const py::handle item : value) {
             if (!text.empty()) {
                 text += join;
             }
-            text += OptionText(item, join, keyword);
+            text += OptionText(item, join, keyword, true);
         }
         return text;
+    }
+    // A spectrum is chosen by its number from 1 or by a text: 1.5 is neither.
+    if (keyword == "spectrum") {
+        if (PyIndex_Check(value.ptr()) == 0) {
+            RaiseOptionTypeError("spectrum takes a whole number from 1 or a text, not " + TypeName(value));
+        }
+        const py::int_ number(py::reinterpret_borrow<py::object>(value));
+        if (number < py::int_(1)) {
+            RaiseOptionError("spectrum takes a whole number from 1 or a text, not " +
+                             Utf8Of(py::str(static_cast<const py::handle&>(number)), keyword));
+        }
+        return Utf8Of(py::str(static_cast<const py::handle&>(number)), keyword);
     }
     return Utf8Of(py::str(value), keyword);
 }
@@ -672,7 +690,9 @@ std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::objec
     if (!times.is_none()) {
         if (py::isinstance<py::str>(times)) {
             args.times = Utf8Of(times, "times");
-        } else if (py::isinstance<py::iterable>(times)) {
+        } else if (py::isinstance<py::iterable>(times) && !py::isinstance<py::dict>(times) &&
+                   !py::isinstance<py::set>(times) && !py::isinstance<py::frozenset>(times)) {
+            // A sequence: a mapping would give its keys and a set no order.
             for (const py::handle time : times) {
                 args.times += (args.times.empty() ? "" : ",") + TimeText(time, "times");
             }

@@ -9,6 +9,9 @@ from conftest import DATA, EXAMPLES, error_line, raises_of, run_batch
 
 SPECTRUM = EXAMPLES / "spectrum.txt"
 KINETICS = EXAMPLES / "series-kinetics.csv"
+# A list that holds itself: read to no end, it would exhaust the stack.
+SELF_HOLDING = [1]
+SELF_HOLDING.append(SELF_HOLDING)
 LED = EXAMPLES / "led-450nm.txt"
 
 
@@ -220,11 +223,23 @@ PATH_TYPE = "takes a path (str, bytes or os.PathLike), not int"
          "initial_nm takes a number or a str, not True or False"),
         (absinhib.Table.results_tsv, [TABLE, 400, 500, True], {}, absinhib.OptionTypeError,
          "nm_interval takes a whole number, not True or False"),
+        # A mapping would give its keys as the times, a set no order.
+        (absinhib.series, [KINETICS], dict(at=450, times={0: 1, 30: 2}), absinhib.OptionTypeError,
+         "times takes a str or a list of times, not dict"),
+        (absinhib.import_spectra, [KINETICS], dict(spectrum=1.5), absinhib.OptionTypeError,
+         "spectrum takes a whole number from 1 or a text, not float"),
+        (absinhib.import_spectra, [KINETICS], dict(spectrum=0), absinhib.OptionError,
+         "spectrum takes a whole number from 1 or a text, not 0"),
+        (absinhib.import_spectra, [KINETICS], dict(columns=[[1, 2]]), absinhib.OptionTypeError,
+         "columns takes a list of texts or numbers, not of lists"),
+        (absinhib.import_spectra, [KINETICS], dict(columns=SELF_HOLDING), absinhib.OptionTypeError,
+         "columns takes a list of texts or numbers, not of lists"),
     ],
     ids=["series neither", "series both", "series type", "series item", "series source", "times", "time_unit",
          "path type", "path NUL", "after", "keyword", "pair of three", "option True", "list keyword", "power",
          "source pair", "weighted source", "decimal_mark", "initial NaN", "final inf", "initial list",
-         "initial True", "step True"],
+         "initial True", "step True", "times dict", "spectrum float", "spectrum 0", "nested columns",
+         "columns holding themselves"],
 )
 def test_arguments_refused(function, args, kwargs, kind, line):
     with pytest.raises(absinhib.Error) as caught:
