@@ -15,3 +15,11 @@ bool SameFile(const std::string& first, const std::string& second) {
     const std::optional<FileIdentity> a = IdentityOf(first);
     return a && a == IdentityOf(second);
 }
+
+std::optional<DescriptorIdentity> IdentityOfDescriptor(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return DescriptorIdentity{{info.st_dev, info.st_ino}, S_ISREG(info.st_mode)};
+}

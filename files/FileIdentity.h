@@ -18,6 +18,14 @@ struct FileIdentity {
 //   "s.csv" (existing) -> {device, inode}   "missing.csv" -> nothing
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// The identity of the file open on descriptor `fd` (standard input as 0), and whether it is a regular
+// file; nothing when the descriptor is closed.   0 redirected from "s.csv" -> s.csv's identity, regular
+struct DescriptorIdentity {
+    FileIdentity identity;
+    bool regular = false;
+};
+std::optional<DescriptorIdentity> IdentityOfDescriptor(int fd);
+
 // Whether two names lead to the same existing file. A name that leads to no file matches nothing, itself
 // included: a file about to be made is never the same as an input.
 //   SameFile("s.csv", "./s.csv") -> true   SameFile("new.txt", "new.txt") (missing) -> false

@@ -199,3 +199,39 @@ TEST(BatchOutputGuard, FullDiskIsNamedAsOne) {
         EXPECT_EQ(full.err, "standard output: I/O error 112 (I/O エラー (112))\n");
     }
 }
+
+// Standard input and standard output take part: an input read through "-" or /dev/stdin, or an output that
+// is the file standard output writes to (opened in place or for appending), is compared as a named file
+// is. The shell sets up the descriptors as a user's command line does; the input stays as it was.
+TEST(BatchOutputGuard, StandardStreamsAreFilesToo) {
+    TempDir dir("absinhib-batch-guard-streams");
+    const WorkIn workIn(dir.path);
+    const std::string spectrum = ReadFile(Examples + "/spectrum.txt");
+    WriteFile("in.txt", spectrum);
+    WriteFile("led.txt", ReadFile(Examples + "/led-365nm.txt"));
+    const std::string batch = ABSINHIB_BATCH_EXE;
+    const struct {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"table - -o in.txt < in.txt", "output 'in.txt' is the same file as the input '-' (standard input)"},
+        {"results /dev/stdin -o in.txt < in.txt",
+         "output 'in.txt' is the same file as the input '/dev/stdin'"},
+        {"table in.txt 1<> in.txt", "standard output is the same file as the input 'in.txt'"},
+        {"table in.txt >> in.txt", "standard output is the same file as the input 'in.txt'"},
+        {"table - < in.txt >> in.txt", "standard output is the same file as the input '-' (standard input)"},
+        {"weighted --source led.txt in.txt >> led.txt",
+         "standard output is the same file as the light source 'led.txt'"},
+        {"import in.txt >> in.txt", "standard output is the same file as the input 'in.txt'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome run = testfiles::RunProcess("/bin/sh", {"-c", batch + " " + c.line});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "absinhib-batch: " + c.error + "\n" + UsageHint);
+        EXPECT_EQ(ReadFile("in.txt"), spectrum);
+    }
+    // Standard output to another file, or read from the input it does not write, is no match.
+    const Outcome elsewhere = testfiles::RunProcess("/bin/sh", {"-c", batch + " table - < in.txt > out.tsv"});
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+}
