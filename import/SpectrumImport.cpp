@@ -293,12 +293,20 @@ SpectrumPair ReadSpectrumPair(const std::string& beforePath, const ImportOptions
 }
 
 std::string ReadDescriptorBytes(int fd, const std::string& name) {
+    const auto tooLarge = [&] {
+        return ImportError(name, 0,
+                           "more than " + std::to_string(MaxInstrumentFileBytes >> 20) +
+                               " MB: not a spectrum file");
+    };
     return WithOutOfMemoryError([&] {
         // Read to the end whatever the size said: a pipe or a growing file has no size to trust.
         struct stat info {};
         std::size_t size = 0;
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
             size = static_cast<std::size_t>(info.st_size);
+        }
+        if (size > MaxInstrumentFileBytes) {
+            throw tooLarge();
         }
         // Room reserved in large pages before the first write: a file of tens of megabytes otherwise
         // costs more in first writes to fresh small pages than in reading.
@@ -308,8 +316,12 @@ std::string ReadDescriptorBytes(int fd, const std::string& name) {
         bytes.resize(size + 1);
         std::size_t filled = 0;
         while (true) {
+            if (filled > MaxInstrumentFileBytes) {
+                // A stream that goes on (a device such as /dev/zero, a pipe that never ends).
+                throw tooLarge();
+            }
             if (filled == bytes.size()) {
-                bytes.resize(bytes.size() * 2);
+                bytes.resize(std::min(bytes.size() * 2, MaxInstrumentFileBytes + 2));
             }
             const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
             if (got < 0) {

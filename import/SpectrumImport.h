@@ -6,6 +6,7 @@
 #include "import/ImportedSpectrum.h"
 #include "import/RawSpectrum.h"
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <new>
@@ -128,7 +129,14 @@ ReadSpectrumPair(const std::string& beforePath, const ImportOptions& beforeOptio
 // when it does not fit in memory.
 std::string ReadFileBytes(const std::string& path);
 
+// The most bytes an instrument file may hold. The largest files instruments write (a diode-array run of a
+// few thousand spectra, a million-point scan) stay below a hundred megabytes; 512 MiB leaves room for them
+// and refuses a device or a stream that never ends (/dev/zero, a pipe) long before memory runs out.
+inline constexpr std::size_t MaxInstrumentFileBytes = std::size_t{512} << 20;
+
 // The bytes from open descriptor `fd` to its end (a file, a pipe, standard input as 0), named `name` in
-// errors; the descriptor stays open. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
-// when they do not fit in memory.   (0, "-") -> what standard input holds
+// errors; the descriptor stays open. Throws ImportError "NAME: more than 512 MB: not a spectrum file" for
+// more than MaxInstrumentFileBytes (a regular file by its size, before it is read; a stream as it is
+// read), IoError (errno mapping) when it cannot be read, OutOfMemoryError when they do not fit in memory.
+//   (0, "-") -> what standard input holds
 std::string ReadDescriptorBytes(int fd, const std::string& name);
