@@ -12,16 +12,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Standard input copied to a temporary file: the reader reads its file twice.
-class StandardInputCopy {
+// A stream copied to a temporary file, the reader reading its file twice: standard input, or a named pipe,
+// a device or a process substitution. At most MaxInstrumentFileBytes are taken: a stream that goes on
+// (/dev/zero) is refused, not copied until the disk is full.
+class StreamCopy {
   public:
-    StandardInputCopy() {
+    StreamCopy(int from, const std::string& name) {
         const char* tmp = std::getenv("TMPDIR");
         path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/absinhib-batch-XXXXXX";
         const int fd = ::mkstemp(path.data());
@@ -29,7 +33,7 @@ class StandardInputCopy {
             ThrowIoError(errno, path);
         }
         try {
-            CopyDescriptor(0, "-", fd, path);
+            CopyDescriptor(from, name, fd, path, MaxInstrumentFileBytes);
         } catch (...) {
             ::close(fd);
             ::unlink(path.c_str());
@@ -41,12 +45,20 @@ class StandardInputCopy {
             ThrowIoError(err, path);
         }
     }
-    ~StandardInputCopy() { ::unlink(path.c_str()); }
-    StandardInputCopy(const StandardInputCopy&) = delete;
-    StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+    ~StreamCopy() { ::unlink(path.c_str()); }
+    StreamCopy(const StreamCopy&) = delete;
+    StreamCopy& operator=(const StreamCopy&) = delete;
 
     std::string path;
 };
+
+// Whether `path` names a stream rather than a file to read twice: a named pipe, a device, a socket (a
+// process substitution's /dev/fd/N is a pipe).
+bool NamesAStream(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 &&
+           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode));
+}
 
 // SetChunkThreads for as long as the object lives.
 class ChunkThreadsChoice {
@@ -67,12 +79,20 @@ std::int64_t FileBytes(const std::string& path) {
 
 } // namespace
 
-void CopyDescriptor(int from, const std::string& fromName, int to, const std::string& toName) {
+void CopyDescriptor(int from, const std::string& fromName, int to, const std::string& toName,
+                    std::size_t most) {
     char buffer[1 << 16];
+    std::size_t copied = 0;
     for (;;) {
         const ssize_t got = ::read(from, buffer, sizeof buffer);
         if (got == 0) {
             return;
+        }
+        if (got > 0) {
+            copied += static_cast<std::size_t>(got);
+            if (copied > most) {
+                throw StreamTooLargeError(most);
+            }
         }
         if (got < 0) {
             if (errno == EINTR) {
@@ -100,13 +120,36 @@ void CopyDescriptor(int from, const std::string& fromName, int to, const std::st
 
 int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* errors,
               const InputRunner& runOne) {
-    std::optional<StandardInputCopy> standardInput;
+    std::optional<StreamCopy> standardInput;
     if (std::find(inputs.begin(), inputs.end(), "-") != inputs.end()) {
         try {
-            standardInput.emplace();
+            standardInput.emplace(0, "-");
         } catch (const std::exception& error) {
             std::fprintf(errors, "-: %s\n", DescribeError(error).c_str());
             return 1;
+        }
+    }
+    // Named streams are read once, here, in the order given; one that cannot be read fails alone.
+    std::vector<std::unique_ptr<StreamCopy>> streams(inputs.size());
+    std::vector<std::string> streamErrors(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i] == "-" || !NamesAStream(inputs[i])) {
+            continue;
+        }
+        try {
+            const int fd = ::open(inputs[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                ThrowIoError(errno, inputs[i]);
+            }
+            try {
+                streams[i] = std::make_unique<StreamCopy>(fd, inputs[i]);
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+            ::close(fd);
+        } catch (const std::exception& error) {
+            streamErrors[i] = InputErrorLine(inputs[i], 0, error);
         }
     }
 
@@ -117,7 +160,15 @@ int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* error
     // Chosen here, before any input starts, and put back when the last has ended.
     const ChunkThreadsChoice chunkThreads(inputs.size() == 1 ? allowed : 1);
     RunInAnyOrder(inputs.size(), threads, SetupArithmetic, [&](std::size_t i) {
-        reports[i] = runOne(i, inputs[i] == "-" ? standardInput->path : inputs[i], progress);
+        if (!streamErrors[i].empty()) {
+            reports[i] = {true, {streamErrors[i]}};
+        } else {
+            reports[i] = runOne(i,
+                                inputs[i] == "-" ? standardInput->path
+                                : streams[i]     ? streams[i]->path
+                                                 : inputs[i],
+                                progress);
+        }
         progress.InputDone();
     });
 

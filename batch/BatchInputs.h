@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/Errors.h"
+
 #include "analysis/SpectrumReader.h"
 #include "analysis/StringGrid.h"
 #include "batch/BatchProgress.h"
@@ -51,11 +53,25 @@ std::int64_t OpenInputNumbers(const std::string& input, const std::string& path,
 //   ("spectrum.txt", 3, IoError 106) -> "spectrum.txt: row 3: not a number (入力値が数値ではありません)"
 std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error);
 
-// Copies everything that can be read from the descriptor `from` to the descriptor `to`, as standard input is
-// copied for the inputs that read it twice. Throws IoError for the errno of the read or write that failed,
+// A stream that holds more than a spectrum file can: "more than 512 MB: not a spectrum file".
+class StreamTooLargeError : public AppError {
+  public:
+    explicit StreamTooLargeError(std::size_t most)
+        : text("more than " + std::to_string(most >> 20) + " MB: not a spectrum file") {}
+    std::string Message() const override { return text; }
+    std::string Meaning() const override { return text; }
+
+  private:
+    std::string text;
+};
+
+// Copies everything that can be read from the descriptor `from` to the descriptor `to`, as standard input
+// and named streams (a pipe, a device) are copied for the inputs that read their file twice; at most `most`
+// bytes. Throws StreamTooLargeError beyond `most`, IoError for the errno of the read or write that failed,
 // with that side's name: a write to a full disk (/dev/full) -> IoError 112 for `toName`; a read that fails ->
 // the read's error for `fromName`.
-void CopyDescriptor(int from, const std::string& fromName, int to, const std::string& toName);
+void CopyDescriptor(int from, const std::string& fromName, int to, const std::string& toName,
+                    std::size_t most = SIZE_MAX);
 
 // Opens where a batch command writes into `file`: standard output (`standardOutput`, named "-") when
 // `output` is empty, else the file `output` by the safe replacement. Throws as SafeFileWriter does.

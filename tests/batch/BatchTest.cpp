@@ -346,3 +346,32 @@ TEST(Batch, ProgressLineOnATerminal) {
     EXPECT_TRUE(run.out.ends_with("\r\033[K")) << run.out;
     EXPECT_EQ(ReadFile(dir / "out/s5.tsv"), WindowExport(Sample, Save::Table));
 }
+
+// A named pipe, a process substitution and standard input are read once, as a file that is not one; a
+// stream that goes on is refused, not read until memory or the disk runs out.
+TEST(Batch, StreamsAreReadOnceAndBounded) {
+    TempDir dir("absinhib-batch-streams");
+    const std::string spectrum = std::string(ABSINHIB_EXAMPLES) + "/spectrum.txt";
+    const std::string batch = ABSINHIB_BATCH_EXE;
+    const batchtest::Outcome file = batchtest::RunBatch({"table", spectrum});
+    ASSERT_EQ(file.status, 0);
+    const std::string fifo = dir / "fifo";
+    const struct {
+        const char* name;
+        std::string line;
+    } streams[] = {
+        {"named pipe",
+         "mkfifo " + fifo + " && (cat " + spectrum + " > " + fifo + " &) && " + batch + " table " + fifo},
+        {"process substitution", batch + " table <(cat " + spectrum + ")"},
+        {"standard input from a pipe", "cat " + spectrum + " | " + batch + " table -"},
+    };
+    for (const auto& c : streams) {
+        SCOPED_TRACE(c.name);
+        const testfiles::ProcessOutcome run = testfiles::RunProcess("/bin/bash", {"-c", c.line});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, file.out);
+    }
+    const batchtest::Outcome zero = batchtest::RunBatch({"table", "/dev/zero"});
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_EQ(zero.err, "/dev/zero: more than 512 MB: not a spectrum file\n");
+}
