@@ -16,6 +16,7 @@ namespace {
 // Headers are looked for in the first lines only, as the readers look for their data there.
 constexpr std::uint32_t HeaderSearchLines = 1000;
 constexpr std::size_t LeastPlateColumns = 3;
+constexpr std::size_t MostHeaderBytes = 64 * 1024;
 // A plate of one row is a strip, and a line "A,..." under "1,2,3" alone says too little to refuse a file.
 constexpr std::size_t LeastPlateRows = 2;
 // A to Z, then AA to AZ: a 1536-well plate has 32 rows, a 3456-well plate 48.
@@ -83,6 +84,11 @@ std::size_t HeaderStart(const std::vector<Field>& fields, char decimalMark) {
 
 // Whether the header's first field is empty or names only the axes of a matrix of wavelengths.
 bool NamesMatrixAxes(std::string_view corner) {
+    // The names of the axes take a few words; a long field is something else (and costly to split).
+    constexpr std::size_t mostCornerBytes = 64;
+    if (corner.size() > mostCornerBytes) {
+        return false;
+    }
     for (const std::string& word : LowerWords(corner)) {
         bool axis = false;
         for (const std::string_view name : {"ex", "exc", "excitation", "em", "emi", "emission", "wavelength",
@@ -258,6 +264,12 @@ std::vector<GridLayout> FindGridLayouts(std::string_view text) {
     std::string_view line;
     std::vector<Field> fields;
     while (cursor.Next(line) && cursor.Number() <= HeaderSearchLines) {
+        // A grid's header is short: a plate has at most 48 columns, a matrix a few hundred wavelengths. A
+        // longer line (a spectrum in a row, tens of thousands of fields) is no header, and splitting it
+        // under every delimiter would cost more than reading the file.
+        if (line.size() > MostHeaderBytes) {
+            continue;
+        }
         std::optional<Reading> reading;
         for (const Candidate& candidate : Candidates) {
             SplitFields(line, candidate.delimiter, fields);

@@ -238,6 +238,10 @@ void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, Uni
     if (n == 0) {
         return;
     }
+    // Nearly every spectrum lies inside its bounds: one quick pass says whether the rest is needed.
+    if (std::all_of(values.begin(), values.end(), [&](Real v) { return bounds.Holds(v); })) {
+        return;
+    }
     DroppedPoints outside(n);
     Real low = values[0];
     Real high = values[0];
@@ -247,9 +251,6 @@ void QuestionValues(RawSpectrum& raw, bool yAxis, const ValueBounds& bounds, Uni
         if (!bounds.Holds(values[i])) {
             outside.Drop(raw, i, xUnit);
         }
-    }
-    if (outside.count == 0) {
-        return;
     }
     const std::string boundsText = "what " + std::string(bounds.quantity) + " can be (" +
                                    ValueText(bounds.low) + " to " + ValueText(bounds.high) + ")";

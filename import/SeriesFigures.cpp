@@ -29,6 +29,20 @@ ImportedSpectrum Trimmed(const ImportedSpectrum& spectrum, Real from, Real to) {
     return trimmed;
 }
 
+// The points of a spectrum from the last at or below `from` to the first at or above `to`, with its gaps:
+// all that interpolation inside [from, to] reads.
+ImportedSpectrum Around(const ImportedSpectrum& spectrum, Real from, Real to) {
+    auto first = std::upper_bound(spectrum.nm.begin(), spectrum.nm.end(), from);
+    if (first != spectrum.nm.begin()) {
+        --first;
+    }
+    auto last = std::lower_bound(first, spectrum.nm.end(), to);
+    if (last != spectrum.nm.end()) {
+        ++last;
+    }
+    return Trimmed(spectrum, *first, *(last - 1));
+}
+
 // A table's three columns.
 struct Columns {
     std::vector<Real> nm;
@@ -228,11 +242,23 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     // follow in time order. An error is that of the earliest time that fails.
     std::vector<WeightedFigures> figures(series.size());
     std::vector<TableDoubts> doubts(series.size());
+    // At one wavelength a time's figures read only the two rows around it: on the before spectrum's own
+    // wavelengths, and where no gap could remove a row, each time combines just those, so that the cost
+    // does not grow with the spectra's length. The rows, and so the figures, are those of the whole table.
+    const bool nearOnly = !light.source && !grid && shared.gaps.empty() && light.atNm >= shared.nm.front() &&
+                          light.atNm <= shared.nm.back();
+    const ImportedSpectrum sharedNear =
+        nearOnly ? Around(shared, light.atNm, light.atNm) : ImportedSpectrum();
     RunInAnyOrder(series.size(), ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
         const TimedSpectrum& timed = series[i];
         try {
+            const bool near = nearOnly && timed.spectrum.gaps.empty();
             const std::vector<CombinedRow> rows =
-                CombineSpectra(shared, timed.spectrum, grid, beforeName, timed.name).rows;
+                near ? CombineSpectra(sharedNear,
+                                      Around(timed.spectrum, sharedNear.nm.front(), sharedNear.nm.back()),
+                                      grid, beforeName, timed.name)
+                           .rows
+                     : CombineSpectra(shared, timed.spectrum, grid, beforeName, timed.name).rows;
             figures[i] = Weigh(rows, light, sharedWeighting);
             doubts[i] = DoubtsOfTable(rows, light, figures[i]);
         } catch (const PointFigureError& error) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ TimedSpectrum At(Real time, ImportedSpectrum spectrum) {
 // hand are exact.
 void ExpectNear(Real actual, double expected) {
     EXPECT_NEAR(static_cast<double>(actual), expected, std::fabs(expected) * 1e-8 + 1e-12);
+}
+
+bool SameReal(Real a, Real b) {
+    return std::memcmp(&a, &b, 10) == 0;
 }
 
 class SeriesFiguresTest : public ::testing::Test {
@@ -258,6 +263,43 @@ TEST_F(SeriesFiguresTest, FaultsNameTheSpectrum) {
         } catch (const std::exception& error) {
             EXPECT_EQ(std::string(dynamic_cast<const AppError&>(error).Message()), c.message);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// At one wavelength a series combines only the rows around it: its figures are, bit for bit, those of the
+// whole tables, at a grid wavelength, between two, and at either end.
+TEST_F(SeriesFiguresTest, OneWavelengthReadsTheWholeTablesFigures) {
+    std::vector<Real> beforeNm;
+    std::vector<Real> afterNm;
+    for (int k = 0; k <= 2000; ++k) {
+        beforeNm.push_back(300 + 0.2L * k);
+        afterNm.push_back(299.95L + 0.2003L * k);
+    }
+    ImportedSpectrum before;
+    before.nm = beforeNm;
+    ImportedSpectrum after;
+    after.nm = afterNm;
+    for (std::size_t k = 0; k < beforeNm.size(); ++k) {
+        before.absorbance.push_back(0.5L + 0.3L * std::sin(static_cast<Real>(k) / 37));
+        after.absorbance.push_back(0.6L + 0.3L * std::cos(static_cast<Real>(k) / 53));
+    }
+    before.nm.back() = 700;
+    after.nm.back() = 701;
+    for (const Real nm : {Real{300}, Real{700}, 450.2L, 450.25L, 612.31L}) {
+        SCOPED_TRACE(static_cast<double>(nm));
+        SeriesLight light;
+        light.atNm = nm;
+        const SeriesResult result = SeriesFigures(before, "before.csv", {At(10, after)}, std::nullopt, light);
+        const WeightedFigures whole =
+            FiguresAtWavelength(CombineSpectra(before, after, std::nullopt, "before.csv", "t").rows, nm);
+        ASSERT_EQ(result.lines.size(), 2U);
+        EXPECT_TRUE(SameReal(result.lines[1].pigment, whole.pigmentAtSaturation));
+        EXPECT_TRUE(SameReal(result.lines[1].solution, whole.solutionAtSaturation));
+        EXPECT_TRUE(SameReal(result.lines[1].effect, whole.effect));
     }
 }
 
