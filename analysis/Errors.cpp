@@ -89,6 +89,13 @@ std::string OutOfMemoryError::Meaning() const {
     return "out of memory";
 }
 
+std::string TooLargeError::Message() const {
+    return "more than " + std::to_string(most >> 20) + " MB: not a spectrum file";
+}
+std::string TooLargeError::Meaning() const {
+    return Message();
+}
+
 FailureText DescribeFailure(const std::exception& error) {
     if (const auto* app = dynamic_cast<const AppError*>(&error)) {
         return {app->Message(), app->Meaning()};

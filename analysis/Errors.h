@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -84,6 +85,18 @@ class OutOfMemoryError : public AppError {
   public:
     std::string Message() const override;
     std::string Meaning() const override;
+};
+
+// A file or a stream that holds more than any spectrum file can, `most` bytes being the most one may:
+//   TooLargeError(512 << 20) -> "more than 512 MB: not a spectrum file"
+class TooLargeError : public AppError {
+  public:
+    explicit TooLargeError(std::size_t most) : most(most) {}
+    std::string Message() const override;
+    std::string Meaning() const override;
+
+  private:
+    std::size_t most;
 };
 
 // What the user is told of a failure caught where a command ends: the error box's message and the English

@@ -140,11 +140,13 @@ void LoadSpectrumFile(SpectrumData& data, StringGrid& grid, std::int32_t* failin
     if (failingRow != nullptr) {
         *failingRow = 0;
     }
-    data.LineCount = CountSpectrumLines(data.SpectrumFileName);
+    // One read of the file; both passes go over its bytes.
+    const SpectrumText text = ReadSpectrumText(data.SpectrumFileName);
+    data.LineCount = CountSpectrumLines(text);
     ResizeSpectrumArrays(data, data.LineCount);
     PrepareResultsTable(grid, data.LineCount);
     try {
-        ReadSpectrumRows(data.SpectrumFileName, data, &row);
+        ReadSpectrumRows(text, data, &row);
         row = 0;
         FillResultRows(grid, data, &row);
     } catch (...) {

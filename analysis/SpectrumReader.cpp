@@ -2,6 +2,7 @@
 #include "analysis/SpectrumReader.h"
 
 #include "analysis/Errors.h"
+#include "analysis/InputBytes.h"
 #include "analysis/LargePages.h"
 #include "analysis/TextReader.h"
 
@@ -11,11 +12,14 @@
 #include <string>
 #include <vector>
 
-std::int32_t CountSpectrumLines(const std::string& path) {
-    TextReader reader(path);
+SpectrumText ReadSpectrumText(const std::string& path) {
+    // The byte 26 ends the text: it and all that follows are never read.
+    return SpectrumText(ReadInputFile(path, 26));
+}
+
+std::int32_t CountSpectrumLines(const SpectrumText& text) {
+    TextReader reader(text.Bytes());
     const std::int64_t count = reader.CountLines();
-    reader.Check();
-    reader.Close();
     if (count > std::numeric_limits<std::int32_t>::max()) {
         throw OutOfMemoryError();
     }
@@ -50,10 +54,10 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount) {
     }
 }
 
-void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t* row) {
-    TextReader reader(path);
-    // Row k goes to element k. A file that gained lines since it was counted could give more rows than
-    // the arrays hold: reading stops at the last element, and the rows after it are dropped unread.
+void ReadSpectrumRows(const SpectrumText& text, SpectrumData& data, std::int32_t* row) {
+    TextReader reader(text.Bytes());
+    // Row k goes to element k. Arrays sized for another text could hold fewer rows than this one gives:
+    // reading stops at the last element, and the rows after it are dropped unread.
     const std::size_t capacity =
         std::min({data.WavelengthData.size(), data.AbsIniData.size(), data.AbsSatData.size()});
     Real* wavelengths = data.WavelengthData.data();
@@ -61,9 +65,7 @@ void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t*
     Real* absSat = data.AbsSatData.data();
     std::size_t k = 0;
     for (;;) {
-        const bool atEnd = reader.AtEnd();
-        reader.Check();
-        if (atEnd || k + 1 >= capacity) {
+        if (reader.AtEnd() || k + 1 >= capacity) {
             break;
         }
         ++k;
@@ -77,14 +79,14 @@ void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t*
         reader.SkipLine();
         reader.Check();
     }
-    reader.Close();
 }
 
 void ReadSpectrumFile(SpectrumData& data, std::int32_t* row) {
     if (row != nullptr) {
         *row = 0;
     }
-    data.LineCount = CountSpectrumLines(data.SpectrumFileName);
+    const SpectrumText text = ReadSpectrumText(data.SpectrumFileName);
+    data.LineCount = CountSpectrumLines(text);
     ResizeSpectrumArrays(data, data.LineCount);
-    ReadSpectrumRows(data.SpectrumFileName, data, row);
+    ReadSpectrumRows(text, data, row);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // What the open command reads, alive from one open to the next.
@@ -18,24 +20,42 @@ struct SpectrumData {
     std::vector<Real> AbsSatData;
 };
 
-// The counting pass: the number of line ends before the end of text (end of file or the first byte 26),
-// plus one when any byte follows the last line end. A line end is CR LF, a CR alone or an LF alone. Throws
-// IoError (errno mapping, path) or OutOfMemoryError for a count beyond the 32-bit range.
-std::int32_t CountSpectrumLines(const std::string& path);
+// The spectrum file's text: its bytes up to the end of text, the end of the file or the first byte 26
+// (which is not kept, nor anything after it: those bytes are never read). The file is read once, through
+// one descriptor, so that a pipe or a process substitution reads as a file does. Throws IoError (errno
+// mapping) when it cannot be opened or read, TooLargeError for more than MaxInputFileBytes (a regular file
+// by its size, a stream as it is read), OutOfMemoryError when it does not fit in memory.
+class SpectrumText;
+SpectrumText ReadSpectrumText(const std::string& path);
+
+// Those bytes, which the two passes read; a text in memory when made by hand.
+class SpectrumText {
+  public:
+    explicit SpectrumText(std::string bytes) : bytes(std::move(bytes)) {}
+    std::string_view Bytes() const { return bytes; }
+
+  private:
+    std::string bytes;
+};
+
+// The counting pass over the file's text (ReadSpectrumText): the number of line ends, plus one when any
+// byte follows the last line end. A line end is CR LF, a CR alone or an LF alone. Throws OutOfMemoryError
+// for a count beyond the 32-bit range.
+std::int32_t CountSpectrumLines(const SpectrumText& text);
 
 // Makes the three arrays lineCount + 100 elements long, every element 0. Throws OutOfMemoryError, leaving
 // the arrays as they were, when memory cannot be had.
 void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount);
 
-// The reading pass: three numbers per line into elements 1, 2, ... of the arrays. Throws IoError 106 for a
-// token that is not a number (after that row's three reads and line skip), IoError for a failed system
-// call, OverflowError for a number beyond the extended range. Rows beyond the arrays' last element (a file
-// that gained lines since it was counted) are dropped: reading stops there and the file is closed.
+// The reading pass over the same text: three numbers per line into elements 1, 2, ... of the arrays.
+// Throws IoError 106 for a token that is not a number (after that row's three reads and line skip),
+// OverflowError for a number beyond the extended range. Rows beyond the arrays' last element are dropped.
 // Allocates nothing per row. When `row` is given it holds the number of the row in progress (0 before the
 // first), so that a caller can say where an error arose.
-void ReadSpectrumRows(const std::string& path, SpectrumData& data, std::int32_t* row = nullptr);
+void ReadSpectrumRows(const SpectrumText& text, SpectrumData& data, std::int32_t* row = nullptr);
 
-// The counting and the reading pass of data.SpectrumFileName, without the results table: the numbers for
-// the figures built on the table, which compute only the points they need (a light source's range). Throws
-// as the two passes do, `row` holding the row in progress.
+// Reads the file data.SpectrumFileName once, then its counting and reading passes, without the results
+// table: the numbers for the figures built on the table, which compute only the points they need (a light
+// source's range). Throws what ReadSpectrumText and the two passes throw, `row` holding the row in
+// progress.
 void ReadSpectrumFile(SpectrumData& data, std::int32_t* row = nullptr);

@@ -20,9 +20,8 @@
 
 namespace {
 
-// A stream copied to a temporary file, the reader reading its file twice: standard input, or a named pipe,
-// a device or a process substitution. At most MaxInstrumentFileBytes are taken: a stream that goes on
-// (/dev/zero) is refused, not copied until the disk is full.
+// Standard input copied to a temporary file, for the readers that take a path. At most MaxInputFileBytes
+// are taken: a stream that goes on (/dev/zero) is refused, not copied until the disk is full.
 class StreamCopy {
   public:
     StreamCopy(int from, const std::string& name) {
@@ -33,7 +32,7 @@ class StreamCopy {
             ThrowIoError(errno, path);
         }
         try {
-            CopyDescriptor(from, name, fd, path, MaxInstrumentFileBytes);
+            CopyDescriptor(from, name, fd, path, MaxInputFileBytes);
         } catch (...) {
             ::close(fd);
             ::unlink(path.c_str());
@@ -51,14 +50,6 @@ class StreamCopy {
 
     std::string path;
 };
-
-// Whether `path` names a stream rather than a file to read twice: a named pipe, a device, a socket (a
-// process substitution's /dev/fd/N is a pipe).
-bool NamesAStream(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 &&
-           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode));
-}
 
 // SetChunkThreads for as long as the object lives.
 class ChunkThreadsChoice {
@@ -91,7 +82,7 @@ void CopyDescriptor(int from, const std::string& fromName, int to, const std::st
         if (got > 0) {
             copied += static_cast<std::size_t>(got);
             if (copied > most) {
-                throw StreamTooLargeError(most);
+                throw TooLargeError(most);
             }
         }
         if (got < 0) {
@@ -129,30 +120,6 @@ int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* error
             return 1;
         }
     }
-    // Named streams are read once, here, in the order given; one that cannot be read fails alone.
-    std::vector<std::unique_ptr<StreamCopy>> streams(inputs.size());
-    std::vector<std::string> streamErrors(inputs.size());
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (inputs[i] == "-" || !NamesAStream(inputs[i])) {
-            continue;
-        }
-        try {
-            const int fd = ::open(inputs[i].c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) {
-                ThrowIoError(errno, inputs[i]);
-            }
-            try {
-                streams[i] = std::make_unique<StreamCopy>(fd, inputs[i]);
-            } catch (...) {
-                ::close(fd);
-                throw;
-            }
-            ::close(fd);
-        } catch (const std::exception& error) {
-            streamErrors[i] = InputErrorLine(inputs[i], 0, error);
-        }
-    }
-
     std::vector<InputReport> reports(inputs.size());
     Progress progress(errors, inputs.size());
     const unsigned allowed = jobs > 0 ? static_cast<unsigned>(jobs) : ChunkThreads();
@@ -160,15 +127,8 @@ int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* error
     // Chosen here, before any input starts, and put back when the last has ended.
     const ChunkThreadsChoice chunkThreads(inputs.size() == 1 ? allowed : 1);
     RunInAnyOrder(inputs.size(), threads, SetupArithmetic, [&](std::size_t i) {
-        if (!streamErrors[i].empty()) {
-            reports[i] = {true, {streamErrors[i]}};
-        } else {
-            reports[i] = runOne(i,
-                                inputs[i] == "-" ? standardInput->path
-                                : streams[i]     ? streams[i]->path
-                                                 : inputs[i],
-                                progress);
-        }
+        // A named pipe or a device is read as a file is: the reader opens it once.
+        reports[i] = runOne(i, inputs[i] == "-" ? standardInput->path : inputs[i], progress);
         progress.InputDone();
     });
 

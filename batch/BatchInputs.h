@@ -32,7 +32,8 @@ using InputRunner =
 
 // Runs runOne for every input, up to `jobs` at a time (0: ChunkThreads()); a single input gets every allowed
 // thread for its rows, several share them out one input a thread. Standard input, when an input is "-", is
-// first copied to a temporary file, which the reader reads twice. When all have ended, writes each report's
+// first copied to a temporary file, for the reader that takes a path; a named pipe or a device is opened
+// and read once by the reader itself. When all have ended, writes each report's
 // lines to `errors` in input order. Returns the exit status: 0 when no input failed, 1 when any did (or
 // standard input could not be copied, which is said in a line "-: ..." and runs no input).
 int RunInputs(const std::vector<std::string>& inputs, int jobs, std::FILE* errors, const InputRunner& runOne);
@@ -53,23 +54,10 @@ std::int64_t OpenInputNumbers(const std::string& input, const std::string& path,
 //   ("spectrum.txt", 3, IoError 106) -> "spectrum.txt: row 3: not a number (入力値が数値ではありません)"
 std::string InputErrorLine(const std::string& input, std::int32_t row, const std::exception& error);
 
-// A stream that holds more than a spectrum file can: "more than 512 MB: not a spectrum file".
-class StreamTooLargeError : public AppError {
-  public:
-    explicit StreamTooLargeError(std::size_t most)
-        : text("more than " + std::to_string(most >> 20) + " MB: not a spectrum file") {}
-    std::string Message() const override { return text; }
-    std::string Meaning() const override { return text; }
-
-  private:
-    std::string text;
-};
-
 // Copies everything that can be read from the descriptor `from` to the descriptor `to`, as standard input
-// and named streams (a pipe, a device) are copied for the inputs that read their file twice; at most `most`
-// bytes. Throws StreamTooLargeError beyond `most`, IoError for the errno of the read or write that failed,
-// with that side's name: a write to a full disk (/dev/full) -> IoError 112 for `toName`; a read that fails ->
-// the read's error for `fromName`.
+// is copied for the readers that take a path; at most `most` bytes. Throws TooLargeError beyond `most`,
+// IoError for the errno of the read or write that failed, with that side's name: a write to a full disk
+// (/dev/full) -> IoError 112 for `toName`; a read that fails -> the read's error for `fromName`.
 void CopyDescriptor(int from, const std::string& fromName, int to, const std::string& toName,
                     std::size_t most = SIZE_MAX);
 

@@ -62,12 +62,13 @@ int main(int argc, char** argv) {
     StringGrid grid(21, 21);
     try {
         const Stamp t0 = Now();
-        data.LineCount = CountSpectrumLines(path);
+        const SpectrumText text = ReadSpectrumText(path);
+        data.LineCount = CountSpectrumLines(text);
         const Stamp t1 = Now();
         ResizeSpectrumArrays(data, data.LineCount);
         PrepareResultsTable(grid, data.LineCount);
         const Stamp t2 = Now();
-        ReadSpectrumRows(path, data);
+        ReadSpectrumRows(text, data);
         const Stamp t3 = Now();
         FillResultRows(grid, data);
         const Stamp t4 = Now();
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         const double arrayBytes = 3.0 * static_cast<double>(data.WavelengthData.capacity()) * sizeof(Real);
         std::printf("file            %s\n", path.c_str());
         std::printf("lines           %d\n", data.LineCount);
-        Report("counting pass", t0, t1);
+        Report("reading + counting", t0, t1);
         Report("arrays + header", t1, t2);
         Report("reading pass", t2, t3);
         Report("filling rows", t3, t4);

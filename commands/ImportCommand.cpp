@@ -2,6 +2,7 @@
 #include "commands/ImportCommand.h"
 
 #include "analysis/Errors.h"
+#include "analysis/SpectrumReader.h"
 #include "analysis/TextReader.h"
 #include "commands/FileCommands.h"
 #include "commands/FileDialog.h"
@@ -63,7 +64,8 @@ bool OpensAsSpectrumFile(const std::string& path) {
     // The open's own reader decides, with its blanks and its end of text: its first number either reads or
     // it does not.
     try {
-        TextReader reader(path);
+        const SpectrumText text = ReadSpectrumText(path);
+        TextReader reader(text.Bytes());
         reader.ReadReal();
         reader.Check();
         return true;

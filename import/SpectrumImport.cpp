@@ -3,7 +3,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
-#include "analysis/LargePages.h"
+#include "analysis/InputBytes.h"
 #include "analysis/OrderedChunks.h"
 #include "files/FileIdentity.h"
 #include "import/BinaryFormats.h"
@@ -19,12 +19,8 @@
 #include "import/TextDecoding.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <new>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -228,33 +224,12 @@ ImportedSpectrum ReadInstrumentSpectrumFile(const std::string& path, const Impor
     return ReadInstrumentSpectrum(ReadFileBytes(path), path, options);
 }
 
-namespace {
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd; }
-
-  private:
-    int fd;
-};
-
-} // namespace
-
 std::string ReadFileBytes(const std::string& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        ThrowIoError(errno, path);
+    try {
+        return ReadInputFile(path);
+    } catch (const TooLargeError& error) {
+        throw ImportError(path, 0, error.Message());
     }
-    return ReadDescriptorBytes(file.Get(), path);
 }
 
 SpectrumPair ReadSpectrumPair(const std::string& beforePath, const ImportOptions& beforeOptions,
@@ -293,51 +268,11 @@ SpectrumPair ReadSpectrumPair(const std::string& beforePath, const ImportOptions
 }
 
 std::string ReadDescriptorBytes(int fd, const std::string& name) {
-    const auto tooLarge = [&] {
-        return ImportError(name, 0,
-                           "more than " + std::to_string(MaxInstrumentFileBytes >> 20) +
-                               " MB: not a spectrum file");
-    };
-    return WithOutOfMemoryError([&] {
-        // Read to the end whatever the size said: a pipe or a growing file has no size to trust.
-        struct stat info {};
-        std::size_t size = 0;
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            size = static_cast<std::size_t>(info.st_size);
-        }
-        if (size > MaxInstrumentFileBytes) {
-            throw tooLarge();
-        }
-        // Room reserved in large pages before the first write: a file of tens of megabytes otherwise
-        // costs more in first writes to fresh small pages than in reading.
-        std::string bytes;
-        bytes.reserve(size + 1);
-        AdviseLargePages(bytes.data(), bytes.capacity());
-        bytes.resize(size + 1);
-        std::size_t filled = 0;
-        while (true) {
-            if (filled > MaxInstrumentFileBytes) {
-                // A stream that goes on (a device such as /dev/zero, a pipe that never ends).
-                throw tooLarge();
-            }
-            if (filled == bytes.size()) {
-                bytes.resize(std::min(bytes.size() * 2, MaxInstrumentFileBytes + 2));
-            }
-            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                ThrowIoError(errno, name);
-            }
-            if (got == 0) {
-                break;
-            }
-            filled += static_cast<std::size_t>(got);
-        }
-        bytes.resize(filled);
-        return bytes;
-    });
+    try {
+        return ReadInputBytes(fd, name);
+    } catch (const TooLargeError& error) {
+        throw ImportError(name, 0, error.Message());
+    }
 }
 
 void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpectrum& after,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/Errors.h"
+#include "analysis/InputBytes.h"
 #include "import/ImportOptions.h"
 #include "import/ImportedSpectrum.h"
 #include "import/RawSpectrum.h"
@@ -125,18 +126,15 @@ ReadSpectrumPair(const std::string& beforePath, const ImportOptions& beforeOptio
                  const std::function<std::string(const std::string&)>& readBytes,
                  const std::function<ImportOptions(const ImportedSpectrum&)>& afterFromBefore = {});
 
-// The bytes of the file at `path`. Throws IoError (errno mapping) when it cannot be read, OutOfMemoryError
-// when it does not fit in memory.
+// The bytes of the file at `path`, read once through one descriptor. Throws ImportError "PATH: more than
+// 512 MB: not a spectrum file" beyond MaxInputFileBytes, IoError (errno mapping) when it cannot be read,
+// OutOfMemoryError when it does not fit in memory.
 std::string ReadFileBytes(const std::string& path);
-
-// The most bytes an instrument file may hold. The largest files instruments write (a diode-array run of a
-// few thousand spectra, a million-point scan) stay below a hundred megabytes; 512 MiB leaves room for them
-// and refuses a device or a stream that never ends (/dev/zero, a pipe) long before memory runs out.
-inline constexpr std::size_t MaxInstrumentFileBytes = std::size_t{512} << 20;
 
 // The bytes from open descriptor `fd` to its end (a file, a pipe, standard input as 0), named `name` in
 // errors; the descriptor stays open. Throws ImportError "NAME: more than 512 MB: not a spectrum file" for
-// more than MaxInstrumentFileBytes (a regular file by its size, before it is read; a stream as it is
-// read), IoError (errno mapping) when it cannot be read, OutOfMemoryError when they do not fit in memory.
+// more than MaxInputFileBytes (analysis/InputBytes.h: a regular file by its size, before it is read; a stream
+// as it is read), IoError (errno mapping) when it cannot be read, OutOfMemoryError when they do not fit in
+// memory.
 //   (0, "-") -> what standard input holds
 std::string ReadDescriptorBytes(int fd, const std::string& name);

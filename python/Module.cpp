@@ -494,9 +494,7 @@ std::shared_ptr<SpectrumObject> ReadSpectrum(const py::object& pathObject) {
     WithoutGil(place, [&] {
         SpectrumData& data = spectrum->data;
         data.SpectrumFileName = path;
-        data.LineCount = CountSpectrumLines(path);
-        ResizeSpectrumArrays(data, data.LineCount);
-        ReadSpectrumRows(path, data, &place.row);
+        ReadSpectrumFile(data, &place.row);
         place.row = 0;
     });
     // The open computes the table at once, and fails where a row's arithmetic does.

@@ -27,17 +27,21 @@ struct Row {
     Real wavelength, absIni, absSat;
 };
 
-// The counting pass, the resizing and the reading pass as the open command runs them; returns the I/O
-// error code of the reading pass, 0 when it succeeds.
-int CountAndRead(const std::string& path, SpectrumData& data) {
-    data.LineCount = CountSpectrumLines(path);
+// The counting pass, the resizing and the reading pass as the open command runs them, over the text read
+// once; returns the I/O error code of the reading pass, 0 when it succeeds.
+int CountAndReadText(const SpectrumText& text, SpectrumData& data) {
+    data.LineCount = CountSpectrumLines(text);
     ResizeSpectrumArrays(data, data.LineCount);
     try {
-        ReadSpectrumRows(path, data);
+        ReadSpectrumRows(text, data);
     } catch (const IoError& error) {
         return error.Code();
     }
     return 0;
+}
+
+int CountAndRead(const std::string& path, SpectrumData& data) {
+    return CountAndReadText(ReadSpectrumText(path), data);
 }
 
 Row RowAt(const SpectrumData& data, std::size_t k) {
@@ -142,49 +146,40 @@ TEST(SpectrumReader, ArraysStartAtZeroEachOpen) {
 }
 
 TEST(SpectrumReader, SystemFailuresGiveMappedIoCodes) {
-    EXPECT_EQ(IoCodeOf([](const std::string& p) { CountSpectrumLines(p); }, Fixture("no_such_file.txt")),
-              IoCode::FileNotFound);
-    EXPECT_EQ(IoCodeOf([](const std::string& p) { CountSpectrumLines(p); }, Fixture("no_such_dir/x.txt")),
-              IoCode::PathNotFound);
-    // A folder opens but cannot be read: the failed read is raised by the check after the end test.
-    EXPECT_EQ(IoCodeOf([](const std::string& p) { CountSpectrumLines(p); }, ABSINHIB_TEST_DATA),
-              IoCode::AccessDenied);
-    EXPECT_EQ(IoCodeOf(
-                  [](const std::string& p) {
-                      SpectrumData data;
-                      ResizeSpectrumArrays(data, 3);
-                      ReadSpectrumRows(p, data);
-                  },
-                  ABSINHIB_TEST_DATA),
-              IoCode::AccessDenied);
+    const auto read = [](const std::string& p) { ReadSpectrumText(p); };
+    EXPECT_EQ(IoCodeOf(read, Fixture("no_such_file.txt")), IoCode::FileNotFound);
+    EXPECT_EQ(IoCodeOf(read, Fixture("no_such_dir/x.txt")), IoCode::PathNotFound);
+    // A folder opens but cannot be read.
+    EXPECT_EQ(IoCodeOf(read, ABSINHIB_TEST_DATA), IoCode::AccessDenied);
 }
 
 TEST(SpectrumReader, NumberBeyondRangeOverflowsMidRow) {
     const std::string path = testing::TempDir() + "/absinhib_overflow.txt";
     std::ofstream(path, std::ios::binary) << "400\t1e4933\t1\r\n";
     SpectrumData data;
-    data.LineCount = CountSpectrumLines(path);
+    const SpectrumText text = ReadSpectrumText(path);
+    data.LineCount = CountSpectrumLines(text);
     ResizeSpectrumArrays(data, data.LineCount);
-    EXPECT_THROW(ReadSpectrumRows(path, data), OverflowError);
+    EXPECT_THROW(ReadSpectrumRows(text, data), OverflowError);
     EXPECT_EQ(data.WavelengthData[1], 400); // stored before the failing number
     EXPECT_EQ(data.AbsIniData[1], 0);
     std::remove(path.c_str());
 }
 
 TEST(SpectrumReader, RowsBeyondTheArraysAreDropped) {
-    // Arrays sized for fewer lines than the file has, as when the file grows between the passes.
+    // Arrays sized for fewer lines than the text has.
     SpectrumData data;
     data.WavelengthData.resize(2); // two elements: only row 1 fits
     data.AbsIniData.resize(2);
     data.AbsSatData.resize(2);
-    ReadSpectrumRows(Fixture("crlf.txt"), data);
+    ReadSpectrumRows(ReadSpectrumText(Fixture("crlf.txt")), data);
     ASSERT_EQ(data.WavelengthData.size(), 2u);
     EXPECT_EQ(data.WavelengthData[1], 400);
     EXPECT_EQ(data.AbsSatData[1], 1);
 }
 
-// Line ends and tokens that straddle the reader's buffer (a few hundred KiB) read the same as elsewhere.
-TEST(SpectrumReader, BufferBoundariesAnywhereInALine) {
+// A first line of a few hundred KiB, ending anywhere, does not move the rows after it.
+TEST(SpectrumReader, LongLineEndingAnywhere) {
     const std::string path = testing::TempDir() + "/absinhib_boundary.txt";
     const std::size_t buffer = std::size_t{256} << 10;
     for (const std::string_view end : {"\r\n", "\r", "\n"}) {
@@ -272,7 +267,6 @@ TEST(ParseRealToken, OverflowBeyondTheRange) {
 // the reader's buffer: every LF, every CR not directly followed by an LF, and one more when a byte
 // follows the last line end.
 TEST(SpectrumReader, CountingPassFollowsTheLineEndRule) {
-    const std::string path = testing::TempDir() + "/absinhib_count.txt";
     std::mt19937 random(915);
     const char alphabet[] = {'\r', '\n', '\r', '\n', ' ', '\t', '7', '.'};
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{17}, std::size_t{4096},
@@ -290,8 +284,35 @@ TEST(SpectrumReader, CountingPassFollowsTheLineEndRule) {
         if (size > 0 && text.back() != '\r' && text.back() != '\n') {
             ++expected;
         }
-        std::ofstream(path, std::ios::binary) << text;
-        EXPECT_EQ(CountSpectrumLines(path), expected);
+        EXPECT_EQ(CountSpectrumLines(SpectrumText(text)), expected);
     }
-    std::remove(path.c_str());
+}
+
+// Texts read in memory: a last line of NULs is a line like any other (its row reads as zeros), and a
+// byte 26 ends the text, nothing after it being read.
+TEST(SpectrumReader, EveryByteOfTheLastLineCounts) {
+    using namespace std::string_view_literals;
+    const Row a{400, 1, 0.5L}, zero{0, 0, 0};
+    struct Case {
+        std::string_view text;
+        std::int32_t lineCount;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"400 1 0.5\r\n\0\0\0"sv, 2, {a, zero}},
+        {"\0"sv, 1, {zero}},
+        {"400 1 0.5\r\n\t"sv, 2, {a, zero}},
+        {"400 1 0.5\r\n"sv, 1, {a}},
+        {"400 1 0.5"sv, 1, {a}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(test.text)));
+        SpectrumData data;
+        ASSERT_EQ(CountAndReadText(SpectrumText(std::string(test.text)), data), 0);
+        EXPECT_EQ(data.LineCount, test.lineCount);
+        for (std::size_t k = 0; k < test.rows.size(); ++k) {
+            EXPECT_EQ(RowAt(data, k + 1).wavelength, test.rows[k].wavelength);
+            EXPECT_EQ(RowAt(data, k + 1).absSat, test.rows[k].absSat);
+        }
+    }
 }

@@ -19,7 +19,7 @@ TEST(FileBytes, BeyondTheLargestSpectrumFileIsRefused) {
     const std::string huge = dir / "huge.csv";
     const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(MaxInstrumentFileBytes) + 1), 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(MaxInputFileBytes) + 1), 0);
     ::close(fd);
     EXPECT_EQ(ImportErrorText([&] { ReadFileBytes(huge); }),
               huge + ": more than 512 MB: not a spectrum file");

@@ -51,6 +51,30 @@ def test_spectrum_error_parts(tmp_path, name, content):
     assert error.meaning in line and error.message in line
 
 
+def test_streams_read_once_and_bounded(tmp_path):
+    # A named pipe reads as the file it carries; a device that never ends is refused, as the batch refuses
+    # it; a last line of NULs is a row of zeros, which fails.
+    import os
+    import threading
+
+    fifo = tmp_path / "pipe.txt"
+    os.mkfifo(fifo)
+    writer = threading.Thread(target=lambda: fifo.write_bytes(SPECTRUM.read_bytes()))
+    writer.start()
+    assert absinhib.read_spectrum(fifo).table().tsv() == absinhib.read_spectrum(SPECTRUM).table().tsv()
+    writer.join()
+    with pytest.raises(absinhib.SpectrumError) as caught:
+        absinhib.read_spectrum("/dev/zero")
+    assert str(caught.value) == error_line(run_batch("table", "/dev/zero"))
+    assert str(caught.value) == "/dev/zero: more than 512 MB: not a spectrum file"
+    nuls = tmp_path / "nuls.txt"
+    nuls.write_bytes(b"400 1 0.5\r\n\0\0\0")
+    with pytest.raises(absinhib.SpectrumError) as caught:
+        absinhib.read_spectrum(nuls)
+    assert caught.value.row == 2
+    assert str(caught.value) == error_line(run_batch("table", nuls))
+
+
 def test_row_arithmetic_of_arrays():
     # The same failure from arrays: no file, the row still named. (A NaN is refused by Spectrum itself.)
     with pytest.raises(absinhib.SpectrumError) as caught:
