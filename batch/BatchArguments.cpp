@@ -349,7 +349,7 @@ std::string BatchHelpText() {
            "  --source FILE     the light source, read once: wavelength and relative spectral photon\n"
            "                    flux or power per nm, in any layout import reads (the same x units);\n"
            "                    a source over 1/cm is a density per 1/cm and is made per nm; values\n"
-           "                    below 0 count as 0 (required)\n"
+           "                    below 0 count as 0; - reads standard input (required)\n"
            "  --photons         the source gives photon flux, whatever its y unit says\n"
            "  --power           the source gives spectral power, whatever its y unit says: the photon\n"
            "                    flux is power times wavelength\n"

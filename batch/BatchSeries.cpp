@@ -90,7 +90,7 @@ int RunSeries(const BatchArguments& args, int standardOutput, std::FILE* errors)
         light.atNm = WavelengthOf(args.at);
     }
     const ImportOptions sourceOptions = ReadSourceOptions(args);
-    CheckStandardInputOnce(args.inputs);
+    CheckStandardInputOnce(InputsAndSource(args));
 
     // The source's values, which light.source views, live as long as the command.
     std::optional<LightSource> source;

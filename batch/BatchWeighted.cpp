@@ -62,11 +62,20 @@ InputReport WeighOne(const std::string& input, const std::string& path, const So
 
 } // namespace
 
+std::vector<std::string> InputsAndSource(const BatchArguments& args) {
+    std::vector<std::string> files = args.inputs;
+    if (!args.source.empty()) {
+        files.push_back(args.source);
+    }
+    return files;
+}
+
 std::optional<LightSource> ReadBatchSource(const BatchArguments& args, const ImportOptions& options,
                                            std::FILE* errors) {
     try {
-        RefuseFolder(args.source);
-        LightSource source = ReadLightSourceFile(args.source, options, args.sourceQuantity);
+        // Standard input for "-", as for an input.
+        LightSource source =
+            ReadLightSource(InputBytes(args.source), args.source, options, args.sourceQuantity);
         for (const std::string& note : source.notes) {
             std::fprintf(errors, "%s\n", NoteLine(args.source, note).c_str());
         }
@@ -84,7 +93,7 @@ int RunWeighted(const BatchArguments& args, int standardOutput, std::FILE* error
     // starts, and stays as it is until the last has ended.
     SetDecimalMark(args.decimalMark);
     const ImportOptions sourceOptions = ReadSourceOptions(args);
-    CheckStandardInputOnce(args.inputs);
+    CheckStandardInputOnce(InputsAndSource(args));
 
     const std::optional<LightSource> source = ReadBatchSource(args, sourceOptions, errors);
     if (!source) {

@@ -8,11 +8,17 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
-// Reads the light source of a weighted or series command: args.source with `options` (ReadSourceOptions),
-// as photon flux or spectral power as args.sourceQuantity says or, when it is unset, as the file's y unit
-// says. Its notes go to `errors` as "SOURCE: note: ..."; a source that cannot be read gives its error line
-// there and nothing back.
+// The files a weighted or series command reads: its inputs, then the light source when there is one. Either
+// may be standard input ("-"), but only one of them.
+std::vector<std::string> InputsAndSource(const BatchArguments& args);
+
+// Reads the light source of a weighted or series command: args.source (standard input for "-") with `options`
+// (ReadSourceOptions), as photon flux or spectral power as args.sourceQuantity says or, when it is unset, as
+// the file's y unit says. Its notes go to `errors` as "SOURCE: note: ..."; a source that cannot be read gives
+// its error line there and nothing back.
 std::optional<LightSource> ReadBatchSource(const BatchArguments& args, const ImportOptions& options,
                                            std::FILE* errors);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -349,29 +350,63 @@ TEST(Batch, ProgressLineOnATerminal) {
 
 // A named pipe, a process substitution and standard input are read once, as a file that is not one; a
 // stream that goes on is refused, not read until memory or the disk runs out.
+// Every command reads each of its files once, as the user names it: a named pipe of a file's name gives
+// the file's bytes, a process substitution and standard input read as the file does, and a device that
+// never ends is refused as no spectrum file.
 TEST(Batch, StreamsAreReadOnceAndBounded) {
     TempDir dir("absinhib-batch-streams");
-    const std::string spectrum = std::string(ABSINHIB_EXAMPLES) + "/spectrum.txt";
+    const std::string examples = ABSINHIB_EXAMPLES;
     const std::string batch = ABSINHIB_BATCH_EXE;
-    const batchtest::Outcome file = batchtest::RunBatch({"table", spectrum});
-    ASSERT_EQ(file.status, 0);
-    const std::string fifo = dir / "fifo";
+    const std::string spectrum = examples + "/spectrum.txt";
+    const std::string series = examples + "/series-kinetics.csv";
+    const std::string led = examples + "/led-450nm.txt";
+    // Each command with one file of it as IN; `named` when its output names that file.
     const struct {
-        const char* name;
-        std::string line;
-    } streams[] = {
-        {"named pipe",
-         "mkfifo " + fifo + " && (cat " + spectrum + " > " + fifo + " &) && " + batch + " table " + fifo},
-        {"process substitution", batch + " table <(cat " + spectrum + ")"},
-        {"standard input from a pipe", "cat " + spectrum + " | " + batch + " table -"},
+        std::string command;
+        std::string file;
+        bool named;
+    } commands[] = {
+        {"table IN", spectrum, false},
+        {"results --from 400 --to 500 --step 10 IN", spectrum, false},
+        {"weighted --source " + led + " IN", spectrum, true},
+        {"weighted --source IN " + spectrum, led, false},
+        {"import IN", series, false},
+        {"import --list IN", series, true},
+        {"series --at 450 IN", series, false},
+        {"series --source IN " + series, led, false},
     };
-    for (const auto& c : streams) {
-        SCOPED_TRACE(c.name);
-        const testfiles::ProcessOutcome run = testfiles::RunProcess("/bin/bash", {"-c", c.line});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, file.out);
+    const auto run = [&](const std::string& line) {
+        return testfiles::RunProcess("/bin/bash", {"-c", line});
+    };
+    const auto with = [](std::string command, const std::string& in) {
+        return command.replace(command.find("IN"), 2, in);
+    };
+    const std::string in = dir / "in";
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        std::filesystem::remove(in);
+        std::filesystem::copy_file(c.file, in);
+        const auto file = run(batch + " " + with(c.command, in));
+        ASSERT_EQ(file.status, 0) << file.err;
+        std::filesystem::remove(in);
+        const auto fifo = run("mkfifo " + in + " && (cat " + c.file + " > " + in + " &) && " + batch + " " +
+                              with(c.command, in));
+        EXPECT_EQ(fifo.status, 0) << fifo.err;
+        EXPECT_EQ(fifo.out, file.out);
+        for (const std::string& line : {batch + " " + with(c.command, "<(cat " + c.file + ")"),
+                                        "cat " + c.file + " | " + batch + " " + with(c.command, "-")}) {
+            SCOPED_TRACE(line);
+            const auto stream = run(line);
+            EXPECT_EQ(stream.status, 0) << stream.err;
+            if (!c.named) {
+                EXPECT_EQ(stream.out, file.out);
+            }
+        }
+        const auto zero = run(batch + " " + with(c.command, "/dev/zero"));
+        EXPECT_EQ(zero.status, 1);
+        EXPECT_NE(zero.err.find("/dev/zero: more than 512 MB: not a spectrum file\n"), std::string::npos)
+            << zero.err;
+        // At most a header line: weighted gives a pipeline its table of no rows.
+        EXPECT_LE(std::count(zero.out.begin(), zero.out.end(), '\n'), 1) << zero.out;
     }
-    const batchtest::Outcome zero = batchtest::RunBatch({"table", "/dev/zero"});
-    EXPECT_EQ(zero.status, 1);
-    EXPECT_EQ(zero.err, "/dev/zero: more than 512 MB: not a spectrum file\n");
 }
