@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 SpectrumText ReadSpectrumText(const std::string& path) {
@@ -26,8 +27,27 @@ std::int32_t CountSpectrumLines(const SpectrumText& text) {
     return static_cast<std::int32_t>(count);
 }
 
+namespace {
+
+// The memory the machine has, in bytes; 0 when the system does not say.
+std::size_t PhysicalMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize)
+                                     : 0;
+}
+
+} // namespace
+
 void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount) {
     const std::size_t length = static_cast<std::size_t>(std::max(lineCount, 0)) + 100;
+    // Every line costs its 48 bytes of arrays, a line of nothing but its line end too: a file of bare line
+    // ends asks for 48 times its size. The system may promise more than it has and end the process when the
+    // arrays are first written; arrays of more than half the machine's memory are refused here instead.
+    const std::size_t memory = PhysicalMemoryBytes();
+    if (memory != 0 && length > memory / 2 / (3 * sizeof(Real))) {
+        throw OutOfMemoryError();
+    }
     std::vector<Real>* arrays[3] = {&data.WavelengthData, &data.AbsIniData, &data.AbsSatData};
     // All three get their memory before any of them changes, so a failure leaves the lengths and values as
     // they were. An array that must grow gets fresh memory: its old values are not copied over.

@@ -44,7 +44,8 @@ class SpectrumText {
 std::int32_t CountSpectrumLines(const SpectrumText& text);
 
 // Makes the three arrays lineCount + 100 elements long, every element 0. Throws OutOfMemoryError, leaving
-// the arrays as they were, when memory cannot be had.
+// the arrays as they were, when memory cannot be had or the arrays would take more than half of the
+// machine's memory (which the system might promise, then fail to give when they are written).
 void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount);
 
 // The reading pass over the same text: three numbers per line into elements 1, 2, ... of the arrays.

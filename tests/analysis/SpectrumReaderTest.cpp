@@ -316,3 +316,14 @@ TEST(SpectrumReader, EveryByteOfTheLastLineCounts) {
         }
     }
 }
+
+// Arrays larger than the machine could hold are refused before they are touched, as memory that cannot be
+// had: a text of bare line ends asks for 48 bytes a line. The arrays stay as they were.
+TEST(SpectrumReader, ArraysBeyondTheMachineAreOutOfMemory) {
+    SpectrumData data;
+    ResizeSpectrumArrays(data, 3);
+    data.WavelengthData[1] = 400;
+    EXPECT_THROW(ResizeSpectrumArrays(data, std::numeric_limits<std::int32_t>::max()), OutOfMemoryError);
+    EXPECT_EQ(data.WavelengthData.size(), 103u);
+    EXPECT_EQ(data.WavelengthData[1], 400);
+}
