@@ -14,10 +14,6 @@ py::module_ Numpy() {
     return py::module_::import("numpy");
 }
 
-bool IsTrueOrFalse(const py::handle& value) {
-    return py::isinstance<py::bool_>(value) || py::isinstance(value, Numpy().attr("bool_"));
-}
-
 // What the values of `array`, of a dtype other than numbers, are instead: "texts", "complex ones", ...
 std::string KindText(const py::array& array) {
     switch (array.dtype().kind()) {
@@ -64,6 +60,51 @@ bool IsRealObject(const py::handle& item) {
 
 } // namespace
 
+bool IsTrueOrFalse(const py::handle& value) {
+    return py::isinstance<py::bool_>(value) || py::isinstance(value, Numpy().attr("bool_"));
+}
+
+bool IsOptionNumber(const py::handle& value) {
+    if (IsTrueOrFalse(value)) {
+        return false;
+    }
+    return PyIndex_Check(value.ptr()) != 0 || PyFloat_Check(value.ptr()) != 0 ||
+           py::isinstance(value, Numpy().attr("floating"));
+}
+
+py::int_ WholeNumberOf(const py::handle& value, const std::string& keyword) {
+    return ReadingArgument(keyword, [&] {
+        // PyNumber_Index gives an int of Python's own type for a subclass of int too.
+        auto number = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
+        if (!number) {
+            throw py::error_already_set();
+        }
+        return number;
+    });
+}
+
+std::string ValueText(const py::handle& value, const std::string& keyword, const std::string& takes) {
+    if (py::isinstance<py::str>(value)) {
+        return Utf8Of(value, keyword);
+    }
+    if (IsTrueOrFalse(value)) {
+        RefuseType(keyword, takes, "True or False");
+    }
+    if (!IsOptionNumber(value)) {
+        RefuseType(keyword, takes, TypeName(value));
+    }
+    if (PyIndex_Check(value.ptr()) != 0) {
+        const py::int_ number = WholeNumberOf(value, keyword);
+        return ReadingArgument(
+            keyword, [&] { return Utf8Of(py::str(static_cast<const py::handle&>(number)), keyword); });
+    }
+    if (PyFloat_Check(value.ptr()) != 0) {
+        // The float's own value, as Python's float writes it, whatever a subclass's __repr__ does.
+        return Utf8Of(py::repr(py::float_(PyFloat_AS_DOUBLE(value.ptr()))), keyword);
+    }
+    return ReadingArgument(keyword, [&] { return Utf8Of(py::str(value), keyword); });
+}
+
 std::string TypeName(const py::handle& value) {
     return py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>();
 }
@@ -81,12 +122,17 @@ std::string PathOf(const py::handle& path, const std::string& keyword) {
     try {
         bytes = py::module_::import("os").attr("fsencode")(path).cast<py::bytes>().cast<std::string>();
     } catch (const py::error_already_set& failure) {
-        // An os.PathLike whose path is neither a str nor bytes, or a text the system's encoding cannot write.
-        const std::string reason = Utf8Of(py::str(failure.value()), keyword);
-        if (failure.matches(PyExc_TypeError)) {
-            RaiseOptionTypeError(keyword + " is not a file name: " + reason);
+        // An os.PathLike whose path is neither a str nor bytes, or a text the system's encoding cannot write;
+        // any other failure is the __fspath__ of the path's own.
+        const bool wrongType = failure.matches(PyExc_TypeError);
+        if (!wrongType && !failure.matches(PyExc_UnicodeError)) {
+            RaiseUnreadable(keyword, failure);
         }
-        RaiseOptionError(keyword + " is not a file name: " + reason);
+        const std::string line = keyword + " is not a file name: " + SafeText(failure.value());
+        if (wrongType) {
+            RaiseOptionTypeError(line);
+        }
+        RaiseOptionError(line);
     }
     // The system's functions would read the name only up to it.
     if (bytes.find('\0') != std::string::npos) {
@@ -118,8 +164,11 @@ RealArray RealsOf(const py::handle& values, const std::string& name) {
         std::size_t index = 0;
         for (const py::handle item : array) {
             if (!IsRealObject(item)) {
-                RaiseOptionError(name + "[" + std::to_string(index) + "] is not a real number (" +
-                                 TypeName(item) + ")");
+                const std::string at = name + "[" + std::to_string(index) + "]";
+                if (PyLong_Check(item.ptr()) != 0 && !IsTrueOrFalse(item)) {
+                    RaiseOptionError(at + " is beyond the program's numbers");
+                }
+                RaiseOptionError(at + " is not a real number (" + TypeName(item) + ")");
             }
             ++index;
         }
@@ -154,6 +203,10 @@ Real RealOf(const py::handle& value, const std::string& keyword, const std::stri
         RefuseType(keyword, takes, TypeName(value));
     }
     const char kind = array.dtype().kind();
+    if (kind == 'O' && PyLong_Check(value.ptr()) != 0 && !IsRealObject(value)) {
+        // An int too large for numpy's conversion, far beyond the program's largest number.
+        RaiseOptionError(keyword + " is beyond the program's numbers");
+    }
     if (!IsNumberKind(kind) && !(kind == 'O' && IsRealObject(value))) {
         RefuseType(keyword, takes, TypeName(value));
     }

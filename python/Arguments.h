@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/Real.h"
+#include "python/PythonErrors.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -43,6 +44,37 @@ template <class Shown> struct type_caster<Argument<Shown>> {
 // The name of the type of `value`, as Python's own messages give it.   5 -> "int"   None -> "NoneType"
 std::string TypeName(const pybind11::handle& value);
 
+// Runs `read`, which reads the argument `keyword` through Python's own functions; a Python exception that
+// one of them raises is refused as OptionError naming the argument (RaiseUnreadable): a __str__, __index__
+// or __iter__ of the value's own that raises, an int of more digits than Python writes out.
+template <class Read> auto ReadingArgument(const std::string& keyword, Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const pybind11::error_already_set& failure) {
+        RaiseUnreadable(keyword, failure);
+    }
+}
+
+// Whether `value` is True or False, Python's or numpy's.
+bool IsTrueOrFalse(const pybind11::handle& value);
+
+// Whether `value` is a number as the options take one: an int (or any whole number with __index__, numpy's
+// among them) or a float (Python's or numpy's), never True or False.
+bool IsOptionNumber(const pybind11::handle& value);
+
+// The text of `value`, a str or a number as IsOptionNumber takes it, as an option's value on the batch
+// command's line: a str as it stands (Utf8Of), a whole number in decimal, a float as Python writes it.
+// Raises OptionTypeError for another type, saying that the argument `keyword` takes `takes`; OptionError for
+// a value that cannot be written (an int of more digits than Python writes out).
+//   "nm" -> "nm"   30 -> "30"   numpy.int64(2) -> "2"   0.5 -> "0.5"   1e16 -> "1e+16"
+//   True -> "scale takes a text or a number, not True or False"   b"nm" -> "... not bytes"
+std::string ValueText(const pybind11::handle& value, const std::string& keyword, const std::string& takes);
+
+// The whole number `value` (an int, or an object with __index__) as an int of Python's own type, never a
+// subclass, whose own methods could raise. Raises OptionError, naming the argument `keyword`, when its
+// __index__ raises.
+pybind11::int_ WholeNumberOf(const pybind11::handle& value, const std::string& keyword);
+
 // Whether `value` is taken as a path: a str, bytes or an os.PathLike.
 bool IsPath(const pybind11::handle& value);
 
@@ -73,7 +105,7 @@ void CheckFinite(const RealArray& values, const std::string& name);
 
 // The real number `value` (a Python or numpy number, or a 0-D array of one) as the program's number.
 // Raises OptionTypeError for anything else, saying that the argument `keyword` takes `takes`; OptionError
-// for NaN or infinity.
+// for NaN or infinity, and for an int beyond the program's numbers.
 //   400 -> 400   True -> "initial_nm takes a number or a str, not True or False"
 //   [400] -> "initial_nm takes a number or a str, not list"   nan -> "initial_nm is NaN"
 Real RealOf(const pybind11::handle& value, const std::string& keyword, const std::string& takes);

@@ -226,9 +226,12 @@ std::shared_ptr<Spectrum> SpectrumFromRows(std::size_t rows) {
 
 std::shared_ptr<Spectrum> SpectrumFromArrays(const py::handle& nm, const py::handle& a0,
                                              const py::handle& at) {
-    const RealArray wavelengths = RealsOf(nm, "nm");
-    const RealArray before = RealsOf(a0, "a0");
-    const RealArray after = RealsOf(at, "at");
+    const auto reals = [](const py::handle& values, const std::string& name) {
+        return ReadingArgument(name, [&] { return RealsOf(values, name); });
+    };
+    const RealArray wavelengths = reals(nm, "nm");
+    const RealArray before = reals(a0, "a0");
+    const RealArray after = reals(at, "at");
     for (const auto& [other, name] : {std::pair{&before, "a0"}, std::pair{&after, "at"}}) {
         if (other->size() != wavelengths.size()) {
             RaiseOptionError(std::string("nm and ") + name + " differ in length (" +
@@ -333,17 +336,20 @@ py::bytes TableText(const Table& table, const py::handle& decimalMark) {
     return py::bytes(text);
 }
 
-// A wavelength field's value: a number as it stands, or a text read as the window reads the field.
+// A wavelength field's value: a text read as the window reads the field, and as the batch command reads
+// --from and --to; a whole number as its decimal text is read, so that an int is the number that the
+// batch gives for it, beyond the range of a float too; any other number as it stands.
 Real FieldValue(const py::handle& value, char mark, const char* keyword) {
-    if (!py::isinstance<py::str>(value)) {
+    const bool text = py::isinstance<py::str>(value);
+    if (!text && (IsTrueOrFalse(value) || PyIndex_Check(value.ptr()) == 0)) {
         return RealOf(value, keyword, "a number or a str");
     }
-    const std::string text = Utf8Of(value, keyword);
+    const std::string field = text ? Utf8Of(value, keyword) : ValueText(value, keyword, "a number or a str");
     std::optional<ConversionError> refused;
     const Real number = WithoutGil({}, [&]() -> Real {
         const MarkScope scope(mark);
         try {
-            return TextToNumber(text);
+            return TextToNumber(field);
         } catch (const ConversionError& error) {
             refused = error;
             return 0;
@@ -355,26 +361,13 @@ Real FieldValue(const py::handle& value, char mark, const char* keyword) {
     return number;
 }
 
-// The interval field's value, taken between the field's limits as leaving the field takes them: a whole
-// number, or a text read as the batch command reads --step.
+// The interval field's value, read as the batch command reads --step: a text, or a number as its text
+// (2.5 is no whole number), taken between the field's limits as leaving the field takes them.
 std::int32_t StepValue(const py::handle& value) {
-    if (py::isinstance<py::bool_>(value)) {
+    if (IsTrueOrFalse(value)) {
         RaiseOptionTypeError("nm_interval takes a whole number, not True or False");
     }
-    if (PyIndex_Check(value.ptr()) != 0) {
-        const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
-        if (!number) {
-            throw py::error_already_set();
-        }
-        int overflow = 0;
-        const long long step = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-        if (overflow != 0) {
-            return overflow > 0 ? ResampleSettings::StepMaximum : ResampleSettings::StepMinimum;
-        }
-        return static_cast<std::int32_t>(
-            std::clamp<long long>(step, ResampleSettings::StepMinimum, ResampleSettings::StepMaximum));
-    }
-    const std::string text = Utf8Of(py::str(value), "nm_interval");
+    const std::string text = ValueText(value, "nm_interval", "a whole number or a str");
     const std::optional<std::int32_t> step = WholeNumberFromText(text);
     if (!step) {
         RaiseFailure(
@@ -402,44 +395,51 @@ py::bytes ResultsText(const Table& table, const py::handle& initialNm, const py:
 // --- options
 // ------------------------------------------------------------------------------------------------
 
+// The keywords whose value may be a list, and what joins its items in the batch's option: the columns
+// (X,Y or X,Y,Y2) and the grid (FROM:TO:STEP).
+const char* ListJoin(const std::string& keyword) {
+    return keyword == "columns" ? "," : keyword == "grid" ? ":" : nullptr;
+}
+
 // A value of the option `keyword` as the batch command takes it: a text as it stands, a number as Python
-// writes it, a list of them joined by `join`.
-std::string OptionText(const py::handle& value, const char* join, const std::string& keyword,
-                       bool inList = false) {
-    if (py::isinstance<py::str>(value)) {
-        return Utf8Of(value, keyword);
-    }
-    if (py::isinstance<py::bool_>(value)) {
-        RaiseOptionTypeError(keyword + " takes a text or a number, not True or False");
-    }
-    if (py::isinstance<py::list>(value) || (py::isinstance<py::tuple>(value) && std::string(join) == ":")) {
-        // One level only: a list of texts or numbers, never of lists (nor a list holding itself).
-        if (inList) {
-            RaiseOptionTypeError(keyword + " takes a list of texts or numbers, not of " + TypeName(value) +
-                                 "s");
-        }
-        std::string text;
-        for (const py::handle item : value) {
-            if (!text.empty()) {
-                text += join;
+// writes it; for the columns and the grid, a list (the grid's a tuple too) of them, joined as the option
+// joins them.
+std::string OptionText(const py::handle& value, const std::string& keyword) {
+    const char* join = ListJoin(keyword);
+    if (join != nullptr &&
+        (py::isinstance<py::list>(value) || (keyword == "grid" && py::isinstance<py::tuple>(value)))) {
+        return ReadingArgument(keyword, [&] {
+            std::string text;
+            std::size_t index = 0;
+            for (const py::handle item : value) {
+                // One level only: a list of texts or numbers, never of lists (nor a list holding itself).
+                if (py::isinstance<py::list>(item) || py::isinstance<py::tuple>(item)) {
+                    RaiseOptionTypeError(keyword + " takes a list of texts or numbers, not of " +
+                                         TypeName(item) + "s");
+                }
+                if (index > 0) {
+                    text += join;
+                }
+                text += ValueText(item, keyword + "[" + std::to_string(index) + "]", "a text or a number");
+                ++index;
             }
-            text += OptionText(item, join, keyword, true);
+            return text;
+        });
+    }
+    const std::string takes = join != nullptr ? "a text, a number or a list of them" : "a text or a number";
+    // A spectrum is chosen by its number from 1 or by a text: 1.5 is neither.
+    if (keyword == "spectrum" && !py::isinstance<py::str>(value)) {
+        if (IsTrueOrFalse(value) || PyIndex_Check(value.ptr()) == 0) {
+            RaiseOptionTypeError("spectrum takes a whole number from 1 or a text, not " +
+                                 (IsTrueOrFalse(value) ? std::string("True or False") : TypeName(value)));
+        }
+        std::string text = ValueText(value, keyword, takes);
+        if (WholeNumberOf(value, keyword) < py::int_(1)) {
+            RaiseOptionError("spectrum takes a whole number from 1 or a text, not " + text);
         }
         return text;
     }
-    // A spectrum is chosen by its number from 1 or by a text: 1.5 is neither.
-    if (keyword == "spectrum") {
-        if (PyIndex_Check(value.ptr()) == 0) {
-            RaiseOptionTypeError("spectrum takes a whole number from 1 or a text, not " + TypeName(value));
-        }
-        const py::int_ number(py::reinterpret_borrow<py::object>(value));
-        if (number < py::int_(1)) {
-            RaiseOptionError("spectrum takes a whole number from 1 or a text, not " +
-                             Utf8Of(py::str(static_cast<const py::handle&>(number)), keyword));
-        }
-        return Utf8Of(py::str(static_cast<const py::handle&>(number)), keyword);
-    }
-    return Utf8Of(py::str(value), keyword);
+    return ValueText(value, keyword, takes);
 }
 
 [[noreturn]] void RaiseUnexpectedKeyword(const std::string& function, const std::string& keyword) {
@@ -447,9 +447,10 @@ std::string OptionText(const py::handle& value, const char* join, const std::str
 }
 
 // The batch command's options for the keyword options of `function`: a tuple (before, after) sets each
-// spectrum's own, any other value both.
+// spectrum's own, any other value both. Where the function reads one spectrum (`pairs` false), a tuple is
+// refused.
 GivenOptions ImportOptionsOf(const py::dict& options, const std::vector<std::string>& known,
-                             const std::string& function) {
+                             const std::string& function, bool pairs = true) {
     GivenOptions given;
     for (const auto& [key, value] : options) {
         const std::string name = Utf8Of(key, "a keyword");
@@ -460,21 +461,23 @@ GivenOptions ImportOptionsOf(const py::dict& options, const std::vector<std::str
             continue;
         }
         const std::string option = OptionOfKeyword(name);
-        const char* join = name == "grid" ? ":" : ",";
         if (py::isinstance<py::tuple>(value) && name != "grid") {
+            if (!pairs) {
+                RaiseOptionError(name + " takes no pair (before, after): a light source is one spectrum");
+            }
             const py::tuple sides = value.cast<py::tuple>();
             if (sides.size() != 2) {
                 RaiseOptionError(name + " takes a pair (before, after) as a tuple of two, not of " +
                                  std::to_string(sides.size()));
             }
             if (!sides[0].is_none()) {
-                given.emplace_back(option, "before:" + OptionText(sides[0], join, name));
+                given.emplace_back(option, "before:" + OptionText(sides[0], name));
             }
             if (!sides[1].is_none()) {
-                given.emplace_back(option, "after:" + OptionText(sides[1], join, name));
+                given.emplace_back(option, "after:" + OptionText(sides[1], name));
             }
         } else {
-            given.emplace_back(option, OptionText(value, join, name));
+            given.emplace_back(option, OptionText(value, name));
         }
     }
     return given;
@@ -558,20 +561,16 @@ std::shared_ptr<Source> ReadSource(const py::object& pathObject, const std::stri
     args.command = BatchArguments::Command::Weighted;
     args.source = path;
     for (const auto& [option, value] :
-         ImportOptionsOf(options, {"columns", "spectrum", "x_unit"}, "read_source")) {
-        if (value.starts_with("before:") || value.starts_with("after:")) {
-            RaiseOptionError("a light source is one spectrum: its options take no pair (before, after)");
-        }
+         ImportOptionsOf(options, {"columns", "spectrum", "x_unit"}, "read_source", false)) {
         args.importOptions.emplace_back("--source-" + option.substr(2), value);
     }
     if (!power.is_none()) {
-        bool isPower = false;
-        try {
-            isPower = power.cast<bool>();
-        } catch (const py::cast_error&) {
+        // True or False only: a number or a text is no answer to whether the values are power.
+        if (!IsTrueOrFalse(power)) {
             RaiseOptionTypeError("power takes True, False or None, not " + TypeName(power));
         }
-        args.sourceQuantity = isPower ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
+        args.sourceQuantity =
+            PyObject_IsTrue(power.ptr()) == 1 ? SourceQuantity::Power : SourceQuantity::PhotonFlux;
     }
     auto source = std::make_shared<Source>();
     source->file = path;
@@ -649,10 +648,46 @@ struct Series {
 // A time or a wavelength of the argument `keyword` as the batch command takes it: a text as it stands, a
 // number as Python writes it.
 std::string TimeText(const py::handle& time, const std::string& keyword) {
-    if (py::isinstance<py::str>(time)) {
-        return Utf8Of(time, keyword);
+    return ValueText(time, keyword, "a number or a str");
+}
+
+// Whether `value` is a list or a tuple, the sequences whose items are the series files or the times: a
+// mapping would give its keys, a set no order, an iterator be used up.
+bool IsListOrTuple(const py::handle& value) {
+    return py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value);
+}
+
+// The times of the argument times as the batch command's --times: a text as it stands, or a list, a tuple
+// or a 1-D array of times, each a number or the text of one.
+std::string TimesText(const py::handle& times) {
+    if (py::isinstance<py::str>(times)) {
+        return Utf8Of(times, "times");
     }
-    return Utf8Of(py::repr(time), keyword);
+    const bool array = py::isinstance<py::array>(times);
+    if (!IsListOrTuple(times) && !(array && py::reinterpret_borrow<py::array>(times).ndim() == 1)) {
+        RaiseOptionTypeError(
+            "times takes a str or a list of times, not " +
+            (array ? "a " + std::to_string(py::reinterpret_borrow<py::array>(times).ndim()) + "-D array"
+                   : TypeName(times)));
+    }
+    return ReadingArgument("times", [&] {
+        std::string text;
+        std::size_t index = 0;
+        for (const py::handle time : times) {
+            const std::string name = "times[" + std::to_string(index) + "]";
+            const std::string item = TimeText(time, name);
+            // Each item is one time: "0,30" would be two.
+            if (item.find(',') != std::string::npos) {
+                RaiseOptionError(name + " is one time, not '" + item + "'");
+            }
+            if (index > 0) {
+                text += ',';
+            }
+            text += item;
+            ++index;
+        }
+        return text;
+    });
 }
 
 std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::object& series,
@@ -665,13 +700,15 @@ std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::objec
     if (IsPath(series)) {
         args.inputs.push_back(PathOf(series, "series"));
     } else if (!series.is_none()) {
-        if (!py::isinstance<py::iterable>(series)) {
+        if (!IsListOrTuple(series)) {
             RaiseOptionTypeError("series takes a path (str, bytes or os.PathLike) or a list of them, not " +
                                  TypeName(series));
         }
-        for (const py::handle path : series) {
-            args.inputs.push_back(PathOf(path, "series[" + std::to_string(args.inputs.size() - 1) + "]"));
-        }
+        ReadingArgument("series", [&] {
+            for (const py::handle path : series) {
+                args.inputs.push_back(PathOf(path, "series[" + std::to_string(args.inputs.size() - 1) + "]"));
+            }
+        });
     }
     if (source.is_none() && at.is_none()) {
         RaiseOptionError("series takes a light source (source=) or a wavelength (at=)");
@@ -686,17 +723,7 @@ std::shared_ptr<Series> MakeSeries(const py::object& beforePath, const py::objec
         args.at = TimeText(at, "at");
     }
     if (!times.is_none()) {
-        if (py::isinstance<py::str>(times)) {
-            args.times = Utf8Of(times, "times");
-        } else if (py::isinstance<py::iterable>(times) && !py::isinstance<py::dict>(times) &&
-                   !py::isinstance<py::set>(times) && !py::isinstance<py::frozenset>(times)) {
-            // A sequence: a mapping would give its keys and a set no order.
-            for (const py::handle time : times) {
-                args.times += (args.times.empty() ? "" : ",") + TimeText(time, "times");
-            }
-        } else {
-            RaiseOptionTypeError("times takes a str or a list of times, not " + TypeName(times));
-        }
+        args.times = TimesText(times);
     }
     if (!timeUnit.is_none()) {
         if (!py::isinstance<py::str>(timeUnit)) {
@@ -1025,12 +1052,12 @@ OptionTypeError
 
 Parameters
 ----------
-initial_nm, final_nm : float or str, optional
+initial_nm, final_nm : float or int or str, optional
     The first and last wavelengths (default 360 and 600), finite; a text is read as the window reads its
-    field.
+    field and ``absinhib-batch results --from`` and ``--to`` read theirs, an int as its decimal text.
 nm_interval : int or str, optional
-    The step in nm (default 5), taken between 1 and 10000 as the window's field takes it; a text is read
-    as ``absinhib-batch results --step`` reads it.
+    The step in nm (default 5), read as ``absinhib-batch results --step`` reads its text (an int's in
+    decimal): a whole number of 32 bits, taken between 1 and 10000 as the window's field takes it.
 decimal_mark : str, optional
     The decimal mark of the numbers, one character (default ``"."``).
 
@@ -1043,7 +1070,8 @@ Raises
 ------
 OptionError
     For a text that is not a number, a wavelength that is NaN or infinite (``initial_nm is NaN``), a step
-    that is not a whole number, or a decimal mark that cannot be one.
+    that is not a whole number of 32 bits, a decimal mark that cannot be one, or an argument that cannot
+    be read (its own ``__index__`` or ``__str__`` raising, an int of more digits than Python writes out).
 OptionTypeError
     For a wavelength that is neither a number nor a str, a step or a wavelength of True or False, or a
     decimal mark that is not a str.
@@ -1327,7 +1355,9 @@ after : str or os.PathLike, optional
     "X,Y,Y2" for one file), ``spectrum`` (a number from 1 or a title), ``x_unit`` ("nm", "um", "1/cm"),
     ``y_unit`` ("absorbance", "transmittance", "percent-transmittance", "epsilon", "log-epsilon"),
     ``conc_path``, ``scale``, ``grid`` ("FROM:TO:STEP" or a tuple of three). A tuple ``(before, after)``
-    gives each spectrum its own value, as the batch's ``before:`` and ``after:`` prefixes.
+    gives each spectrum its own value, as the batch's ``before:`` and ``after:`` prefixes. A value is a str
+    or a number, written as Python writes it; only ``columns`` and ``grid`` take a list, of texts or
+    numbers.
 
 Returns
 -------
@@ -1342,8 +1372,9 @@ OptionError
     For an option whose value cannot be read, a pair that is not of two, or a path that no file can
     have.
 OptionTypeError
-    For a keyword that is not an option, an option of True or False, or a path that is not a str, bytes
-    or os.PathLike.
+    For a keyword that is not an option, an option of True or False or of a type it does not take (a
+    list for another option than ``columns`` and ``grid``, a list of lists, bytes), or a path that is
+    not a str, bytes or os.PathLike.
 )");
     module.def(
         "list_spectra",
@@ -1437,16 +1468,17 @@ Parameters
 ----------
 before : str or os.PathLike
     The instrument file of the spectrum before irradiation.
-series : str or os.PathLike or list of them, optional
+series : str or os.PathLike or list or tuple of them, optional
     One file whose every spectrum is a time, or several files of one spectrum each (with `times`).
     Without it, the before file's later spectra are the series, timed from its first one.
 source : Source or str or os.PathLike, optional
     Weigh each time's table by this light source, or by the one at this path, read as `read_source`
     reads it by default.
-at : float, optional
+at : float or str, optional
     Or take each time's figures at this wavelength (nm). One of `source` and `at` is required.
-times : list of float or str, optional
-    The times of the series in its order; without them, each spectrum's label.
+times : list or tuple or 1-D array of float or str, or str, optional
+    The times of the series in its order, each a number or the text of one time; or one text of them all,
+    as ``--times`` takes it (``"0,30,60"``). Without them, each spectrum's label.
 time_unit : {"s", "min", "h"}, optional
     The unit of `times` and of labels whose title states none (default "s").
 **options
@@ -1462,11 +1494,11 @@ InstrumentFileError
     For a file that cannot be read, a label that is not a time, two spectra at one time, a series that
     shares no range with the before spectrum, a source that misses it.
 OptionError
-    For an option whose value cannot be read, neither or both of `source` and `at`, or a path that no
-    file can have.
+    For an option whose value cannot be read, neither or both of `source` and `at`, an item of `times`
+    that holds more than one time, or a path that no file can have.
 OptionTypeError
-    For a keyword that is not an option, an option of True or False, a path, a `source`, `times` or
-    `time_unit` of a type the function does not take.
+    For a keyword that is not an option, an option of True or False, a path, a `series`, `source`, `at`,
+    `times` (a set, a mapping, an iterator) or `time_unit` of a type the function does not take.
 SpectrumError
     When the figures' arithmetic fails, at the before file.
 )");

@@ -91,7 +91,8 @@ class OptionTypeError(OptionError, TypeError):
 
 [[noreturn]] void Raise(PyObject* kind, const std::string& line, const std::string& message,
                         const std::string& meaning, const std::string& file, std::int64_t row,
-                        std::optional<Real> time = std::nullopt, std::optional<Real> nm = std::nullopt) {
+                        std::optional<Real> time = std::nullopt, std::optional<Real> nm = std::nullopt,
+                        const py::handle& cause = {}) {
     const auto real = [](std::optional<Real> value) {
         return value ? py::object(py::array_t<Real>(std::vector<py::ssize_t>{}, &*value)[py::tuple()])
                      : py::object(py::none());
@@ -99,6 +100,10 @@ class OptionTypeError(OptionError, TypeError):
     const py::object instance = py::reinterpret_borrow<py::object>(kind)(
         TextOf(line), TextOf(message), TextOf(meaning), file.empty() ? py::object(py::none()) : TextOf(file),
         row > 0 ? py::object(py::int_(row)) : py::object(py::none()), real(time), real(nm));
+    if (cause) {
+        // PyException_SetCause takes the reference.
+        PyException_SetCause(instance.ptr(), cause.inc_ref().ptr());
+    }
     PyErr_SetObject(kind, instance.ptr());
     throw py::error_already_set();
 }
@@ -112,6 +117,20 @@ py::str TextOf(const std::string& text) {
         throw py::error_already_set();
     }
     return py::reinterpret_steal<py::str>(decoded);
+}
+
+std::string SafeText(const py::handle& value) {
+    const auto text = py::reinterpret_steal<py::object>(PyObject_Str(value.ptr()));
+    if (!text) {
+        PyErr_Clear();
+        return {};
+    }
+    PyObject* encoded = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+    if (encoded == nullptr) {
+        PyErr_Clear();
+        return {};
+    }
+    return py::reinterpret_steal<py::bytes>(encoded).cast<std::string>();
 }
 
 void DefineErrors(py::module_& module) {
@@ -177,6 +196,22 @@ void RaiseOptionError(const std::string& keyword, const std::exception& failure)
 
 void RaiseOptionError(const std::string& line) {
     Raise(optionErrorClass, line, line, line, {}, 0);
+}
+
+void RaiseUnreadable(const std::string& keyword, const py::error_already_set& failure) {
+    if (failure.matches(errorClass) || failure.matches(PyExc_MemoryError) ||
+        !failure.matches(PyExc_Exception)) {
+        throw failure;
+    }
+    const py::handle value = failure.value();
+    // The type's name as the interpreter keeps it, which no class of the caller's can make raise.
+    std::string type = Py_TYPE(value.ptr())->tp_name;
+    type.erase(0, type.rfind('.') + 1);
+    std::string line = keyword + " cannot be read: " + type;
+    if (const std::string text = SafeText(value); !text.empty()) {
+        line += ": " + text;
+    }
+    Raise(optionErrorClass, line, line, line, {}, 0, std::nullopt, std::nullopt, value);
 }
 
 void RaiseOptionTypeError(const std::string& line) {

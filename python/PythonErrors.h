@@ -14,6 +14,10 @@
 // as a lone surrogate, as Python keeps the bytes of file names (surrogateescape).
 pybind11::str TextOf(const std::string& text);
 
+// The text of str(value) as UTF-8 (surrogateescape), or "" when the object's __str__ raises or gives what
+// UTF-8 cannot hold (the GIL held). For the text of an exception in a message, which must not fail itself.
+std::string SafeText(const pybind11::handle& value);
+
 // Defines Error, SpectrumError, InstrumentFileError, WeightingError, OptionError and OptionTypeError in
 // `module`.
 void DefineErrors(pybind11::module_& module);
@@ -39,6 +43,14 @@ struct FailurePlace {
 // argument, and is the message and its meaning too.   "a0[17] is NaN"   "nm and a0 differ in length (5 and
 // 4)"
 [[noreturn]] void RaiseOptionError(const std::string& line);
+
+// Raises OptionError for the argument `keyword`, which could not be read for the Python exception `failure`
+// that reading it raised (the GIL held): a __str__, __index__ or __iter__ of its own that raised, an int of
+// more digits than Python writes out. The line is "KEYWORD cannot be read: TYPE: MESSAGE", and `failure` its
+// cause (__cause__). An absinhib.Error, memory running out and an exception that is not an error
+// (KeyboardInterrupt, SystemExit) are raised again as they are.
+//   "x_unit cannot be read: ValueError: Exceeds the limit (4300 digits) for integer string conversion; ..."
+[[noreturn]] void RaiseUnreadable(const std::string& keyword, const pybind11::error_already_set& failure);
 
 // Raises OptionTypeError, the OptionError that is also a TypeError, for an argument of a type the module
 // does not take (the GIL held), as RaiseOptionError.   "path takes a path (str, bytes or os.PathLike), not

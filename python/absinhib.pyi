@@ -1,13 +1,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the absinhib module, for editors and type checkers.
 from os import PathLike
-from typing import Any, NamedTuple, Sequence
+from typing import Any, NamedTuple
 
 import numpy
 import numpy.typing
 
 _Reals = numpy.ndarray[Any, numpy.dtype[numpy.longdouble]]
-_Option = str | int | float | Sequence[str | int | float]
+_Value = str | int | float
+# Only columns and grid take a list; a tuple is a pair (before, after), for the grid its three figures.
+_Columns = _Value | list[_Value]
+_Grid = str | list[_Value] | tuple[_Value, _Value, _Value]
+_Times = list[float | str] | tuple[float | str, ...] | numpy.typing.NDArray[Any] | str
+_Paths = list[str | PathLike[str]] | tuple[str | PathLike[str], ...]
 
 class Error(Exception):
     message: str
@@ -92,8 +97,8 @@ class Table:
     def tsv(self, decimal_mark: str = ".") -> bytes: ...
     def results_tsv(
         self,
-        initial_nm: float | str = 360,
-        final_nm: float | str = 600,
+        initial_nm: float | int | str = 360,
+        final_nm: float | int | str = 600,
         nm_interval: int | str = 5,
         decimal_mark: str = ".",
     ) -> bytes: ...
@@ -151,18 +156,18 @@ def import_spectra(
     before: str | PathLike[str],
     after: str | PathLike[str] | None = None,
     *,
-    columns: _Option | tuple[_Option | None, _Option | None] | None = ...,
+    columns: _Columns | tuple[_Columns | None, _Columns | None] | None = ...,
     spectrum: int | str | tuple[int | str | None, int | str | None] | None = ...,
     x_unit: str | tuple[str | None, str | None] | None = ...,
     y_unit: str | tuple[str | None, str | None] | None = ...,
     conc_path: float | str | tuple[float | str | None, float | str | None] | None = ...,
     scale: float | str | tuple[float | str | None, float | str | None] | None = ...,
-    grid: str | Sequence[float] | None = ...,
+    grid: _Grid | None = ...,
 ) -> Spectrum: ...
 def list_spectra(
     path: str | PathLike[str],
     *,
-    columns: _Option | None = ...,
+    columns: _Columns | None = ...,
     x_unit: str | None = ...,
     y_unit: str | None = ...,
 ) -> list[SpectrumListing]: ...
@@ -170,23 +175,23 @@ def read_source(
     path: str | PathLike[str],
     power: bool | None = None,
     *,
-    columns: _Option | None = ...,
+    columns: _Columns | None = ...,
     spectrum: int | str | None = ...,
     x_unit: str | None = ...,
 ) -> Source: ...
 def series(
     before: str | PathLike[str],
-    series: str | PathLike[str] | Sequence[str | PathLike[str]] | None = None,
+    series: str | PathLike[str] | _Paths | None = None,
     *,
     source: Source | str | PathLike[str] | None = None,
     at: float | str | None = None,
-    times: Sequence[float | str] | str | None = None,
+    times: _Times | None = None,
     time_unit: str | None = None,
-    columns: _Option | tuple[_Option | None, _Option | None] | None = ...,
+    columns: _Columns | tuple[_Columns | None, _Columns | None] | None = ...,
     spectrum: int | str | tuple[int | str | None, int | str | None] | None = ...,
     x_unit: str | tuple[str | None, str | None] | None = ...,
     y_unit: str | tuple[str | None, str | None] | None = ...,
     conc_path: float | str | tuple[float | str | None, float | str | None] | None = ...,
     scale: float | str | tuple[float | str | None, float | str | None] | None = ...,
-    grid: str | Sequence[float] | None = ...,
+    grid: _Grid | None = ...,
 ) -> Series: ...

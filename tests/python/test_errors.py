@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every kind of failure raised with its parts, str() the line absinhib-batch writes for it.
 import math
+import os
 
+import numpy
 import pytest
 
 import absinhib
@@ -13,6 +15,14 @@ KINETICS = EXAMPLES / "series-kinetics.csv"
 SELF_HOLDING = [1]
 SELF_HOLDING.append(SELF_HOLDING)
 LED = EXAMPLES / "led-450nm.txt"
+
+
+class PathLike:
+    def __init__(self, path):
+        self.path = path
+
+    def __fspath__(self):
+        return self.path
 
 
 def test_kinds():
@@ -235,7 +245,7 @@ PATH_TYPE = "takes a path (str, bytes or os.PathLike), not int"
         (absinhib.read_source, [LED, "yes"], {}, absinhib.OptionTypeError,
          "power takes True, False or None, not str"),
         (absinhib.read_source, [LED], dict(columns=("1,2", None)), absinhib.OptionError,
-         "a light source is one spectrum: its options take no pair (before, after)"),
+         "columns takes no pair (before, after): a light source is one spectrum"),
         (absinhib.Table.weighted, [TABLE, 5], {}, absinhib.OptionTypeError,
          "source takes a Source or a path (str, bytes or os.PathLike), not int"),
         (absinhib.Table.tsv, [TABLE, 5], {}, absinhib.OptionTypeError, "decimal_mark takes a str, not int"),
@@ -258,12 +268,53 @@ PATH_TYPE = "takes a path (str, bytes or os.PathLike), not int"
          "columns takes a list of texts or numbers, not of lists"),
         (absinhib.import_spectra, [KINETICS], dict(columns=SELF_HOLDING), absinhib.OptionTypeError,
          "columns takes a list of texts or numbers, not of lists"),
+        (absinhib.import_spectra, [KINETICS], dict(columns=[1, {}]), absinhib.OptionTypeError,
+         "columns[1] takes a text or a number, not dict"),
+        # Only the columns and the grid take a list: ["nm"] is no unit, [1] no spectrum.
+        (absinhib.import_spectra, [KINETICS], dict(x_unit=["nm"]), absinhib.OptionTypeError,
+         "x_unit takes a text or a number, not list"),
+        (absinhib.import_spectra, [KINETICS], dict(spectrum=[1]), absinhib.OptionTypeError,
+         "spectrum takes a whole number from 1 or a text, not list"),
+        (absinhib.import_spectra, [KINETICS], dict(y_unit=b"absorbance"), absinhib.OptionTypeError,
+         "y_unit takes a text or a number, not bytes"),
+        (absinhib.import_spectra, [KINETICS], dict(grid={400, 500, 1}), absinhib.OptionTypeError,
+         "grid takes a text, a number or a list of them, not set"),
+        (absinhib.read_source, [LED, 1], {}, absinhib.OptionTypeError, "power takes True, False or None, not int"),
+        (absinhib.series, [KINETICS], dict(at=[450]), absinhib.OptionTypeError,
+         "at takes a number or a str, not list"),
+        # A sequence of times: an iterator is used up once read, a set has no order, bytes are no times.
+        (absinhib.series, [KINETICS], dict(at=450, times=iter([0, 30])), absinhib.OptionTypeError,
+         "times takes a str or a list of times, not list_iterator"),
+        (absinhib.series, [KINETICS], dict(at=450, times={0, 30}), absinhib.OptionTypeError,
+         "times takes a str or a list of times, not set"),
+        (absinhib.series, [KINETICS], dict(at=450, times=b"0,30"), absinhib.OptionTypeError,
+         "times takes a str or a list of times, not bytes"),
+        (absinhib.series, [KINETICS], dict(at=450, times=numpy.zeros((2, 1))), absinhib.OptionTypeError,
+         "times takes a str or a list of times, not a 2-D array"),
+        (absinhib.series, [SPECTRUM, [SPECTRUM]], dict(at=450, times=[[30]]), absinhib.OptionTypeError,
+         "times[0] takes a number or a str, not list"),
+        (absinhib.series, [SPECTRUM, [SPECTRUM]], dict(at=450, times=["0,30"]), absinhib.OptionError,
+         "times[0] is one time, not '0,30'"),
+        (absinhib.series, [SPECTRUM, {str(SPECTRUM)}], dict(at=450, times=[30]), absinhib.OptionTypeError,
+         "series takes a path (str, bytes or os.PathLike) or a list of them, not set"),
+        # A lone surrogate is the byte it escapes, as in a file name; one that escapes no byte is refused.
+        (absinhib.import_spectra, [KINETICS], dict(x_unit="\udcff"), absinhib.OptionError,
+         "x_unit takes nm, um or 1/cm, not '\udcff'"),
+        (absinhib.import_spectra, [KINETICS], dict(x_unit="\ud800"), absinhib.OptionError,
+         "x_unit holds a character that UTF-8 cannot hold"),
+        (absinhib.read_spectrum, [os.fsencode(SPECTRUM) + b"\0"], {}, absinhib.OptionError,
+         "path is not a file name: it holds a NUL character"),
+        (absinhib.read_spectrum, [PathLike(f"{SPECTRUM}\0")], {}, absinhib.OptionError,
+         "path is not a file name: it holds a NUL character"),
     ],
     ids=["series neither", "series both", "series type", "series item", "series source", "times", "time_unit",
          "path type", "path NUL", "after", "keyword", "pair of three", "option True", "list keyword", "power",
          "source pair", "weighted source", "decimal_mark", "initial NaN", "final inf", "initial list",
          "initial True", "step True", "times dict", "spectrum float", "spectrum 0", "nested columns",
-         "columns holding themselves"],
+         "columns holding themselves", "columns item", "x_unit list", "spectrum list", "y_unit bytes",
+         "grid set", "power int", "at list", "times iterator", "times set", "times bytes", "times 2-D",
+         "times nested", "times item of two", "series set", "x_unit escaped byte", "x_unit lone surrogate",
+         "path bytes NUL", "path PathLike NUL"],
 )
 def test_arguments_refused(function, args, kwargs, kind, line):
     with pytest.raises(absinhib.Error) as caught:
@@ -273,3 +324,88 @@ def test_arguments_refused(function, args, kwargs, kind, line):
     assert (str(error), error.message, error.meaning, error.file, error.row) == (line, line, line, None, None)
     # help() says so.
     assert kind.__name__ in raises_of(function)
+
+
+class Refused(Exception):
+    pass
+
+
+def raising(base, *methods, value=(), raised=Refused("refused")):
+    """An instance of a subclass of `base` whose `methods` raise `raised`."""
+    def refuse(self, *args):
+        raise raised
+    return type("Raising", (base,), {method: refuse for method in methods})(*value)
+
+
+# A value that Python cannot read for the module (its own method raises, or Python will not write an int
+# of so many digits out) is an OptionError naming the argument, the exception its cause.
+@pytest.mark.parametrize(
+    "call, keyword, cause",
+    [
+        (lambda v: absinhib.import_spectra(KINETICS, spectrum=v), "spectrum", raising(object, "__index__")),
+        (lambda v: absinhib.import_spectra(KINETICS, spectrum=v), "spectrum", 10**5000),
+        (lambda v: absinhib.import_spectra(KINETICS, scale=v), "scale", -10**5000),
+        (lambda v: absinhib.import_spectra(KINETICS, columns=v), "columns", raising(list, "__iter__", value=([1, 2],))),
+        (lambda v: TABLE.results_tsv(400, 500, v), "nm_interval", raising(object, "__index__")),
+        (lambda v: TABLE.results_tsv(400, v), "final_nm", 10**5000),
+        (lambda v: absinhib.series(SPECTRUM, [SPECTRUM], at=450, times=v), "times",
+         raising(list, "__iter__", value=([30],))),
+        (lambda v: absinhib.series(SPECTRUM, [SPECTRUM], at=450, times=[v]), "times[0]", 10**5000),
+        (lambda v: absinhib.series(SPECTRUM, v, at=450, times=[30]), "series",
+         raising(tuple, "__iter__", value=((SPECTRUM,),))),
+        (lambda v: absinhib.read_spectrum(v), "path", raising(object, "__fspath__")),
+        (lambda v: absinhib.series(SPECTRUM, [SPECTRUM, v], at=450, times=[30, 60]), "series[1]",
+         raising(object, "__fspath__")),
+    ],
+    ids=["__index__", "int of 5000 digits", "negative int of 5000 digits", "__iter__ of a list", "step __index__",
+         "final int of 5000 digits", "times __iter__", "time of 5000 digits", "series __iter__", "__fspath__",
+         "series item __fspath__"],
+)
+def test_unreadable_arguments(call, keyword, cause):
+    with pytest.raises(absinhib.OptionError) as caught:
+        call(cause)
+    error = caught.value
+    if isinstance(cause, int) and abs(cause) > 10**4000:
+        assert str(error).startswith(f"{keyword} cannot be read: ValueError: ")
+        assert isinstance(error.__cause__, ValueError)
+    else:
+        assert str(error) == f"{keyword} cannot be read: Refused: refused"
+        assert isinstance(error.__cause__, Refused)
+
+
+# A str, an int or a float is read by its own value, whatever a subclass's methods would say of it.
+@pytest.mark.parametrize(
+    "call, value",
+    [
+        (lambda v: absinhib.import_spectra(KINETICS, x_unit=v).at.tobytes(), "nm"),
+        (lambda v: absinhib.import_spectra(KINETICS, spectrum=(1, v)).at.tobytes(), 3),
+        (lambda v: TABLE.results_tsv(v, 500, 10), 400),
+        (lambda v: TABLE.results_tsv(400, 500, v), 10),
+        (lambda v: absinhib.series(KINETICS, at=v).tsv(), 450.5),
+        (lambda v: absinhib.series(SPECTRUM, [SPECTRUM, SPECTRUM], at=450, times=[v, 60]).tsv(), 30.25),
+    ],
+    ids=["x_unit str", "spectrum int", "initial_nm int", "nm_interval int", "at float", "times float"],
+)
+def test_subclasses_read_by_their_value(call, value):
+    kind = type(value)
+    methods = ["__str__", "__repr__", "__format__", "__index__", "__int__", "__float__"]
+    own = raising(kind, *(m for m in methods if hasattr(kind, m)), value=(value,))
+    assert call(own) == call(value)
+
+
+@pytest.mark.parametrize(
+    "call, method",
+    [
+        (lambda v: absinhib.import_spectra(KINETICS, spectrum=v), "__index__"),
+        (lambda v: absinhib.read_spectrum(v), "__fspath__"),
+        (lambda v: absinhib.series(KINETICS, at=450, times=v), "__iter__"),
+    ],
+    ids=["spectrum", "path", "times"],
+)
+@pytest.mark.parametrize("raised", [KeyboardInterrupt(), MemoryError(), absinhib.OptionError("its own")],
+                         ids=["KeyboardInterrupt", "MemoryError", "absinhib.Error"])
+def test_what_is_no_failure_to_read_goes_on(call, method, raised):
+    value = raising(list if method == "__iter__" else object, method, raised=raised)
+    with pytest.raises(type(raised)) as caught:
+        call(value)
+    assert caught.value is raised

@@ -14,6 +14,13 @@ from conftest import DATA, EXAMPLES
 ROUNDS = 10_000
 
 
+class Unreadable:
+    """A value whose __index__ raises: the module refuses it, the exception its refusal's cause."""
+
+    def __index__(self):
+        raise LookupError("no number")
+
+
 def object_count():
     gc.collect()
     return len(gc.get_objects())
@@ -33,7 +40,7 @@ def passed(tmp_path_factory):
                 source_path=EXAMPLES / "led-365nm.txt",
                 far=absinhib.read_source(DATA / "weighted" / "source_far.txt"), file=spectrum_file,
                 missing=folder / "missing.txt", mark=",",
-                objects=numpy.array([0.5] * 20 + [None], dtype=object))
+                objects=numpy.array([0.5] * 20 + [None], dtype=object), unreadable=Unreadable())
 
 
 def raises(kind, call):
@@ -57,6 +64,8 @@ CALLS = {
     "not a number": lambda p: raises(absinhib.OptionError,
                                      lambda: absinhib.Spectrum(p["nm"], p["objects"], p["at"])),
     "weighted path": lambda p: p["table"].weighted(p["source_path"]),
+    "unreadable argument": lambda p: raises(absinhib.OptionError,
+                                            lambda: absinhib.import_spectra(p["file"], spectrum=p["unreadable"])),
 }
 
 

@@ -55,8 +55,8 @@ def test_marks_differ_only_in_the_numbers():
         # The window's field takes the step between 1 and 10000.
         (300, 700, 0, ["--from", "300", "--to", "700", "--step", "0"]),
         (300, 700, 20000, ["--from", "300", "--to", "700", "--step", "20000"]),
-        (300, 700, 10**30, ["--from", "300", "--to", "700", "--step", "10000"]),
-        (300, 700, -(10**30), ["--from", "300", "--to", "700", "--step", "1"]),
+        (300, 700, 2**31 - 1, ["--from", "300", "--to", "700", "--step", "10000"]),
+        (300, 700, -(2**31), ["--from", "300", "--to", "700", "--step", "1"]),
         (400, 500, numpy.int16(20), ["--from", "400", "--to", "500", "--step", "20"]),
         (400, 500, " +20", ["--from", "400", "--to", "500", "--step", " +20"]),
         # A range beyond the table, and one run backwards.
@@ -70,6 +70,31 @@ def test_results_bytes_as_batch(initial, final, step, options):
     table = absinhib.read_spectrum(path).table()
     assert run.status == 0, run.err
     assert table.results_tsv(initial, final, step) == run.out
+
+
+@pytest.mark.parametrize(
+    "initial, final, step, option, value",
+    [
+        # A step whose text is no whole number of 32 bits, as --step refuses it, however the field would
+        # take it.
+        (300, 700, 10**30, "--step", "1000000000000000000000000000000"),
+        (300, 700, -(10**30), "--step", "-1000000000000000000000000000000"),
+        (300, 700, 2**31, "--step", "2147483648"),
+        (300, 700, numpy.uint64(2**64 - 1), "--step", "18446744073709551615"),
+        (300, 700, 2.5, "--step", "2.5"),
+        ("inf", 700, 5, "--from", "inf"),
+        (300, "nan", 5, "--to", "nan"),
+        (300, "1e5000", 5, "--to", "1e5000"),
+    ],
+)
+def test_results_refused_as_batch(initial, final, step, option, value):
+    run = run_batch("results", f"{option}={value}", EXAMPLES / "spectrum.txt")
+    assert run.status == 2
+    line = run.err.splitlines()[0]
+    keyword = {"--from": "initial_nm", "--to": "final_nm", "--step": "nm_interval"}[option]
+    with pytest.raises(absinhib.OptionError) as caught:
+        absinhib.read_spectrum(EXAMPLES / "spectrum.txt").table().results_tsv(initial, final, step)
+    assert str(caught.value) == line.replace(f"absinhib-batch: {option}:", f"{keyword}:")
 
 
 def test_results_with_comma_mark_reads_texts_in_it():
