@@ -8,7 +8,7 @@
 //     either side of a mark and no zero before the first digit but the "0" of "0.";
 //   - the spectrum reader's token parser (ParseRealToken) reads the text back to the value, bit for bit;
 //     or, where no text of up to 27 digits reads back to it, to a neighbour one unit in the last place away
-//     (two where the magnitude lies beyond 10^700 or below 10^-2000);
+//     (two where the reader scales the text by a power of ten beyond 10^27, which it holds rounded);
 //   - of the texts that read back exactly, it has the fewest significant digits (as the reader takes them:
 //     a zero written at the end of an exponent form's digits is one of them), and of those the one nearest
 //     to the value.
@@ -232,7 +232,10 @@ inline std::string CheckNumberText(const char* target, Real value) {
     const Real magnitude = std::fabs(value);
     const bool exact = SameBits(back, value);
     if (!exact) {
-        const int allowed = magnitude > 1e700L || magnitude < 1e-2000L ? 2 : 1;
+        // Two units only where the reader scales the text by a power of ten beyond 10^27, which it holds
+        // rounded: the text's digits times 10^scale, |scale| above 27.
+        const int scale = DecimalOf(body).exponent - static_cast<int>(WrittenDigits(body)) + 1;
+        const int allowed = scale > 27 || scale < -27 ? 2 : 1;
         if (std::signbit(back) != negative || UnitsApart(back, value) > allowed) {
             std::fprintf(stderr, "absinhib %s: %La -> \"%s\" -> %La\n", target, value, text.c_str(), back);
             ExpectPromise(target, false, "a text that reads back further than its promise allows");
