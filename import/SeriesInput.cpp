@@ -7,8 +7,6 @@
 #include "import/SpectrumImport.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -22,18 +20,90 @@ std::optional<int> DecimalPlaces(std::string_view text) {
     return mark == std::string_view::npos ? 0 : static_cast<int>(text.size() - mark - 1);
 }
 
-// `time` less `start`, written with as many decimals as the two texts have, so that 12.5 - 2.5 is "10.0"
-// rather than a binary neighbour; with an exponent in either, the shortest text of the difference.
+// The magnitude of a plain decimal text ("+12.5", "-.25", "3.") scaled by 10^places, as decimal digits
+// without leading zeros ("" for 0), and whether the text is negative.
+std::string ScaledDigits(std::string_view text, std::size_t places, bool& negative) {
+    negative = text.starts_with('-');
+    if (text.starts_with('-') || text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    const std::size_t mark = text.find('.');
+    std::string digits(text.substr(0, mark));
+    if (mark != std::string_view::npos) {
+        digits.append(text.substr(mark + 1));
+    }
+    digits.append(places - (mark == std::string_view::npos ? 0 : text.size() - mark - 1), '0');
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    return digits;
+}
+
+// Whether the digits a stand for less than the digits b (both without leading zeros).
+bool DigitsBelow(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// a + b, or a - b for a not below b, of digits without leading zeros.
+std::string AddDigits(const std::string& a, const std::string& b, bool subtract) {
+    std::string sum;
+    int carry = 0;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const int x = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
+        const int y = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        int digit = subtract ? x - y - carry : x + y + carry;
+        carry = subtract ? (digit < 0 ? 1 : 0) : digit / 10;
+        digit = subtract ? (digit + 10) % 10 : digit % 10;
+        sum.push_back(static_cast<char>('0' + digit));
+    }
+    if (carry != 0) {
+        sum.push_back('1');
+    }
+    while (!sum.empty() && sum.back() == '0') {
+        sum.pop_back();
+    }
+    std::reverse(sum.begin(), sum.end());
+    return sum;
+}
+
+// The exact decimal difference of two plain decimal texts, with as many decimals as the longer has.
+//   ("12.5", "2.5") -> "10.0"   ("2.55", "2.5") -> "0.05"   ("-2.25", "10") -> "-12.25"
+std::string DecimalDifference(std::string_view a, std::string_view b, std::size_t places) {
+    bool aNegative = false;
+    bool bNegative = false;
+    const std::string x = ScaledDigits(a, places, aNegative);
+    const std::string y = ScaledDigits(b, places, bNegative);
+    // a - b = a + (-b): the magnitudes add when the signs differ, else the smaller comes off the larger.
+    std::string digits;
+    bool negative = aNegative;
+    if (aNegative != bNegative) {
+        digits = AddDigits(x, y, false);
+    } else if (DigitsBelow(x, y)) {
+        digits = AddDigits(y, x, true);
+        negative = !aNegative;
+    } else {
+        digits = AddDigits(x, y, true);
+    }
+    if (digits.size() <= places) {
+        digits.insert(0, places + 1 - digits.size(), '0');
+    }
+    if (places > 0) {
+        digits.insert(digits.size() - places, 1, '.');
+    }
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    return (negative && !zero ? "-" : "") + digits;
+}
+
+// `time` less `start`: for two plain decimals their exact decimal difference, written with as many
+// decimals as the two texts have, so that 12.5 - 2.5 is "10.0" rather than a binary neighbour; with an
+// exponent in either, the difference as a message writes a number. Either way the time holds the number
+// its text says, as a label's or a given time does; a difference beyond the range holds the infinity.
 GivenTime TimeSince(const GivenTime& time, const GivenTime& start) {
     const Real difference = time.value - start.value;
     const std::optional<int> a = DecimalPlaces(time.text);
     const std::optional<int> b = DecimalPlaces(start.text);
-    if (!a || !b) {
-        return {ValueText(difference), difference};
-    }
-    char text[400];
-    std::snprintf(text, sizeof text, "%.*f", std::max(*a, *b), static_cast<double>(difference));
-    return {text, std::strtod(text, nullptr)};
+    const std::string text =
+        a && b ? DecimalDifference(time.text, start.text, static_cast<std::size_t>(std::max(*a, *b)))
+               : ValueText(difference);
+    return {text, TimeFromText(text).value_or(difference)};
 }
 
 // The spectra's labels as fields: the rows' label fields, or the titles alone.

@@ -21,7 +21,9 @@ inline constexpr int MaxSpectrumNumberLength = 40;
 // beyond 2^64, up to three scalings by powers of ten), so some values have no text that reads back to them
 // (about 1 in 100 of the long values of a spectrum, 1 in 6 over the whole extended range); for those, of
 // the texts of up to 27 digits tried, the one whose read-back lies nearest: one unit in the last place
-// away, two for some magnitudes beyond 10^700 or below 10^-2000. Zero
+// away, two for a few values whose texts the reader scales by a power of ten beyond 10^27, which it holds
+// rounded and may apply in two or three rounded steps (magnitudes below about 10^-9 or above about
+// 10^46), such as 3.763617108265845269E-19 and -4.093349549806820908E618. Zero
 // keeps its sign ("-0"); an infinity is "1E5120" or "-1E5120", which the reader takes as infinite. Throws
 // InvalidOperationError for NaN, which no text gives.
 //   400 -> "400"   0.1 (the extended number nearest) -> "0.1"   -2.5E-7 -> "-2.5E-7"

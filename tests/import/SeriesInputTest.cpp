@@ -143,6 +143,30 @@ TEST(SeriesInput, TheBeforeFilesLaterSpectraAreTimedFromItsFirst) {
     EXPECT_EQ(static_cast<double>(chosen.before.absorbance[0]), 0.9);
 }
 
+// A time less the before spectrum's is the exact decimal difference of the two labels, and holds the
+// number its text says, as every time a label or --times gives: 2.55 less 2.5 is "0.05" and 0.05 in
+// extended precision (not the double nearest to it), however many digits the labels have.
+TEST(SeriesInput, ATimeFromTheBeforeSpectrumsIsTheNumberOfItsText) {
+    const std::string kinetics = "Time (s),400,500,600\n2.5,1,1,1\n2.55,0.9,0.9,0.9\n"
+                                 "100.000000000000000015,0.8,0.8,0.8\n3e1,0.7,0.7,0.7\n";
+    SeriesRequest request;
+    request.beforePath = "kinetics.csv";
+    const SeriesInput input = ReadSeriesInput(request, Files({{"kinetics.csv", kinetics}}));
+    EXPECT_EQ(TimeTexts(input), (std::vector<std::string>{"0.05", "97.500000000000000015", "27.5"}));
+    for (const TimedSpectrum& timed : input.series) {
+        SCOPED_TRACE(timed.timeText);
+        const std::optional<Real> value = TimeFromText(timed.timeText);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_TRUE(SameBits(timed.time, *value));
+    }
+
+    // Earlier labels than the before spectrum's give times below 0, written with their sign.
+    const std::string back = "Time (s),400,500,600\n10,1,1,1\n-2.25,0.9,0.9,0.9\n10.000,0.8,0.8,0.8\n";
+    request.beforePath = "back.csv";
+    EXPECT_EQ(TimeTexts(ReadSeriesInput(request, Files({{"back.csv", back}}))),
+              (std::vector<std::string>{"-12.25", "0.000"}));
+}
+
 // Several files are one time each, by the given times in their order.
 TEST(SeriesInput, SeveralFilesTakeTheGivenTimes) {
     SeriesRequest request;

@@ -348,6 +348,61 @@ TEST_F(SpectrumNumberTextTest, ComputedSearchGivesTheScannedTextsOfLongValues) {
     }
 }
 
+// Two units in the last place are not kept for magnitudes beyond 10^700: where the reader scales a text by
+// a power of ten beyond 10^27, which it holds rounded, a value may have no text nearer, at 10^-19 as at
+// 10^618. For each of these no text of up to 27 digits near it, at any length, reads back nearer than the
+// writer's, and the writer's own text is one of those the reader scales so.
+TEST_F(SpectrumNumberTextTest, TwoUnitsAwayWhereNoTextReadsBackNearer) {
+    for (const Real value :
+         {0xd.e2a2c78b07c8207p-65L, 0xe.cf56897f3fe2127p-1168L, -0xf.d532617c1bd7adbp+2051L}) {
+        const std::string text = SpectrumNumberText(value);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(UnitsApart(ReadBack(text), value), 2);
+        const std::size_t e = text.find('E');
+        ASSERT_NE(e, std::string::npos);
+        const int scale = std::stoi(text.substr(e + 1)) - static_cast<int>(SignificantDigits(text)) + 1;
+        EXPECT_TRUE(scale > 27 || scale < -27) << scale;
+        char expansion[80];
+        std::snprintf(expansion, sizeof expansion, "%.45Le", std::fabs(value));
+        std::string digits;
+        for (const char* c = expansion; *c != 'e'; ++c) {
+            if (*c != '.') {
+                digits += *c;
+            }
+        }
+        const int exponent = std::atoi(std::strchr(expansion, 'e') + 1);
+        for (int p = 1; p <= 27; ++p) {
+            std::int64_t high = 0; // the first p digits as high x 10^9 + low, below 10^27
+            std::int64_t low = 0;
+            for (int i = 0; i < p; ++i) {
+                low = low * 10 + (digits[static_cast<std::size_t>(i)] - '0');
+                high = high * 10 + low / 1000000000;
+                low %= 1000000000;
+            }
+            for (int step = -300; step <= 300; ++step) {
+                std::int64_t h = high;
+                std::int64_t l = low + step;
+                h += l < 0 ? -1 : l / 1000000000;
+                l = l < 0 ? l + 1000000000 : l % 1000000000;
+                if (h < 0 || (h == 0 && l <= 0)) {
+                    continue;
+                }
+                char mantissa[40];
+                if (h > 0) {
+                    std::snprintf(mantissa, sizeof mantissa, "%lld%09lld", static_cast<long long>(h),
+                                  static_cast<long long>(l));
+                } else {
+                    std::snprintf(mantissa, sizeof mantissa, "%lld", static_cast<long long>(l));
+                }
+                const std::string near = mantissa + std::string("E") + std::to_string(exponent - p + 1);
+                Real back = 0;
+                ASSERT_TRUE(ParseRealToken(near.data(), near.size(), back)) << near;
+                ASSERT_GE(UnitsApart(back, std::fabs(value)), 2) << near << " reads back nearer";
+            }
+        }
+    }
+}
+
 TEST(SpectrumFileText, RowsBecomeTabSeparatedLinesEndedByCrLf) {
     SetupArithmetic();
     EXPECT_EQ(SpectrumFileText({}), "");
