@@ -155,6 +155,16 @@ TEST_F(SpectrumNumberTextTest, ValuesReadFromTextsComeBackExactly) {
     EXPECT_GT(tried, 15000);
 }
 
+// The power of ten by which the reader scales a text's digits, read as one integer: the written exponent
+// less the digits after the point.   "1.25E-7" -> -9   "400.5" -> -1   "-2E300" -> 300
+int ReaderScale(const std::string& text) {
+    const std::size_t e = text.find('E');
+    const std::string body = text.substr(0, e);
+    const std::size_t point = body.find('.');
+    const int after = point == std::string::npos ? 0 : static_cast<int>(body.size() - point - 1);
+    return (e == std::string::npos ? 0 : std::stoi(text.substr(e + 1))) - after;
+}
+
 // Any value: the text reads back exactly or as near as the search allows, and no correctly rounded text
 // with fewer digits reads back exactly.
 TEST_F(SpectrumNumberTextTest, EveryValueReadsBackNearestWithTheFewestDigits) {
@@ -198,10 +208,9 @@ TEST_F(SpectrumNumberTextTest, EveryValueReadsBackNearestWithTheFewestDigits) {
         const Real back = ReadBack(text);
         ASSERT_FALSE(std::isinf(back)) << text;
         const int apart = UnitsApart(back, value);
-        const Real magnitude = std::fabs(value);
-        // One unit at most within 10^±600; further out, the reader's inexact powers of ten leave wider
-        // gaps between the values it can make.
-        ASSERT_LE(apart, magnitude > 1e-600L && magnitude < 1e600L ? 1 : 2)
+        // One unit at most, two where the reader scales the text's digits by a power of ten beyond 10^27,
+        // which it holds rounded: its inexact powers leave wider gaps between the values it can make.
+        ASSERT_LE(apart, std::abs(ReaderScale(text)) > 27 ? 2 : 1)
             << std::hexfloat << value << " -> " << text;
         if (apart != 0) {
             ++inexact;
