@@ -35,10 +35,6 @@ std::string ReadBounded(int fd, std::string_view name, int stop, std::size_t mos
     bytes.resize(std::max<std::size_t>(size + 1, 4096));
     std::size_t filled = 0;
     for (;;) {
-        if (filled > most) {
-            // A stream that goes on (a device such as /dev/zero, a pipe that never ends).
-            throw TooLargeError(most);
-        }
         if (filled == bytes.size()) {
             bytes.resize(std::min(bytes.size() * 2, most + 2));
         }
@@ -53,13 +49,16 @@ std::string ReadBounded(int fd, std::string_view name, int stop, std::size_t mos
             break;
         }
         const auto count = static_cast<std::size_t>(got);
-        if (stop >= 0) {
-            if (const void* at = std::memchr(bytes.data() + filled, stop, count)) {
-                filled = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
-                break;
-            }
+        const void* at = stop >= 0 ? std::memchr(bytes.data() + filled, stop, count) : nullptr;
+        filled = at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data())
+                               : filled + count;
+        if (filled > most) {
+            // A stream that goes on (a device such as /dev/zero, a pipe that never ends).
+            throw TooLargeError(most);
         }
-        filled += count;
+        if (at != nullptr) {
+            break;
+        }
     }
     bytes.resize(filled);
     return bytes;

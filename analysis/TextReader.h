@@ -17,6 +17,8 @@ class TextReader {
   public:
     // Reads `text`, which must outlive the reader.
     explicit TextReader(std::string_view text) : text(text) {}
+    // A path is no text: read the file with ReadSpectrumText first.
+    explicit TextReader(const std::string&) = delete;
 
     // True when no byte is left. Skips nothing.
     bool AtEnd() const { return pos >= text.size(); }

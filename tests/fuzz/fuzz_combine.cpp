@@ -30,6 +30,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/SpectrumReader.h"
 #include "analysis/TextReader.h"
 #include "import/SpectrumCombine.h"
 
@@ -319,21 +320,22 @@ void CheckFile(const std::vector<CombinedRow>& rows) {
     }
     ExpectPromise(Target, tokens.size() == rows.size() * 3, "a file without three numbers a row");
     try {
-        TextReader reader(path);
+        const SpectrumText text = ReadSpectrumText(path);
+        TextReader reader(text.Bytes());
         ExpectPromise(Target, reader.CountLines() == static_cast<std::int64_t>(rows.size()),
                       "a file without a line a row");
     } catch (const AppError&) {
         ExpectPromise(Target, false, "the open's reader fails on the written file");
     }
     try {
-        TextReader reader(path);
+        const SpectrumText text = ReadSpectrumText(path);
+        TextReader reader(text.Bytes());
         for (const Real expected : tokens) {
             const Real value = reader.ReadReal();
             ExpectPromise(Target, SameBits(value, expected), "the open's reader reads another value");
         }
         reader.Check();
         ExpectPromise(Target, (reader.ReadReal(), reader.AtEnd()), "the file goes on after its rows");
-        reader.Close();
     } catch (const AppError&) {
         ExpectPromise(Target, false, "the open's reader fails on the written file");
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reading of a whole descriptor as the import reads an instrument file or standard input
-// (ReadDescriptorBytes), and the batch command's copy of a stream to a temporary file (CopyDescriptor), on
+// (ReadDescriptorBytes), the open's reading of a spectrum file up to its byte 26 (ReadInputBytes), and the
+// batch command's copy of a stream to a temporary file (CopyDescriptor), on
 // every kind of descriptor they meet. Input layout:
 //   byte 0     bits 0-1: the source: a pipe, a regular file, a regular file read from an offset, a folder;
 //              bits 2-3: the copy's destination: a regular file, a pipe, /dev/full;
@@ -12,7 +13,7 @@
 //   the rest   the payload
 // What must come out: ReadDescriptorBytes gives every byte from where the descriptor stands to its end, and
 // leaves it open; a folder gives IoError 5 (EISDIR). CopyDescriptor copies them whole when they are no more
-// than the bound, else throws StreamTooLargeError having written no more than the bound, a start of them;
+// than the bound, else throws TooLargeError having written no more than the bound, a start of them;
 // a folder gives IoError 5, /dev/full IoError 112 once anything is to be written. Any other outcome, a
 // crash, undefined behaviour, a leak, a hang or a descriptor left open is a finding.
 #include "tests/fuzz/FuzzInput.h"
@@ -21,6 +22,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/InputBytes.h"
 #include "batch/BatchInputs.h"
 #include "import/SpectrumImport.h"
 
@@ -191,6 +193,29 @@ void CheckRead(const Plan& plan, const std::string& file, const std::string& fol
     ExpectPromise(Target, ::fcntl(source.fd, F_GETFD) >= 0, "ReadDescriptorBytes closed its descriptor");
 }
 
+// The open's reading of a spectrum file: up to the first byte 26, never past it, with the copy's bound. A
+// regular file longer than the bound is refused by its size, whatever lies before its 26.
+void CheckBoundedRead(const Plan& plan, const std::string& file, const std::string& folder) {
+    const OpenSource source(plan, file, folder);
+    const std::size_t most = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(source.expected.size()) + plan.boundGap));
+    const std::string text = source.expected.substr(0, source.expected.find('\x1a'));
+    const bool regular = plan.source == Source::File || plan.source == Source::FileFromOffset;
+    const bool tooLarge = (regular && plan.bytes.size() > most) || text.size() > most;
+    try {
+        const std::string bytes = ReadInputBytes(source.fd, "fuzz.txt", 26, most);
+        ExpectPromise(Target, plan.source != Source::Folder, "a folder read as bytes");
+        ExpectPromise(Target, !tooLarge, "more bytes than the bound were taken");
+        ExpectPromise(Target, bytes == text, "ReadInputBytes gave other bytes than those before the 26");
+    } catch (const TooLargeError&) {
+        ExpectPromise(Target, tooLarge, "bytes within the bound refused as too many");
+    } catch (const IoError& error) {
+        ExpectPromise(Target, plan.source == Source::Folder, "ReadInputBytes failed on a readable source");
+        ExpectIoError(error, IoCode::AccessDenied, "a folder's read failed with another error than EISDIR's");
+    }
+    ExpectPromise(Target, ::fcntl(source.fd, F_GETFD) >= 0, "ReadInputBytes closed its descriptor");
+}
+
 void CheckCopy(const Plan& plan, const std::string& file, const std::string& folder,
                const std::string& target) {
     const OpenSource source(plan, file, folder);
@@ -225,7 +250,7 @@ void CheckCopy(const Plan& plan, const std::string& file, const std::string& fol
     enum class Outcome { Copied, TooLarge, ReadFailed, WriteFailed } outcome = Outcome::Copied;
     try {
         CopyDescriptor(source.fd, "-", to, "copy.csv", most);
-    } catch (const StreamTooLargeError& error) {
+    } catch (const TooLargeError& error) {
         ExpectPromise(Target, !error.Message().empty(), "an error without a message");
         outcome = Outcome::TooLarge;
     } catch (const IoError& error) {
@@ -320,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plan.piece = std::max(plan.piece, (plan.bytes.size() + MostPieces - 1) / MostPieces);
 
     CheckRead(plan, file, folder);
+    CheckBoundedRead(plan, file, folder);
     CheckCopy(plan, file, folder, target);
     ExpectPromise(Target, OpenDescriptors() == descriptors, "a descriptor left open");
     return 0;
