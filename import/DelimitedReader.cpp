@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,18 +45,14 @@ struct DataRun {
 // data, or a short table below them, is not the data. A run of lines of one column each ("400," alone) is
 // no data either.
 DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& candidate) {
-    std::vector<Field> fields;
-    std::vector<FieldNumber> kinds;
-    std::vector<Real> values;
     DataRun longest;
     DataRun current;
     for (std::size_t i = 0; i <= sample.size(); ++i) {
-        std::size_t count = 0;
+        DataLineShape shape;
         if (i < sample.size()) {
-            SplitFields(sample[i].text, candidate.delimiter, fields);
-            count = DataCellCount(fields, candidate.decimalMark, kinds, values);
+            shape = DataLineShapeOf(sample[i].text, candidate.delimiter, candidate.decimalMark);
         }
-        if (count == 0) {
+        if (shape.columns == 0) {
             if (current.fields >= 2 && current.length > longest.length) {
                 longest = current;
             }
@@ -66,8 +63,8 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
             current.first = i;
         }
         ++current.length;
-        current.fields = std::max(current.fields, count);
-        current.rawFields = std::max(current.rawFields, fields.size());
+        current.fields = std::max(current.fields, shape.columns);
+        current.rawFields = std::max(current.rawFields, shape.fields);
     }
     return longest;
 }
@@ -186,11 +183,18 @@ bool NamesXAxis(std::string_view cell) {
     return false;
 }
 
-// A spectrum of the file's columns: its x and y columns, from 0, and its title.
+// Where the title of a spectrum of the columns stands: nowhere, in the columns' names, or in the line of
+// titles above them.
+enum class TitleFrom : std::uint8_t { None, Names, TitleLine };
+
+// A spectrum of the file's columns: its x and y columns, from 0, and where its title is (SpectrumTitle), so
+// that a file of a million columns keeps no copy of their titles. A file is below 4 GiB: so is a column's
+// number.
 struct ColumnSpectrum {
-    std::size_t x;
-    std::size_t y;
-    std::string title;
+    std::uint32_t x;
+    std::uint32_t y;
+    TitleFrom titleFrom = TitleFrom::None;
+    std::uint32_t titleColumn = 0; // its title's field in the names or the title line
     // Another axis beside the x: it keeps its number, but is never read by default.
     bool axis = false;
 };
@@ -214,14 +218,25 @@ struct FileLayout {
     std::uint32_t headerLine = 0; // the header's lowest row
     StatedUnit<XUnit> xUnitLine;
     StatedUnit<YUnit> yUnitLine;
+    // The line above the header, or the line itself when it is no header: it may hold the titles of pairs.
+    std::vector<std::string> titleLine;
     bool pairs = false;
     std::vector<ColumnSpectrum> spectra;
 };
 
+// The title of spectrum `index` (from 0), "" for none.
+const std::string& SpectrumTitle(const FileLayout& file, std::size_t index) {
+    static const std::string none;
+    const ColumnSpectrum& spectrum = file.spectra[index];
+    const std::vector<std::string>* texts = spectrum.titleFrom == TitleFrom::Names       ? &file.names
+                                            : spectrum.titleFrom == TitleFrom::TitleLine ? &file.titleLine
+                                                                                         : nullptr;
+    return texts != nullptr && spectrum.titleColumn < texts->size() ? (*texts)[spectrum.titleColumn] : none;
+}
+
 // Throws the error of a file without data, saying what it holds instead: a table of peaks, one number on
 // every line, or lines of text.
 [[noreturn]] void RefuseFile(const std::vector<SampleLine>& sample, std::string_view fileName) {
-    std::vector<Field> fields;
     Real value = 0;
     const auto isNumber = [&](std::string_view text) {
         return ReadFieldNumber(text, '.', value) == FieldNumber::Number ||
@@ -230,20 +245,29 @@ struct FileLayout {
     for (const SampleLine& line : sample) {
         for (const Delimiter delimiter :
              {Delimiter::Tab, Delimiter::Semicolon, Delimiter::Comma, Delimiter::Blanks}) {
-            SplitFields(line.text, delimiter, fields);
-            std::size_t mark = fields.size();
+            FieldCursor cursor(line.text, delimiter);
+            Field field;
+            std::optional<Field> mark;
+            std::size_t markIndex = 0;
             bool anyNumber = false;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const std::string name = AsciiLower(FieldText(fields[i]));
-                if (mark == fields.size() && (name == "peak" || name == "valley")) {
-                    mark = i;
+            while (cursor.Next(field)) {
+                if (!mark) {
+                    // Only a short field can be one of the two words.
+                    const std::string_view text = field.quoted ? field.text : TrimBlanks(field.text);
+                    if (text.size() <= 8) {
+                        const std::string name = AsciiLower(FieldText(field));
+                        if (name == "peak" || name == "valley") {
+                            mark = field;
+                            markIndex = cursor.Count() - 1;
+                        }
+                    }
                 }
-                anyNumber = anyNumber || isNumber(fields[i].text);
+                anyNumber = anyNumber || isNumber(field.text);
             }
-            if (mark != fields.size() && anyNumber) {
+            if (mark && anyNumber) {
                 throw ImportError(fileName, line.number,
-                                  "column " + std::to_string(mark + 1) + " holds " +
-                                      Quoted(FieldText(fields[mark])) + ": a peak table, not a spectrum");
+                                  "column " + std::to_string(markIndex + 1) + " holds " +
+                                      Quoted(FieldText(*mark)) + ": a peak table, not a spectrum");
             }
         }
     }
@@ -292,25 +316,24 @@ bool TitlesOverPairs(const std::vector<std::string>& titles, std::size_t columns
     return count >= least;
 }
 
-// The numbers of each column in the data's first lines (up to 64), in their order.
-std::vector<std::vector<Real>> SampleColumnValues(const FileLayout& file) {
-    const std::size_t columns = file.run.fields;
-    std::vector<std::vector<Real>> values(columns);
-    std::vector<Field> fields;
-    std::vector<FieldNumber> kinds;
-    std::vector<Real> numbers;
+// Calls visit(column, value) for each number of the data's first lines (up to 64), line by line, in the
+// columns below `last`: what the first lines show of each column, read field by field.
+template <class Visit> void VisitSampleNumbers(const FileLayout& file, std::size_t last, Visit visit) {
+    const std::size_t columns = std::min(last, file.run.fields);
     const std::size_t end =
         std::min(file.sample.size(), file.run.first + std::min<std::size_t>(file.run.length, 64));
     for (std::size_t i = file.run.first; i < end; ++i) {
-        SplitFields(file.sample[i].text, file.chosen.delimiter, fields);
-        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, numbers);
-        for (std::size_t c = 0; c < count && c < columns; ++c) {
-            if (kinds[c] == FieldNumber::Number) {
-                values[c].push_back(numbers[c]);
+        // Each line of the run is a line of data as the chosen delimiter and mark read it: every number of
+        // it lies among its columns.
+        FieldCursor cursor(file.sample[i].text, file.chosen.delimiter);
+        Field field;
+        while (cursor.Count() < columns && cursor.Next(field)) {
+            Real value = 0;
+            if (ReadFieldNumber(field.text, file.chosen.decimalMark, value) == FieldNumber::Number) {
+                visit(cursor.Count() - 1, value);
             }
         }
     }
-    return values;
 }
 
 // Whether the odd columns (counted from 1) hold wavelengths like the first, in the data's first lines: each
@@ -318,7 +341,10 @@ std::vector<std::vector<Real>> SampleColumnValues(const FileLayout& file) {
 // does not (else every column could be x).
 bool OddColumnsHoldX(const FileLayout& file) {
     const std::size_t columns = file.run.fields;
-    const std::vector<std::vector<Real>> values = SampleColumnValues(file);
+    // The first two columns are read first: they alone tell most files.
+    std::vector<Real> first;
+    std::vector<Real> second;
+    VisitSampleNumbers(file, 2, [&](std::size_t c, Real v) { (c == 0 ? first : second).push_back(v); });
     const auto direction = [](const std::vector<Real>& column) {
         if (column.size() < 2) {
             return 0;
@@ -331,43 +357,57 @@ bool OddColumnsHoldX(const FileLayout& file) {
         }
         return sign;
     };
-    if (direction(values[0]) == 0) {
+    if (direction(first) == 0) {
         return false;
     }
-    const auto extremes = std::minmax_element(values[0].begin(), values[0].end());
+    const auto extremes = std::minmax_element(first.begin(), first.end());
     const Real low = *extremes.first;
     const Real high = *extremes.second;
     if (!(low > 0)) {
         return false;
     }
-    const auto likeX = [&](const std::vector<Real>& column) {
-        if (direction(column) == 0) {
-            return false;
-        }
-        for (const Real v : column) {
-            if (!(v >= low / 2 && v <= high * 2)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (likeX(values[1])) {
+    const auto inRange = [&](Real v) { return v >= low / 2 && v <= high * 2; };
+    if (direction(second) != 0 && std::all_of(second.begin(), second.end(), inRange)) {
         return false;
     }
-    for (std::size_t c = 2; c < columns; c += 2) {
-        if (!likeX(values[c])) {
-            return false;
+    // The other odd columns, followed line by line rather than kept: rising or falling all the way, and in
+    // the range.
+    struct Follow {
+        Real last = 0;
+        std::size_t count = 0;
+        int sign = 0;
+        bool fits = true;
+    };
+    std::vector<Follow> follow((columns - 1) / 2); // columns 3, 5, ... (from 1)
+    VisitSampleNumbers(file, columns, [&](std::size_t c, Real v) {
+        if (c < 2 || c % 2 != 0) {
+            return;
         }
-    }
-    return true;
+        Follow& column = follow[(c - 2) / 2];
+        if (!column.fits) {
+            return;
+        }
+        if (!inRange(v)) {
+            column.fits = false;
+            return;
+        }
+        if (column.count == 1) {
+            column.sign = v > column.last ? 1 : v < column.last ? -1 : 0;
+            column.fits = column.sign != 0;
+        } else if (column.count >= 2) {
+            column.fits = column.sign > 0 ? v > column.last : v < column.last;
+        }
+        column.last = v;
+        ++column.count;
+    });
+    return std::all_of(follow.begin(), follow.end(),
+                       [](const Follow& column) { return column.fits && column.count >= 2; });
 }
 
 // Whether each column holds a number in the data's first lines.
 std::vector<bool> ColumnsHoldingNumbers(const FileLayout& file) {
-    std::vector<bool> holds;
-    for (const std::vector<Real>& column : SampleColumnValues(file)) {
-        holds.push_back(!column.empty());
-    }
+    std::vector<bool> holds(file.run.fields, false);
+    VisitSampleNumbers(file, file.run.fields, [&](std::size_t c, Real) { holds[c] = true; });
     return holds;
 }
 
@@ -375,9 +415,12 @@ std::vector<bool> ColumnsHoldingNumbers(const FileLayout& file) {
 // every odd column, a title line whose titles stand over odd columns only, or the odd columns' values being
 // wavelengths like the first's. Otherwise every y column under the x of column 1, but for a column whose
 // header names no spectrum (NamesNoSpectrum).
-void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
+void FindSpectra(FileLayout& file) {
     const std::size_t columns = file.run.fields;
     const std::vector<std::string>& names = file.names;
+    const std::vector<std::string>& titleLine = file.titleLine;
+    const auto column = [](std::size_t c) { return static_cast<std::uint32_t>(c); };
+    file.spectra.reserve(columns);
     if (columns >= 4 && columns % 2 == 0) {
         bool xRepeated = !names.empty() && !names[0].empty();
         for (std::size_t c = 2; c < columns && xRepeated; c += 2) {
@@ -396,13 +439,15 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
         if (xRepeated || titlesSpan || OddColumnsHoldX(file)) {
             file.pairs = true;
             for (std::size_t c = 0; c + 1 < columns; c += 2) {
-                std::string title;
+                ColumnSpectrum spectrum{column(c), column(c + 1)};
                 if (titles != nullptr) {
-                    title = c < titles->size() ? (*titles)[c] : "";
+                    spectrum.titleFrom = titles == &titleLine ? TitleFrom::TitleLine : TitleFrom::Names;
+                    spectrum.titleColumn = column(c);
                 } else if (!names.empty()) {
-                    title = names[c + 1];
+                    spectrum.titleFrom = TitleFrom::Names;
+                    spectrum.titleColumn = column(c + 1);
                 }
-                file.spectra.push_back({c, c + 1, std::move(title)});
+                file.spectra.push_back(spectrum);
             }
             return;
         }
@@ -416,8 +461,8 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
     }
     for (std::size_t c = x + 1; c < columns; ++c) {
         if ((x == 0 || holdsNumbers[c]) && (names.empty() || !NamesNoSpectrum(names[c]))) {
-            file.spectra.push_back(
-                {x, c, names.empty() ? "" : names[c], !names.empty() && NamesAnAxis(file.unitTexts[c])});
+            file.spectra.push_back({column(x), column(c), names.empty() ? TitleFrom::None : TitleFrom::Names,
+                                    column(c), !names.empty() && NamesAnAxis(file.unitTexts[c])});
         }
     }
     // Beside one y column there is nothing else to read: it is the spectrum, whatever its title says.
@@ -427,7 +472,8 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
     // A file of nothing but such columns is read as it always was: the column after the x is the y.
     if (file.spectra.empty()) {
         for (std::size_t c = x + 1; c < columns; ++c) {
-            file.spectra.push_back({x, c, names.empty() ? "" : names[c]});
+            file.spectra.push_back(
+                {column(x), column(c), names.empty() ? TitleFrom::None : TitleFrom::Names, column(c)});
         }
     }
 }
@@ -471,7 +517,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     // descriptions), when one of the rows is a row of units. The line above the header, or the line itself
     // when it is no header, may hold the titles of pairs of columns.
     std::vector<Field> fields;
-    std::vector<std::string> titleLine;
+    std::vector<std::string>& titleLine = file.titleLine;
     const auto headerFields = [&](std::size_t i) {
         SplitFields(sample[i].text, file.chosen.delimiter, fields);
         const auto fits = [&] {
@@ -629,7 +675,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         }
     }
 
-    FindSpectra(file, titleLine);
+    FindSpectra(file);
     return file;
 }
 
@@ -677,14 +723,7 @@ std::string SpectrumName(const FileLayout& file, std::size_t index) {
 std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::string_view fileName) {
     const std::size_t count = file.spectra.size();
     std::vector<std::string_view> titles;
-    titles.reserve(count);
     std::vector<std::string_view> given; // the titles that are not empty, for the message
-    for (const ColumnSpectrum& spectrum : file.spectra) {
-        titles.push_back(spectrum.title);
-        if (!spectrum.title.empty()) {
-            given.push_back(spectrum.title);
-        }
-    }
     const ChoiceRefusals refusals{
         .beyond =
             [&] {
@@ -713,9 +752,20 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
                        list + "): choose one by number";
             },
     };
+    // A number needs no titles.
+    if (choice.name.empty()) {
+        return ChosenNumber(choice, count, refusals, fileName);
+    }
+    titles.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& title = SpectrumTitle(file, i);
+        titles.push_back(title);
+        if (!title.empty()) {
+            given.push_back(title);
+        }
+    }
     // A header of several rows: a name that is no title may be another of the column's header texts.
-    if (!choice.name.empty() && !file.headerTexts.empty() &&
-        std::find(titles.begin(), titles.end(), choice.name) == titles.end()) {
+    if (!file.headerTexts.empty() && std::find(titles.begin(), titles.end(), choice.name) == titles.end()) {
         std::vector<std::size_t> matches;
         for (std::size_t i = 0; i < count; ++i) {
             const std::vector<std::string>& texts = file.headerTexts[file.spectra[i].y];
@@ -734,8 +784,9 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
 }
 
 // " \"Counts\"": a spectrum's title for a message, after a blank; nothing for none.
-std::string Titled(const ColumnSpectrum& spectrum) {
-    return spectrum.title.empty() ? std::string() : " " + Quoted(spectrum.title);
+std::string Titled(const FileLayout& file, std::size_t index) {
+    const std::string& title = SpectrumTitle(file, index);
+    return title.empty() ? std::string() : " " + Quoted(title);
 }
 
 // The y unit the file states for spectrum `index`: its column's header, else a unit line above the columns.
@@ -796,7 +847,7 @@ std::size_t DefaultSpectrum(const FileLayout& file, const ImportOptions& options
         if (!file.spectra[i].axis) {
             candidates.push_back(i);
         }
-        listed.push_back(SpectrumName(file, i) + Titled(file.spectra[i]) + " (" +
+        listed.push_back(SpectrumName(file, i) + Titled(file, i) + " (" +
                          (file.spectra[i].axis ? std::string("another axis")
                                                : "states " + Quoted(StatedYUnit(file, i).text)) +
                          ")");
@@ -810,13 +861,20 @@ std::size_t DefaultSpectrum(const FileLayout& file, const ImportOptions& options
                           " and say its unit with " + std::string(FieldOption(ImportField::YUnit)));
 }
 
-// Which of the file's spectra a default may take, and which are axes, for the spectrum read.
-void MarkUsable(const FileLayout& file, const ImportOptions& options, ImportedSpectrum& detected) {
-    detected.spectrumUsable.clear();
-    detected.spectrumAxis.clear();
+// Which of the file's spectra a default may take, and which are axes, for the spectra read, which share
+// the two lists.
+void MarkUsable(const FileLayout& file, const ImportOptions& options, std::span<RawSpectrum> raws) {
+    std::vector<bool> usable(file.spectra.size());
+    std::vector<bool> axes(file.spectra.size());
     for (std::size_t i = 0; i < file.spectra.size(); ++i) {
-        detected.spectrumUsable.push_back(DefaultRank(file, i, options) != 0);
-        detected.spectrumAxis.push_back(file.spectra[i].axis);
+        usable[i] = DefaultRank(file, i, options) != 0;
+        axes[i] = file.spectra[i].axis;
+    }
+    const SharedList<bool> usableList(std::move(usable));
+    const SharedList<bool> axisList(std::move(axes));
+    for (RawSpectrum& raw : raws) {
+        raw.detected.spectrumUsable = usableList;
+        raw.detected.spectrumAxis = axisList;
     }
 }
 
@@ -893,20 +951,64 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
     // Whether a spectrum has a missing point since the last point it read.
     std::vector<char> gap(targets.size(), 0);
 
+    // Only the cells of the targets' columns are kept of a line, each in its slot (the columns in order):
+    // the other fields of a line are read only to tell that it is a line of data.
+    std::vector<std::size_t> needed;
+    needed.reserve(2 * targets.size());
+    for (const Target& target : targets) {
+        needed.push_back(target.x);
+        needed.push_back(target.y);
+    }
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    const auto slotOf = [&](std::size_t column) {
+        return static_cast<std::size_t>(std::lower_bound(needed.begin(), needed.end(), column) -
+                                        needed.begin());
+    };
+    struct Slots {
+        std::size_t x;
+        std::size_t y;
+    };
+    std::vector<Slots> slots;
+    slots.reserve(targets.size());
+    for (const Target& target : targets) {
+        slots.push_back({slotOf(target.x), slotOf(target.y)});
+    }
+    struct Cell {
+        Real value = 0;
+        std::string_view text;
+        FieldNumber kind = FieldNumber::Empty;
+    };
+    std::vector<Cell> cells(needed.size());
+    // The columns of a line of data (0 for a line that is not one), its targets' cells in `cells`.
+    const auto readLine = [&](std::string_view line) {
+        FieldCursor fieldCursor(line, file.chosen.delimiter);
+        DataCellCounter counter(file.chosen.decimalMark);
+        Field field;
+        std::size_t next = 0;
+        Real passedOver = 0; // the value of a field no target reads
+        while (fieldCursor.Next(field)) {
+            const std::size_t index = fieldCursor.Count() - 1;
+            Cell* cell = next < needed.size() && needed[next] == index ? &cells[next++] : nullptr;
+            FieldNumber kind = FieldNumber::Empty;
+            if (!counter.Take(index, field.text, kind, cell != nullptr ? cell->value : passedOver)) {
+                return std::size_t{0};
+            }
+            if (cell != nullptr) {
+                cell->text = field.text;
+                cell->kind = kind;
+            }
+        }
+        return counter.Columns(fieldCursor.Count());
+    };
+
     LineCursor cursor(text, start.offset, start.number);
     std::string_view line;
     std::uint32_t lastDataLine = start.number;
     std::size_t columns = 0;
     bool more = false;
-    std::vector<Field> fields;
-    std::vector<FieldNumber> kinds;
-    std::vector<Real> values;
-    const auto cellText = [&](std::size_t column, std::size_t count) {
-        return column < count ? TrimBlanks(fields[column].text) : std::string_view();
-    };
     while ((more = cursor.Next(line))) {
-        SplitFields(line, file.chosen.delimiter, fields);
-        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, values);
+        const std::size_t count = readLine(line);
         if (count == 0) {
             break;
         }
@@ -915,17 +1017,19 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         for (std::size_t t = 0; t < targets.size(); ++t) {
             const std::size_t xIndex = targets[t].x;
             const std::size_t yIndex = targets[t].y;
+            const Cell& xCell = cells[slots[t].x];
+            const Cell& yCell = cells[slots[t].y];
             // A field beyond the end of a shorter line is empty.
-            const FieldNumber xKind = xIndex < count ? kinds[xIndex] : FieldNumber::Empty;
-            const FieldNumber yKind = yIndex < count ? kinds[yIndex] : FieldNumber::Empty;
+            const FieldNumber xKind = xIndex < count ? xCell.kind : FieldNumber::Empty;
+            const FieldNumber yKind = yIndex < count ? yCell.kind : FieldNumber::Empty;
             if (xKind == FieldNumber::Number && yKind == FieldNumber::Number) {
                 RawSpectrum& raw = raws[t];
                 if (gap[t] != 0 && !raw.x.empty()) {
                     raw.gapBefore.push_back(raw.x.size());
                 }
                 gap[t] = 0;
-                raw.x.push_back(values[xIndex]);
-                raw.y.push_back(values[yIndex]);
+                raw.x.push_back(xCell.value);
+                raw.y.push_back(yCell.value);
                 raw.line.push_back(cursor.Number());
                 continue;
             }
@@ -936,14 +1040,14 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
             if (xKind == FieldNumber::OutOfRange || yKind == FieldNumber::OutOfRange) {
                 throw ImportError(
                     fileName, cursor.Number(),
-                    Quoted(TrimBlanks(fields[xKind == FieldNumber::OutOfRange ? xIndex : yIndex].text)) +
+                    Quoted(TrimBlanks((xKind == FieldNumber::OutOfRange ? xCell : yCell).text)) +
                         " lies beyond the range of numbers");
             }
             if (xKind != FieldNumber::Number) {
-                missing[2 * t].Add(cellText(xIndex, count));
+                missing[2 * t].Add(xIndex < count ? TrimBlanks(xCell.text) : std::string_view());
             }
             if (yKind != FieldNumber::Number && yIndex != xIndex) {
-                missing[2 * t + 1].Add(cellText(yIndex, count));
+                missing[2 * t + 1].Add(yIndex < count ? TrimBlanks(yCell.text) : std::string_view());
             }
             gap[t] = 1;
         }
@@ -956,6 +1060,19 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
             ignoredNote = CountText(left.count, "line", "lines") + " after the data ignored, from line " +
                           std::to_string(left.first);
         }
+    }
+
+    // The file's lists, one for all the spectra read.
+    SharedList<std::string> columnNames;
+    if (!file.names.empty()) {
+        std::vector<std::string> names = file.names;
+        names.resize(columns);
+        columnNames = std::move(names);
+    }
+    TitleList titles;
+    titles.reserve(file.spectra.size());
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+        titles.push_back(SpectrumTitle(file, i));
     }
 
     for (std::size_t t = 0; t < targets.size(); ++t) {
@@ -998,13 +1115,10 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         detected.format = SpectrumFormat::DelimitedText;
         detected.decimalMark = file.chosen.decimalMark;
         detected.columnCount = columns;
-        detected.columnNames = file.names;
-        detected.columnNames.resize(detected.columnNames.empty() ? 0 : columns);
+        detected.columnNames = columnNames;
         detected.xColumnRead = xIndex + 1;
         detected.yColumnRead = yIndex + 1;
-        for (const ColumnSpectrum& spectrum : file.spectra) {
-            detected.spectrumTitles.push_back(spectrum.title);
-        }
+        detected.spectrumTitles = titles;
         detected.spectrum = targets[t].spectrum;
         detected.layout = "delimited text, " + DelimiterName(file.chosen.delimiter) +
                           " between fields, decimal " + (file.chosen.decimalMark == ',' ? "comma" : "point") +
@@ -1044,16 +1158,16 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
         target = {file.spectra[index].x, file.spectra[index].y, index + 1};
     }
     RawSpectrum raw = std::move(ReadColumns(file, {target}, fileName)[0]);
-    MarkUsable(file, options, raw.detected);
+    MarkUsable(file, options, std::span<RawSpectrum>(&raw, 1));
     if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet() &&
         file.spectra.size() > 1) {
         const std::size_t index = target.spectrum - 1;
-        const std::string& title = file.spectra[index].title;
+        const std::string& title = SpectrumTitle(file, index);
         std::vector<std::string> notes;
         notes.push_back("the file holds " + std::to_string(file.spectra.size()) + " spectra; " +
                         SpectrumName(file, index) + (title.empty() ? "" : " " + Quoted(title)) + " was read");
         for (std::size_t i = 0; i < index; ++i) {
-            notes.push_back(SpectrumName(file, i) + Titled(file.spectra[i]) +
+            notes.push_back(SpectrumName(file, i) + Titled(file, i) +
                             " passed over: " + WhyNotUsable(file, i, options));
         }
         raw.notes.insert(raw.notes.begin(), notes.begin(), notes.end());
@@ -1069,9 +1183,7 @@ std::vector<RawSpectrum> ReadAllDelimitedPoints(std::string_view text, std::stri
         targets.push_back({file.spectra[i].x, file.spectra[i].y, i + 1});
     }
     std::vector<RawSpectrum> all = ReadColumns(file, targets, fileName);
-    for (RawSpectrum& raw : all) {
-        MarkUsable(file, options, raw.detected);
-    }
+    MarkUsable(file, options, all);
     return all;
 }
 

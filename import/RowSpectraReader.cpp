@@ -378,6 +378,15 @@ std::optional<Found> FindRows(std::string_view text, const Candidate& candidate,
     std::vector<Real> values;
     std::vector<RunField> runFields;
     for (std::size_t examined = 0; examined < lines && cursor.Next(line); ++examined) {
+        // A header begins with a label, never a number: a line of numbers (a line of data, or a single
+        // line of millions of them) is passed over before it is split.
+        FieldCursor firstField(line, candidate.delimiter);
+        Field first;
+        Real firstValue = 0;
+        if (firstField.Next(first) &&
+            IsNumber(ReadFieldNumber(first.text, candidate.decimalMark, firstValue))) {
+            continue;
+        }
         SplitFields(line, candidate.delimiter, fields);
         Found found;
         if (!ReadHeader(fields, candidate, cursor.Number(), runFields, found.header)) {
