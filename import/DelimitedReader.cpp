@@ -153,9 +153,9 @@ bool NamesAnAxis(std::string_view header) {
 }
 
 // Whether every cell of a header's row that is not empty is a unit, and one is: "nm", "uA", "(a.u.)".
-bool IsUnitsRow(const std::vector<std::string>& row) {
+bool IsUnitsRow(const TextList& row) {
     bool any = false;
-    for (const std::string& cell : row) {
+    for (const std::string_view cell : row) {
         if (!TrimBlanks(cell).empty()) {
             if (!IsUnitText(cell)) {
                 return false;
@@ -205,11 +205,13 @@ struct ColumnSpectrum {
 struct FileLayout {
     std::string_view text;
     std::vector<SampleLine> sample;
+    bool sampleIsWholeFile = false; // then the run is all the data, and its length their lines' count
     Candidate chosen = Candidates[0];
     DataRun run;
-    // Each column's title (the header's, or none), every text of its header rows, and those texts as one,
-    // which its unit is read from.
-    std::vector<std::string> names;
+    // Each column's title (the header's, or none; no list without a header). Under a header of several
+    // rows, every text of its rows, those texts as one, which its unit is read from (UnitText), and the
+    // line that states its unit (UnitLine); a header of one row is its names alone.
+    TextList names;
     std::vector<std::vector<std::string>> headerTexts;
     std::vector<std::string> unitTexts;
     std::vector<std::uint32_t> unitLines;
@@ -219,19 +221,42 @@ struct FileLayout {
     StatedUnit<XUnit> xUnitLine;
     StatedUnit<YUnit> yUnitLine;
     // The line above the header, or the line itself when it is no header: it may hold the titles of pairs.
-    std::vector<std::string> titleLine;
+    TextList titleLine;
     bool pairs = false;
     std::vector<ColumnSpectrum> spectra;
 };
 
 // The title of spectrum `index` (from 0), "" for none.
-const std::string& SpectrumTitle(const FileLayout& file, std::size_t index) {
-    static const std::string none;
+std::string_view SpectrumTitle(const FileLayout& file, std::size_t index) {
     const ColumnSpectrum& spectrum = file.spectra[index];
-    const std::vector<std::string>* texts = spectrum.titleFrom == TitleFrom::Names       ? &file.names
-                                            : spectrum.titleFrom == TitleFrom::TitleLine ? &file.titleLine
-                                                                                         : nullptr;
-    return texts != nullptr && spectrum.titleColumn < texts->size() ? (*texts)[spectrum.titleColumn] : none;
+    const std::size_t c = spectrum.titleColumn;
+    switch (spectrum.titleFrom) {
+    case TitleFrom::Names:
+        return c < file.names.size() ? file.names[c] : std::string_view();
+    case TitleFrom::TitleLine:
+        return c < file.titleLine.size() ? file.titleLine[c] : std::string_view();
+    case TitleFrom::None:
+        break;
+    }
+    return {};
+}
+
+// The texts of column `c`'s header as one, which its unit is read from, and the line of the first that
+// states a unit; for a file with a header.
+std::string_view UnitText(const FileLayout& file, std::size_t c) {
+    return file.headerRows > 1 ? std::string_view(file.unitTexts[c]) : file.names[c];
+}
+std::uint32_t UnitLine(const FileLayout& file, std::size_t c) {
+    return file.headerRows > 1 ? file.unitLines[c] : file.headerLine;
+}
+
+// Whether one of the texts of column `c`'s header is `text`, which is not empty; for a file with a header.
+bool HeaderHolds(const FileLayout& file, std::size_t c, std::string_view text) {
+    if (file.headerRows > 1) {
+        const std::vector<std::string>& texts = file.headerTexts[c];
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    return file.names[c] == text;
 }
 
 // Throws the error of a file without data, saying what it holds instead: a table of peaks, one number on
@@ -302,7 +327,7 @@ const std::string& SpectrumTitle(const FileLayout& file, std::size_t index) {
 
 // Whether the non-empty fields of a line stand over the first column of pairs only: at least `least` of
 // them, and none beyond the data's columns.
-bool TitlesOverPairs(const std::vector<std::string>& titles, std::size_t columns, std::size_t least) {
+template <class Texts> bool TitlesOverPairs(const Texts& titles, std::size_t columns, std::size_t least) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         if (titles[i].empty()) {
@@ -417,8 +442,8 @@ std::vector<bool> ColumnsHoldingNumbers(const FileLayout& file) {
 // header names no spectrum (NamesNoSpectrum).
 void FindSpectra(FileLayout& file) {
     const std::size_t columns = file.run.fields;
-    const std::vector<std::string>& names = file.names;
-    const std::vector<std::string>& titleLine = file.titleLine;
+    const TextList& names = file.names;
+    const TextList& titleLine = file.titleLine;
     const auto column = [](std::size_t c) { return static_cast<std::uint32_t>(c); };
     file.spectra.reserve(columns);
     if (columns >= 4 && columns % 2 == 0) {
@@ -427,21 +452,24 @@ void FindSpectra(FileLayout& file) {
             xRepeated = names[c] == names[0];
         }
         // The titles of the pairs: the line above the header, or the line that stands where the header would.
-        const std::vector<std::string>* titles = nullptr;
+        TitleFrom titles = TitleFrom::None;
+        std::size_t titleCount = 0;
         if (TitlesOverPairs(titleLine, columns, 2) && !titleLine[0].empty()) {
-            titles = &titleLine;
+            titles = TitleFrom::TitleLine;
+            titleCount = titleLine.size();
         } else if (TitlesOverPairs(names, columns, 2) && !names[0].empty()) {
-            titles = &names;
+            titles = TitleFrom::Names;
+            titleCount = names.size();
         }
         // Titles alone tell pairs when their line spans every column, as "Sample A,,Sample B," does; a
         // shorter line such as "Operator,,Jones" may be a setting above the columns.
-        const bool titlesSpan = titles != nullptr && titles->size() >= columns;
+        const bool titlesSpan = titles != TitleFrom::None && titleCount >= columns;
         if (xRepeated || titlesSpan || OddColumnsHoldX(file)) {
             file.pairs = true;
             for (std::size_t c = 0; c + 1 < columns; c += 2) {
                 ColumnSpectrum spectrum{column(c), column(c + 1)};
-                if (titles != nullptr) {
-                    spectrum.titleFrom = titles == &titleLine ? TitleFrom::TitleLine : TitleFrom::Names;
+                if (titles != TitleFrom::None) {
+                    spectrum.titleFrom = titles;
                     spectrum.titleColumn = column(c);
                 } else if (!names.empty()) {
                     spectrum.titleFrom = TitleFrom::Names;
@@ -462,7 +490,7 @@ void FindSpectra(FileLayout& file) {
     for (std::size_t c = x + 1; c < columns; ++c) {
         if ((x == 0 || holdsNumbers[c]) && (names.empty() || !NamesNoSpectrum(names[c]))) {
             file.spectra.push_back({column(x), column(c), names.empty() ? TitleFrom::None : TitleFrom::Names,
-                                    column(c), !names.empty() && NamesAnAxis(file.unitTexts[c])});
+                                    column(c), !names.empty() && NamesAnAxis(UnitText(file, c))});
         }
     }
     // Beside one y column there is nothing else to read: it is the spectrum, whatever its title says.
@@ -502,6 +530,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             }
         }
         if (wholeFile || (file.run.length != 0 && file.run.first + file.run.length == sample.size())) {
+            file.sampleIsWholeFile = wholeFile;
             break;
         }
         sampleSize *= 4;
@@ -517,7 +546,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     // descriptions), when one of the rows is a row of units. The line above the header, or the line itself
     // when it is no header, may hold the titles of pairs of columns.
     std::vector<Field> fields;
-    std::vector<std::string>& titleLine = file.titleLine;
+    TextList& titleLine = file.titleLine;
     const auto headerFields = [&](std::size_t i) {
         SplitFields(sample[i].text, file.chosen.delimiter, fields);
         const auto fits = [&] {
@@ -550,14 +579,18 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         return false;
     };
     const auto lineFields = [&] {
-        std::vector<std::string> texts;
-        texts.reserve(fields.size());
+        TextList texts;
+        std::size_t bytes = 0;
         for (const Field& field : fields) {
-            texts.push_back(FieldText(field));
+            bytes += field.text.size();
+        }
+        texts.reserve(fields.size(), bytes);
+        for (const Field& field : fields) {
+            texts.push_back(field.quoted ? std::string_view(FieldText(field)) : TrimBlanks(field.text));
         }
         return texts;
     };
-    std::vector<std::vector<std::string>> rows; // the header's rows, the lowest first
+    std::vector<TextList> rows; // the header's rows, the lowest first
     std::vector<std::uint32_t> rowLines;
     std::size_t top = run.first;
     for (std::size_t i = run.first; i-- > 0;) {
@@ -578,7 +611,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             }
             break;
         }
-        std::vector<std::string> row = lineFields();
+        TextList row = lineFields();
         row.resize(run.fields);
         if (!rows.empty()) {
             // A line of titles over pairs of columns, or a line of numbers, is no row of the header; nor is
@@ -601,31 +634,48 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     }
     if (!rows.empty()) {
         // Rows above the lowest count only when one of them is a row of units.
-        const auto unitsRow = IsUnitsRow;
-        bool anyUnits = false;
-        for (const std::vector<std::string>& row : rows) {
-            anyUnits = anyUnits || unitsRow(row);
+        std::vector<bool> unitsRows;
+        for (const TextList& row : rows) {
+            unitsRows.push_back(IsUnitsRow(row));
         }
+        const bool anyUnits = std::find(unitsRows.begin(), unitsRows.end(), true) != unitsRows.end();
         if (rows.size() > 1 && !anyUnits) {
             top = top + rows.size() - 1;
             rows.resize(1);
             rowLines.resize(1);
+            unitsRows.resize(1);
         }
         // Top first, as the file writes them.
         std::reverse(rows.begin(), rows.end());
         std::reverse(rowLines.begin(), rowLines.end());
-        file.unitLines.assign(run.fields, file.headerLine);
+        std::reverse(unitsRows.begin(), unitsRows.end());
         file.headerRows = rows.size();
-        file.names.assign(run.fields, std::string());
-        file.headerTexts.assign(run.fields, {});
-        file.unitTexts.assign(run.fields, std::string());
-        for (std::size_t c = 0; c < run.fields; ++c) {
+        if (rows.size() == 1) {
+            // One row: its cells are the names (a cell of blanks none), and the texts the units are read
+            // from.
+            const TextList& row = rows.front();
+            if (std::none_of(row.begin(), row.end(), [](std::string_view cell) {
+                    return !cell.empty() && TrimBlanks(cell).empty();
+                })) {
+                file.names = row;
+            } else {
+                file.names.reserve(run.fields);
+                for (const std::string_view cell : row) {
+                    file.names.push_back(TrimBlanks(cell).empty() ? std::string_view() : cell);
+                }
+            }
+        }
+        std::vector<std::string> names(rows.size() > 1 ? run.fields : 0);
+        file.unitLines.assign(names.size(), file.headerLine);
+        file.headerTexts.assign(names.size(), {});
+        file.unitTexts.assign(names.size(), std::string());
+        for (std::size_t c = 0; c < names.size(); ++c) {
             // A column's title is its first row that is not a unit; its unit comes from whichever row
             // states one, so every row's text is read for it.
             bool titled = false;
             bool unitFound = false;
             for (std::size_t r = 0; r < rows.size(); ++r) {
-                const std::string& cell = rows[r][c];
+                const std::string_view cell = rows[r][c];
                 if (TrimBlanks(cell).empty()) {
                     continue;
                 }
@@ -635,16 +685,22 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
                     file.unitLines[c] = rowLines[r];
                     unitFound = true;
                 }
-                file.headerTexts[c].push_back(cell);
-                file.unitTexts[c] += (file.unitTexts[c].empty() ? "" : " ") + cell;
-                if (!titled && (rows.size() == 1 || !unitsRow(rows[r]))) {
-                    file.names[c] = cell;
+                file.headerTexts[c].emplace_back(cell);
+                if (!file.unitTexts[c].empty()) {
+                    file.unitTexts[c] += ' ';
+                }
+                file.unitTexts[c] += cell;
+                if (!titled && !unitsRows[r]) {
+                    names[c] = cell;
                     titled = true;
                 }
             }
             if (!titled && !file.headerTexts[c].empty()) {
-                file.names[c] = file.headerTexts[c].front();
+                names[c] = file.headerTexts[c].front();
             }
+        }
+        if (rows.size() > 1) {
+            file.names = names;
         }
         for (std::size_t j = top; j-- > 0;) {
             SplitFields(sample[j].text, file.chosen.delimiter, fields);
@@ -654,6 +710,10 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             }
         }
     }
+
+    // The header's lines are read: a header across a million columns leaves their memory to the spectra.
+    std::vector<Field>().swap(fields);
+    std::vector<TextList>().swap(rows);
 
     // What the lines above the data say was measured: a mode, a laser line, an excitation wavelength.
     std::vector<std::string_view> above;
@@ -680,7 +740,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
 }
 
 // The index of a column chosen by number or by the header's name.
-std::size_t ColumnIndex(const Choice& choice, const std::vector<std::string>& names, std::size_t columns,
+std::size_t ColumnIndex(const Choice& choice, const TextList& names, std::size_t columns,
                         std::string_view fileName) {
     if (choice.name.empty()) {
         if (choice.number > columns) {
@@ -758,18 +818,17 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
     }
     titles.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string& title = SpectrumTitle(file, i);
+        const std::string_view title = SpectrumTitle(file, i);
         titles.push_back(title);
         if (!title.empty()) {
             given.push_back(title);
         }
     }
     // A header of several rows: a name that is no title may be another of the column's header texts.
-    if (!file.headerTexts.empty() && std::find(titles.begin(), titles.end(), choice.name) == titles.end()) {
+    if (!file.names.empty() && std::find(titles.begin(), titles.end(), choice.name) == titles.end()) {
         std::vector<std::size_t> matches;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::vector<std::string>& texts = file.headerTexts[file.spectra[i].y];
-            if (std::find(texts.begin(), texts.end(), choice.name) != texts.end()) {
+            if (HeaderHolds(file, file.spectra[i].y, choice.name)) {
                 matches.push_back(i);
             }
         }
@@ -785,14 +844,14 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
 
 // " \"Counts\"": a spectrum's title for a message, after a blank; nothing for none.
 std::string Titled(const FileLayout& file, std::size_t index) {
-    const std::string& title = SpectrumTitle(file, index);
+    const std::string_view title = SpectrumTitle(file, index);
     return title.empty() ? std::string() : " " + Quoted(title);
 }
 
 // The y unit the file states for spectrum `index`: its column's header, else a unit line above the columns.
 StatedUnit<YUnit> StatedYUnit(const FileLayout& file, std::size_t index) {
-    if (!file.unitTexts.empty()) {
-        StatedUnit<YUnit> stated = YUnitFromHeader(file.unitTexts[file.spectra[index].y]);
+    if (!file.names.empty()) {
+        StatedUnit<YUnit> stated = YUnitFromHeader(UnitText(file, file.spectra[index].y));
         if (!stated.text.empty()) {
             return stated;
         }
@@ -942,6 +1001,11 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
     }
     std::size_t expected = (text.size() - start.offset) / (sampleBytes / (sampleEnd - run.first)) + 1;
     expected = std::min(expected + expected / 16, std::size_t{1} << 22);
+    // A file read whole for its sample tells how many lines of data it has: no guess, and no room to spare
+    // in each of thousands of spectra.
+    if (file.sampleIsWholeFile) {
+        expected = run.length;
+    }
     for (RawSpectrum& raw : raws) {
         ReservePoints(raw.x, expected);
         ReservePoints(raw.y, expected);
@@ -1063,14 +1127,18 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
     }
 
     // The file's lists, one for all the spectra read.
-    SharedList<std::string> columnNames;
-    if (!file.names.empty()) {
-        std::vector<std::string> names = file.names;
+    TextList columnNames = file.names;
+    if (!columnNames.empty() && columnNames.size() != columns) {
+        std::vector<std::string> names = columnNames;
         names.resize(columns);
-        columnNames = std::move(names);
+        columnNames = names;
     }
-    TitleList titles;
-    titles.reserve(file.spectra.size());
+    TextList titles;
+    std::size_t titleBytes = 0;
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+        titleBytes += SpectrumTitle(file, i).size();
+    }
+    titles.reserve(file.spectra.size(), titleBytes);
     for (std::size_t i = 0; i < file.spectra.size(); ++i) {
         titles.push_back(SpectrumTitle(file, i));
     }
@@ -1090,12 +1158,12 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         // The column's own header wins over a unit line above the columns: it speaks of the very values
         // read, where a unit line may be a template's, left unchanged when the columns were written.
         if (!file.names.empty()) {
-            raw.xUnit = XUnitFromHeader(file.unitTexts[xIndex]);
+            raw.xUnit = XUnitFromHeader(UnitText(file, xIndex));
             raw.xUnit.where = "the header of column " + std::to_string(xIndex + 1);
-            raw.xUnit.line = file.unitLines[xIndex];
-            raw.yUnit = YUnitFromHeader(file.unitTexts[yIndex]);
+            raw.xUnit.line = UnitLine(file, xIndex);
+            raw.yUnit = YUnitFromHeader(UnitText(file, yIndex));
             raw.yUnit.where = "the header of column " + std::to_string(yIndex + 1);
-            raw.yUnit.line = file.unitLines[yIndex];
+            raw.yUnit.line = UnitLine(file, yIndex);
         }
         if (raw.xUnit.text.empty()) {
             raw.xUnit = file.xUnitLine;
@@ -1162,7 +1230,7 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
     if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet() &&
         file.spectra.size() > 1) {
         const std::size_t index = target.spectrum - 1;
-        const std::string& title = SpectrumTitle(file, index);
+        const std::string_view title = SpectrumTitle(file, index);
         std::vector<std::string> notes;
         notes.push_back("the file holds " + std::to_string(file.spectra.size()) + " spectra; " +
                         SpectrumName(file, index) + (title.empty() ? "" : " " + Quoted(title)) + " was read");

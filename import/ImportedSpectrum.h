@@ -4,7 +4,7 @@
 #include "analysis/Real.h"
 #include "import/ImportOptions.h"
 #include "import/SharedList.h"
-#include "import/TitleList.h"
+#include "import/TextList.h"
 
 #include <cstddef>
 #include <string>
@@ -37,14 +37,14 @@ struct ImportedSpectrum {
     // names none). This list and the lists of the file's spectra below are the file's, the same for each
     // of its spectra, which share them.
     std::size_t columnCount = 0;
-    SharedList<std::string> columnNames;
+    TextList columnNames;
     // Delimited text: the columns the x and the y values were read from, from 1 (0 for JCAMP-DX).
     std::size_t xColumnRead = 0;
     std::size_t yColumnRead = 0;
     // Every spectrum the file holds, in the order they are numbered, each by its title ("" for none): the
     // pairs of columns, the y columns, the rows, or the JCAMP-DX blocks that hold no other block (with a
     // table or not); and the number of the one read, from 1.
-    TitleList spectrumTitles;
+    TextList spectrumTitles;
     std::size_t spectrum = 0;
     // Whether each of spectrumTitles holds points (a JCAMP-DX block may hold only notes); empty: all do.
     SharedList<bool> spectrumHasData;

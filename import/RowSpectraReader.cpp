@@ -277,6 +277,28 @@ bool ReadHeader(const std::vector<Field>& fields, const Candidate& candidate, st
     return found;
 }
 
+// Whether the fields of `line` after its first hold LeastWavelengths wavelength fields in a row, as a
+// header's run needs (ReadHeader): a line without them is no header, however many fields it has, and is
+// not split into a list of them.
+bool MayBeHeader(std::string_view line, const Candidate& candidate) {
+    FieldCursor cursor(line, candidate.delimiter);
+    Field field;
+    if (!cursor.Next(field)) {
+        return false;
+    }
+    std::size_t inRow = 0;
+    WavelengthField value;
+    while (cursor.Next(field)) {
+        const bool wavelength = ReadWavelengthField(field.text, candidate.decimalMark, value) &&
+                                value.value > 0 && std::isfinite(value.value);
+        inRow = wavelength ? inRow + 1 : 0;
+        if (inRow >= LeastWavelengths) {
+            return true;
+        }
+    }
+    return false;
+}
+
 enum class RowKind { Row, Blank, Other };
 
 // Reads a line's fields as a row under `header`: the kind and value of each cell under the wavelengths go
@@ -378,13 +400,15 @@ std::optional<Found> FindRows(std::string_view text, const Candidate& candidate,
     std::vector<Real> values;
     std::vector<RunField> runFields;
     for (std::size_t examined = 0; examined < lines && cursor.Next(line); ++examined) {
-        // A header begins with a label, never a number: a line of numbers (a line of data, or a single
-        // line of millions of them) is passed over before it is split.
+        // A header begins with a label, never a number, and holds a run of wavelengths: any other line (a
+        // line of data, a single line of millions of numbers, the header of columns) is passed over before
+        // it is split.
         FieldCursor firstField(line, candidate.delimiter);
         Field first;
         Real firstValue = 0;
-        if (firstField.Next(first) &&
-            IsNumber(ReadFieldNumber(first.text, candidate.decimalMark, firstValue))) {
+        if ((firstField.Next(first) &&
+             IsNumber(ReadFieldNumber(first.text, candidate.decimalMark, firstValue))) ||
+            !MayBeHeader(line, candidate)) {
             continue;
         }
         SplitFields(line, candidate.delimiter, fields);

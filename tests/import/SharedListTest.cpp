@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SharedList.h"
-#include "import/TitleList.h"
+#include "import/TextList.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ TEST(SharedList, CopiesShareUntilOneChanges) {
     EXPECT_EQ(items.size(), 3u);
 }
 
-TEST(TitleList, ReadsAsTheTitlesGiven) {
+TEST(TextList, ReadsAsTheTitlesGiven) {
     const std::vector<std::string> given{"before", "", "after", "", "µm \"x\""};
-    const TitleList titles(given);
+    const TextList titles(given);
     ASSERT_EQ(titles.size(), given.size());
     for (std::size_t i = 0; i < given.size(); ++i) {
         EXPECT_EQ(titles[i], given[i]);
@@ -49,15 +49,15 @@ TEST(TitleList, ReadsAsTheTitlesGiven) {
     EXPECT_EQ(read, (std::vector<std::string_view>{"before", "", "after", "", "µm \"x\""}));
     EXPECT_FALSE(titles == (std::vector<std::string>{"before", "", "after", ""}));
     EXPECT_FALSE(titles == (std::vector<std::string>{"before", "", "after", "x", "µm \"x\""}));
-    EXPECT_TRUE(TitleList().empty());
-    EXPECT_EQ(TitleList(), std::vector<std::string>());
+    EXPECT_TRUE(TextList().empty());
+    EXPECT_EQ(TextList(), std::vector<std::string>());
 }
 
-TEST(TitleList, CopiesShareUntilOneChanges) {
-    TitleList a;
+TEST(TextList, CopiesShareUntilOneChanges) {
+    TextList a;
     a.push_back("one");
     a.push_back("");
-    TitleList b = a;
+    TextList b = a;
     b.push_back("three");
     EXPECT_EQ(a, (std::vector<std::string>{"one", ""}));
     EXPECT_EQ(b, (std::vector<std::string>{"one", "", "three"}));
@@ -66,6 +66,22 @@ TEST(TitleList, CopiesShareUntilOneChanges) {
     EXPECT_EQ(a.size(), 2u);
     b = std::vector<std::string>{"x"};
     EXPECT_EQ(b[0], "x");
+}
+
+TEST(TextList, ResizeKeepsTheFirstOrAddsEmptyTexts) {
+    TextList texts(std::vector<std::string>{"one", "two", "three"});
+    const TextList copy = texts;
+    texts.resize(2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"one", "two"}));
+    texts.push_back("four");
+    EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "four"}));
+    texts.resize(5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "four", "", ""}));
+    texts.resize(0);
+    EXPECT_TRUE(texts.empty());
+    texts.push_back("again");
+    EXPECT_EQ(texts, (std::vector<std::string>{"again"}));
+    EXPECT_EQ(copy, (std::vector<std::string>{"one", "two", "three"}));
 }
 
 } // namespace

@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
-// The titles of a file's spectra, as one text and where each title ends in it, which copies share until
-// one of them is changed (as SharedList). A line of a million numbers is a million spectra of one point
-// each, most titled by nothing: a list of std::string would take 32 bytes a title, twice what its number
-// takes in the file, and again for each spectrum read. Each title takes its text and 4 bytes here. Titles
-// read as std::string_view; the list compares with, and converts to, a std::vector<std::string>.
-//   TitleList(std::vector<std::string>{"before", "", "after"}) -> size 3, [2] "after"
-class TitleList {
+// Short texts of a file, one for each of its spectra or columns (their titles, the columns' names), held
+// as one text and where each ends in it, which copies share until one of them is changed (as SharedList). A
+// line of a million numbers is a million spectra of one point each, most titled by nothing: a list of
+// std::string would take 32 bytes a title, twice what its number takes in the file, and again for each
+// spectrum read. Each text takes its bytes and 4 more here. The texts read as std::string_view; the list
+// compares with, and converts to, a std::vector<std::string>.
+//   TextList(std::vector<std::string>{"before", "", "after"}) -> size 3, [2] "after"
+class TextList {
   public:
     class const_iterator {
       public:
@@ -29,7 +30,7 @@ class TitleList {
         using reference = std::string_view;
 
         const_iterator() = default;
-        const_iterator(const TitleList* list, std::size_t index) : list(list), index(index) {}
+        const_iterator(const TextList* list, std::size_t index) : list(list), index(index) {}
         std::string_view operator*() const { return (*list)[index]; }
         const_iterator& operator++() {
             ++index;
@@ -45,21 +46,21 @@ class TitleList {
         }
 
       private:
-        const TitleList* list = nullptr;
+        const TextList* list = nullptr;
         std::size_t index = 0;
     };
     using iterator = const_iterator;
     using value_type = std::string_view;
     using size_type = std::size_t;
 
-    TitleList() = default;
-    explicit TitleList(const std::vector<std::string>& titles) {
-        reserve(titles.size());
-        for (const std::string& title : titles) {
-            push_back(title);
+    TextList() = default;
+    explicit TextList(const std::vector<std::string>& texts) {
+        reserve(texts.size());
+        for (const std::string& text : texts) {
+            push_back(text);
         }
     }
-    TitleList& operator=(const std::vector<std::string>& titles) { return *this = TitleList(titles); }
+    TextList& operator=(const std::vector<std::string>& texts) { return *this = TextList(texts); }
 
     size_type size() const { return store ? store->ends.size() : 0; }
     bool empty() const { return size() == 0; }
@@ -75,22 +76,38 @@ class TitleList {
     operator std::vector<std::string>() const { return std::vector<std::string>(begin(), end()); }
 
     // Changes make the list this object's own first, when it is shared. Throws std::length_error when the
-    // titles' text would reach 4 GiB (no file that is read holds that much).
-    void push_back(std::string_view title) {
+    // texts would reach 4 GiB together (no file that is read holds that much).
+    void push_back(std::string_view text) {
         Store& own = Own();
-        if (title.size() > std::numeric_limits<std::uint32_t>::max() - own.text.size()) {
-            throw std::length_error("TitleList: 4 GiB of titles");
+        if (text.size() > std::numeric_limits<std::uint32_t>::max() - own.text.size()) {
+            throw std::length_error("TextList: 4 GiB of texts");
         }
-        own.text.append(title);
+        own.text.append(text);
         own.ends.push_back(static_cast<std::uint32_t>(own.text.size()));
     }
-    void reserve(size_type n) { Own().ends.reserve(n); }
+    // Room for `n` texts, and for `bytes` of their text together.
+    void reserve(size_type n, size_type bytes = 0) {
+        Store& own = Own();
+        own.ends.reserve(n);
+        own.text.reserve(bytes);
+    }
+    // Keeps the first `n` texts, or adds empty ones up to `n`.
+    void resize(size_type n) {
+        if (n < size()) {
+            Store& own = Own();
+            own.ends.resize(n);
+            own.text.resize(n == 0 ? 0 : own.ends.back());
+        }
+        while (size() < n) {
+            push_back({});
+        }
+    }
     void clear() { store.reset(); }
 
-    friend bool operator==(const TitleList& a, const TitleList& b) {
+    friend bool operator==(const TextList& a, const TextList& b) {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
     }
-    friend bool operator==(const TitleList& a, const std::vector<std::string>& b) {
+    friend bool operator==(const TextList& a, const std::vector<std::string>& b) {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
     }
 
