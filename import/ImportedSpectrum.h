@@ -56,7 +56,7 @@ struct ImportedSpectrum {
     // the order of spectrumTitles; empty for the other layouts, whose titles are their only labels.
     struct LabelField {
         std::string title;
-        std::vector<std::string> cells;
+        TextList cells;
     };
     std::vector<LabelField> labelFields;
     // Delimited text: the decimal mark of the file's numbers, '.' or ',', which its labels share.
