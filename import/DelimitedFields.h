@@ -44,8 +44,8 @@ class FieldCursor {
     bool done;
 };
 
-// Defined here, the common case of a field between character delimiters at least, so that a reader's
-// loop over the fields of every line inlines it.
+// Defined here, the common case of a field between character delimiters at least, and always inlined: a
+// reader's loop over the fields of every line, and SplitFields, cost a call for each field otherwise.
 inline FieldCursor::FieldCursor(std::string_view line, Delimiter delimiter)
     : line(line), mark(delimiter == Delimiter::Tab         ? '\t'
                        : delimiter == Delimiter::Semicolon ? ';'
@@ -53,7 +53,7 @@ inline FieldCursor::FieldCursor(std::string_view line, Delimiter delimiter)
                                                            : ' '),
       blanks(delimiter == Delimiter::Blanks), done(!blanks && TrimBlanks(line).empty()) {}
 
-inline bool FieldCursor::Next(Field& field) {
+[[gnu::always_inline]] inline bool FieldCursor::Next(Field& field) {
     if (done) {
         return false;
     }

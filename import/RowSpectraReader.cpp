@@ -281,13 +281,14 @@ bool ReadHeader(const std::vector<Field>& fields, const Candidate& candidate, st
     return found;
 }
 
-// Whether the fields of `line` after its first hold LeastWavelengths wavelength fields in a row, as a
-// header's run needs (ReadHeader): a line without them is no header, however many fields it has, and is
-// not split into a list of them.
+// Whether `line` may be a header of rows (ReadHeader): its first field no number, and LeastWavelengths
+// wavelength fields in a row after it. Any other line (a line of data, a single line of millions of
+// numbers, the header of columns) is told in one pass over its fields, without a list of them.
 bool MayBeHeader(std::string_view line, const Candidate& candidate) {
     FieldCursor cursor(line, candidate.delimiter);
     Field field;
-    if (!cursor.Next(field)) {
+    Real number = 0;
+    if (!cursor.Next(field) || IsNumber(ReadFieldNumber(field.text, candidate.decimalMark, number))) {
         return false;
     }
     std::size_t inRow = 0;
@@ -410,15 +411,7 @@ std::optional<Found> FindRows(std::string_view text, const Candidate& candidate,
     std::vector<Real> values;
     std::vector<RunField> runFields;
     for (std::size_t examined = 0; examined < lines && cursor.Next(line); ++examined) {
-        // A header begins with a label, never a number, and holds a run of wavelengths: any other line (a
-        // line of data, a single line of millions of numbers, the header of columns) is passed over before
-        // it is split.
-        FieldCursor firstField(line, candidate.delimiter);
-        Field first;
-        Real firstValue = 0;
-        if ((firstField.Next(first) &&
-             IsNumber(ReadFieldNumber(first.text, candidate.decimalMark, firstValue))) ||
-            !MayBeHeader(line, candidate)) {
+        if (!MayBeHeader(line, candidate)) {
             continue;
         }
         SplitFields(line, candidate.delimiter, fields);
