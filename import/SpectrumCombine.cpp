@@ -108,25 +108,6 @@ class SpectrumCursor {
     std::size_t next = 0; // the last point at or below the wavelength asked last
 };
 
-// Calls store(i, absorbance) with the absorbance of `spectrum` (named `name` in errors), which has no gaps,
-// at each of the increasing wavelengths `nm` inside its range: in chunks on the idle cores, each with its
-// own cursor. An error is that of the first wavelength whose absorbance cannot be had.
-template <class Store>
-void AbsorbancesAt(const ImportedSpectrum& spectrum, std::string_view name, std::span<const Real> nm,
-                   Store store) {
-    constexpr std::size_t ChunkRows = 1 << 16;
-    RunInAnyOrder((nm.size() + ChunkRows - 1) / ChunkRows, ChunkThreads(), SetupArithmetic,
-                  [&](std::size_t chunk) {
-                      SpectrumCursor cursor(spectrum, name);
-                      const std::size_t begin = chunk * ChunkRows;
-                      const std::size_t end = std::min(begin + ChunkRows, nm.size());
-                      cursor.Seek(nm[begin]);
-                      for (std::size_t i = begin; i < end; ++i) {
-                          store(i, *cursor.At(nm[i]));
-                      }
-                  });
-}
-
 std::size_t CountOutside(const std::vector<Real>& nm, Real from, Real to) {
     const auto first = std::lower_bound(nm.begin(), nm.end(), from);
     const auto last = std::upper_bound(first, nm.end(), to);
@@ -233,9 +214,19 @@ void AddNotes(CombinedSpectrum& combined, const std::optional<RegularGrid>& grid
 std::vector<Real> AbsorbancesOn(const ImportedSpectrum& spectrum, std::span<const Real> nm,
                                 std::string_view name) {
     try {
+        // The chunks and cursors of CombineSpectra's rows without gaps, for their At alone.
         std::vector<Real> absorbances(nm.size());
-        AbsorbancesAt(spectrum, name, nm,
-                      [&](std::size_t i, Real absorbance) { absorbances[i] = absorbance; });
+        constexpr std::size_t ChunkRows = 1 << 16;
+        RunInAnyOrder((nm.size() + ChunkRows - 1) / ChunkRows, ChunkThreads(), SetupArithmetic,
+                      [&](std::size_t chunk) {
+                          SpectrumCursor cursor(spectrum, name);
+                          const std::size_t begin = chunk * ChunkRows;
+                          const std::size_t end = std::min(begin + ChunkRows, nm.size());
+                          cursor.Seek(nm[begin]);
+                          for (std::size_t i = begin; i < end; ++i) {
+                              absorbances[i] = *cursor.At(nm[i]);
+                          }
+                      });
         return absorbances;
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError();
@@ -324,11 +315,18 @@ CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSp
                 const auto first = static_cast<std::size_t>(
                     std::lower_bound(before.nm.begin(), before.nm.end(), from) - before.nm.begin());
                 combined.rows.resize(before.nm.size() - combined.beforeOutside);
-                AbsorbancesAt(
-                    after, afterName, std::span<const Real>(before.nm).subspan(first, combined.rows.size()),
-                    [&](std::size_t i, Real absAfter) {
-                        combined.rows[i] = {before.nm[first + i], before.absorbance[first + i], absAfter};
-                    });
+                constexpr std::size_t ChunkRows = 1 << 16;
+                RunInAnyOrder((combined.rows.size() + ChunkRows - 1) / ChunkRows, ChunkThreads(),
+                              SetupArithmetic, [&](std::size_t chunk) {
+                                  SpectrumCursor cursor(after, afterName);
+                                  const std::size_t begin = chunk * ChunkRows;
+                                  const std::size_t end = std::min(begin + ChunkRows, combined.rows.size());
+                                  cursor.Seek(before.nm[first + begin]);
+                                  for (std::size_t i = begin; i < end; ++i) {
+                                      const Real nm = before.nm[first + i];
+                                      combined.rows[i] = {nm, before.absorbance[first + i], *cursor.At(nm)};
+                                  }
+                              });
             } else {
                 for (const Real nm : before.nm) {
                     if (nm >= from && nm <= to) {
