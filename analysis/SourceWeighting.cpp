@@ -325,7 +325,7 @@ WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0
 
 SharedWeighting::SharedWeighting(std::span<const Real> nm, std::span<const Real> a0,
                                  const SourceSpectrum& source)
-    : nm(nm.begin(), nm.end()), a0(a0.begin(), a0.end()), source(source) {
+    : nm(nm), a0(a0), source(source) {
     for (std::size_t k = 1; k < nm.size(); ++k) {
         if (!(nm[k - 1] < nm[k])) {
             throw std::invalid_argument("SharedWeighting takes strictly increasing wavelengths");
@@ -339,6 +339,10 @@ SharedWeighting::SharedWeighting(std::span<const Real> nm, std::span<const Real>
         const Real a = i == overlap.first ? overlap.from : nm[i];
         const Real b = stop == overlap.end ? overlap.to : nm[stop];
         std::vector<Point>& points = chunks.emplace_back();
+        // The union holds the chunk's rows and the source's points between its ends, at most.
+        const auto sourceFirst = std::lower_bound(source.nm.begin(), source.nm.end(), a);
+        const auto sourceEnd = std::upper_bound(sourceFirst, source.nm.end(), b);
+        points.reserve(stop - i + 1 + static_cast<std::size_t>(sourceEnd - sourceFirst));
         WalkUnion(rows, source, a, b, i, [&](Real x, Real q, std::size_t row, bool atRow) {
             Point point{x, q, 0, 0, 0, static_cast<std::uint32_t>(row), atRow};
             if (q > 0) {
@@ -357,7 +361,7 @@ SharedWeighting::SharedWeighting(std::span<const Real> nm, std::span<const Real>
 
 bool SharedWeighting::Fits(std::span<const Real> tableNm, std::span<const Real> tableA0) const {
     // Bit for bit, 0 and -0 apart.
-    const auto same = [](std::span<const Real> a, const std::vector<Real>& b) {
+    const auto same = [](std::span<const Real> a, std::span<const Real> b) {
         if (a.size() != b.size()) {
             return false;
         }

@@ -88,7 +88,8 @@ WeightedFigures WeighBySource(std::span<const Real> nm, std::span<const Real> a0
 // The weighing of many tables that share their wavelengths and A0 under one source, as the times of an
 // irradiation series do: what depends on those alone (the points of the union, q and A0 at each, the
 // share absorbed before) is worked out once, and each table adds only its At. Weigh(at) gives what
-// WeighBySource(nm, a0, at, source) gives, to the bit. The source's values must outlive the object.
+// WeighBySource(nm, a0, at, source) gives, to the bit. The object views the rows' wavelengths and A0 as it
+// views the source's values, without a copy of them: all must outlive it.
 class SharedWeighting {
   public:
     // `nm` strictly increasing (std::invalid_argument otherwise), `a0` as long. Throws what WeighBySource
@@ -112,8 +113,8 @@ class SharedWeighting {
         std::uint32_t row;
         bool atRow;
     };
-    std::vector<Real> nm;
-    std::vector<Real> a0;
+    std::span<const Real> nm;
+    std::span<const Real> a0;
     SourceSpectrum source;
     Real from = 0;
     Real to = 0;

@@ -7,10 +7,7 @@
 std::size_t ChosenEntry(const Choice& choice, const std::vector<std::string_view>& names,
                         const ChoiceRefusals& refusals, std::string_view fileName) {
     if (choice.name.empty()) {
-        if (choice.number > names.size()) {
-            throw ImportError(fileName, 0, refusals.beyond());
-        }
-        return choice.number == 0 ? 0 : choice.number - 1;
+        return ChosenNumber(choice, names.size(), refusals, fileName);
     }
     std::vector<std::size_t> matches;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -25,6 +22,14 @@ std::size_t ChosenEntry(const Choice& choice, const std::vector<std::string_view
         throw ImportError(fileName, 0, refusals.several(matches));
     }
     return matches.front();
+}
+
+std::size_t ChosenNumber(const Choice& choice, std::size_t count, const ChoiceRefusals& refusals,
+                         std::string_view fileName) {
+    if (choice.number > count) {
+        throw ImportError(fileName, 0, refusals.beyond());
+    }
+    return choice.number == 0 ? 0 : choice.number - 1;
 }
 
 std::string QuotedNames(const std::vector<std::string_view>& names, std::size_t most) {

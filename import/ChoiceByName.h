@@ -35,6 +35,12 @@ struct ChoiceRefusals {
 std::size_t ChosenEntry(const Choice& choice, const std::vector<std::string_view>& names,
                         const ChoiceRefusals& refusals, std::string_view fileName);
 
+// The entry that a choice by number picks among `count` entries, as ChosenEntry picks it, for a reader that
+// need not list the names of a million entries to take one by its number. `choice` has no name.
+//   {2, ""} among 3 -> 1   {0, ""} -> 0   {4, ""} among 3 -> refusals.beyond()
+std::size_t ChosenNumber(const Choice& choice, std::size_t count, const ChoiceRefusals& refusals,
+                         std::string_view fileName);
+
 // The names for a message, each quoted, separated by ", ": the first `most` of them, then how many more.
 //   {"a", "b"} -> "\"a\", \"b\""   {"a", "b", "c"} with most 2 -> "\"a\", \"b\" and 1 more"   {} -> ""
 std::string QuotedNames(const std::vector<std::string_view>& names,

@@ -1,73 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/DelimitedFields.h"
 
+Field FieldCursor::Quoted() {
+    const std::size_t n = line.size();
+    const std::size_t start = ++pos;
+    while (pos < n) {
+        if (line[pos] == '"') {
+            if (pos + 1 < n && line[pos + 1] == '"') {
+                pos += 2;
+                continue;
+            }
+            return {line.substr(start, pos++ - start), true};
+        }
+        ++pos;
+    }
+    return {line.substr(start), true};
+}
+
+bool FieldCursor::NextBetweenBlanks(Field& field) {
+    const std::size_t n = line.size();
+    while (pos < n && IsBlank(line[pos])) {
+        ++pos;
+    }
+    if (pos == n) {
+        done = true;
+        return false;
+    }
+    if (line[pos] == '"') {
+        field = Quoted();
+        while (pos < n && !IsBlank(line[pos])) {
+            ++pos;
+        }
+    } else {
+        const std::size_t start = pos;
+        while (pos < n && !IsBlank(line[pos])) {
+            ++pos;
+        }
+        field = {line.substr(start, pos - start), false};
+    }
+    ++count;
+    return true;
+}
+
 void SplitFields(std::string_view line, Delimiter delimiter, std::vector<Field>& fields) {
     fields.clear();
-    const std::size_t n = line.size();
-    std::size_t p = 0;
-    // A quoted field from the quote at p: its text up to the closing quote; p is left after that quote.
-    const auto quoted = [&] {
-        const std::size_t start = ++p;
-        while (p < n) {
-            if (line[p] == '"') {
-                if (p + 1 < n && line[p + 1] == '"') {
-                    p += 2;
-                    continue;
-                }
-                fields.push_back({line.substr(start, p - start), true});
-                ++p;
-                return;
-            }
-            ++p;
-        }
-        fields.push_back({line.substr(start), true});
-    };
-    if (delimiter == Delimiter::Blanks) {
-        while (true) {
-            while (p < n && IsBlank(line[p])) {
-                ++p;
-            }
-            if (p == n) {
-                return;
-            }
-            if (line[p] == '"') {
-                quoted();
-                while (p < n && !IsBlank(line[p])) {
-                    ++p;
-                }
-            } else {
-                const std::size_t start = p;
-                while (p < n && !IsBlank(line[p])) {
-                    ++p;
-                }
-                fields.push_back({line.substr(start, p - start), false});
-            }
-        }
-    }
-    if (TrimBlanks(line).empty()) {
-        return;
-    }
-    const char mark = delimiter == Delimiter::Tab ? '\t' : delimiter == Delimiter::Semicolon ? ';' : ',';
-    while (true) {
-        while (p < n && line[p] == ' ') {
-            ++p;
-        }
-        if (p < n && line[p] == '"') {
-            quoted();
-            while (p < n && line[p] != mark) {
-                ++p;
-            }
-        } else {
-            const std::size_t start = p;
-            while (p < n && line[p] != mark) {
-                ++p;
-            }
-            fields.push_back({TrimBlanks(line.substr(start, p - start)), false});
-        }
-        if (p == n) {
-            return;
-        }
-        ++p;
+    FieldCursor cursor(line, delimiter);
+    Field field;
+    while (cursor.Next(field)) {
+        fields.push_back(field);
     }
 }
 
@@ -109,6 +89,20 @@ std::size_t DataCellCount(const std::vector<Field>& fields, char decimalMark, st
         }
     }
     return anyNumber ? count : 0;
+}
+
+DataLineShape DataLineShapeOf(std::string_view line, Delimiter delimiter, char decimalMark) {
+    FieldCursor cursor(line, delimiter);
+    DataCellCounter counter(decimalMark);
+    Field field;
+    FieldNumber kind = FieldNumber::Empty;
+    Real value = 0;
+    while (cursor.Next(field)) {
+        if (!counter.Take(cursor.Count() - 1, field.text, kind, value)) {
+            return {0, cursor.Count()};
+        }
+    }
+    return {counter.Columns(cursor.Count()), cursor.Count()};
 }
 
 std::string DelimiterName(Delimiter delimiter) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,18 +45,14 @@ struct DataRun {
 // data, or a short table below them, is not the data. A run of lines of one column each ("400," alone) is
 // no data either.
 DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& candidate) {
-    std::vector<Field> fields;
-    std::vector<FieldNumber> kinds;
-    std::vector<Real> values;
     DataRun longest;
     DataRun current;
     for (std::size_t i = 0; i <= sample.size(); ++i) {
-        std::size_t count = 0;
+        DataLineShape shape;
         if (i < sample.size()) {
-            SplitFields(sample[i].text, candidate.delimiter, fields);
-            count = DataCellCount(fields, candidate.decimalMark, kinds, values);
+            shape = DataLineShapeOf(sample[i].text, candidate.delimiter, candidate.decimalMark);
         }
-        if (count == 0) {
+        if (shape.columns == 0) {
             if (current.fields >= 2 && current.length > longest.length) {
                 longest = current;
             }
@@ -66,8 +63,8 @@ DataRun FindDataRun(const std::vector<SampleLine>& sample, const Candidate& cand
             current.first = i;
         }
         ++current.length;
-        current.fields = std::max(current.fields, count);
-        current.rawFields = std::max(current.rawFields, fields.size());
+        current.fields = std::max(current.fields, shape.columns);
+        current.rawFields = std::max(current.rawFields, shape.fields);
     }
     return longest;
 }
@@ -156,9 +153,9 @@ bool NamesAnAxis(std::string_view header) {
 }
 
 // Whether every cell of a header's row that is not empty is a unit, and one is: "nm", "uA", "(a.u.)".
-bool IsUnitsRow(const std::vector<std::string>& row) {
+bool IsUnitsRow(const TextList& row) {
     bool any = false;
-    for (const std::string& cell : row) {
+    for (const std::string_view cell : row) {
         if (!TrimBlanks(cell).empty()) {
             if (!IsUnitText(cell)) {
                 return false;
@@ -186,11 +183,18 @@ bool NamesXAxis(std::string_view cell) {
     return false;
 }
 
-// A spectrum of the file's columns: its x and y columns, from 0, and its title.
+// Where the title of a spectrum of the columns stands: nowhere, in the columns' names, or in the line of
+// titles above them.
+enum class TitleFrom : std::uint8_t { None, Names, TitleLine };
+
+// A spectrum of the file's columns: its x and y columns, from 0, and where its title is (SpectrumTitle), so
+// that a file of a million columns keeps no copy of their titles. A file is below 4 GiB: so is a column's
+// number.
 struct ColumnSpectrum {
-    std::size_t x;
-    std::size_t y;
-    std::string title;
+    std::uint32_t x;
+    std::uint32_t y;
+    TitleFrom titleFrom = TitleFrom::None;
+    std::uint32_t titleColumn = 0; // its title's field in the names or the title line
     // Another axis beside the x: it keeps its number, but is never read by default.
     bool axis = false;
 };
@@ -201,11 +205,13 @@ struct ColumnSpectrum {
 struct FileLayout {
     std::string_view text;
     std::vector<SampleLine> sample;
+    bool sampleIsWholeFile = false; // then the run is all the data, and its length their lines' count
     Candidate chosen = Candidates[0];
     DataRun run;
-    // Each column's title (the header's, or none), every text of its header rows, and those texts as one,
-    // which its unit is read from.
-    std::vector<std::string> names;
+    // Each column's title (the header's, or none; no list without a header). Under a header of several
+    // rows, every text of its rows, those texts as one, which its unit is read from (UnitText), and the
+    // line that states its unit (UnitLine); a header of one row is its names alone.
+    TextList names;
     std::vector<std::vector<std::string>> headerTexts;
     std::vector<std::string> unitTexts;
     std::vector<std::uint32_t> unitLines;
@@ -214,14 +220,48 @@ struct FileLayout {
     std::uint32_t headerLine = 0; // the header's lowest row
     StatedUnit<XUnit> xUnitLine;
     StatedUnit<YUnit> yUnitLine;
+    // The line above the header, or the line itself when it is no header: it may hold the titles of pairs.
+    TextList titleLine;
     bool pairs = false;
     std::vector<ColumnSpectrum> spectra;
 };
 
+// The title of spectrum `index` (from 0), "" for none.
+std::string_view SpectrumTitle(const FileLayout& file, std::size_t index) {
+    const ColumnSpectrum& spectrum = file.spectra[index];
+    const std::size_t c = spectrum.titleColumn;
+    switch (spectrum.titleFrom) {
+    case TitleFrom::Names:
+        return c < file.names.size() ? file.names[c] : std::string_view();
+    case TitleFrom::TitleLine:
+        return c < file.titleLine.size() ? file.titleLine[c] : std::string_view();
+    case TitleFrom::None:
+        break;
+    }
+    return {};
+}
+
+// The texts of column `c`'s header as one, which its unit is read from, and the line of the first that
+// states a unit; for a file with a header.
+std::string_view UnitText(const FileLayout& file, std::size_t c) {
+    return file.headerRows > 1 ? std::string_view(file.unitTexts[c]) : file.names[c];
+}
+std::uint32_t UnitLine(const FileLayout& file, std::size_t c) {
+    return file.headerRows > 1 ? file.unitLines[c] : file.headerLine;
+}
+
+// Whether one of the texts of column `c`'s header is `text`, which is not empty; for a file with a header.
+bool HeaderHolds(const FileLayout& file, std::size_t c, std::string_view text) {
+    if (file.headerRows > 1) {
+        const std::vector<std::string>& texts = file.headerTexts[c];
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    return file.names[c] == text;
+}
+
 // Throws the error of a file without data, saying what it holds instead: a table of peaks, one number on
 // every line, or lines of text.
 [[noreturn]] void RefuseFile(const std::vector<SampleLine>& sample, std::string_view fileName) {
-    std::vector<Field> fields;
     Real value = 0;
     const auto isNumber = [&](std::string_view text) {
         return ReadFieldNumber(text, '.', value) == FieldNumber::Number ||
@@ -230,20 +270,29 @@ struct FileLayout {
     for (const SampleLine& line : sample) {
         for (const Delimiter delimiter :
              {Delimiter::Tab, Delimiter::Semicolon, Delimiter::Comma, Delimiter::Blanks}) {
-            SplitFields(line.text, delimiter, fields);
-            std::size_t mark = fields.size();
+            FieldCursor cursor(line.text, delimiter);
+            Field field;
+            std::optional<Field> mark;
+            std::size_t markIndex = 0;
             bool anyNumber = false;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const std::string name = AsciiLower(FieldText(fields[i]));
-                if (mark == fields.size() && (name == "peak" || name == "valley")) {
-                    mark = i;
+            while (cursor.Next(field)) {
+                if (!mark) {
+                    // Only a short field can be one of the two words.
+                    const std::string_view text = field.quoted ? field.text : TrimBlanks(field.text);
+                    if (text.size() <= 8) {
+                        const std::string name = AsciiLower(FieldText(field));
+                        if (name == "peak" || name == "valley") {
+                            mark = field;
+                            markIndex = cursor.Count() - 1;
+                        }
+                    }
                 }
-                anyNumber = anyNumber || isNumber(fields[i].text);
+                anyNumber = anyNumber || isNumber(field.text);
             }
-            if (mark != fields.size() && anyNumber) {
+            if (mark && anyNumber) {
                 throw ImportError(fileName, line.number,
-                                  "column " + std::to_string(mark + 1) + " holds " +
-                                      Quoted(FieldText(fields[mark])) + ": a peak table, not a spectrum");
+                                  "column " + std::to_string(markIndex + 1) + " holds " +
+                                      Quoted(FieldText(*mark)) + ": a peak table, not a spectrum");
             }
         }
     }
@@ -278,7 +327,7 @@ struct FileLayout {
 
 // Whether the non-empty fields of a line stand over the first column of pairs only: at least `least` of
 // them, and none beyond the data's columns.
-bool TitlesOverPairs(const std::vector<std::string>& titles, std::size_t columns, std::size_t least) {
+template <class Texts> bool TitlesOverPairs(const Texts& titles, std::size_t columns, std::size_t least) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         if (titles[i].empty()) {
@@ -292,25 +341,24 @@ bool TitlesOverPairs(const std::vector<std::string>& titles, std::size_t columns
     return count >= least;
 }
 
-// The numbers of each column in the data's first lines (up to 64), in their order.
-std::vector<std::vector<Real>> SampleColumnValues(const FileLayout& file) {
-    const std::size_t columns = file.run.fields;
-    std::vector<std::vector<Real>> values(columns);
-    std::vector<Field> fields;
-    std::vector<FieldNumber> kinds;
-    std::vector<Real> numbers;
+// Calls visit(column, value) for each number of the data's first lines (up to 64), line by line, in the
+// columns below `last`: what the first lines show of each column, read field by field.
+template <class Visit> void VisitSampleNumbers(const FileLayout& file, std::size_t last, Visit visit) {
+    const std::size_t columns = std::min(last, file.run.fields);
     const std::size_t end =
         std::min(file.sample.size(), file.run.first + std::min<std::size_t>(file.run.length, 64));
     for (std::size_t i = file.run.first; i < end; ++i) {
-        SplitFields(file.sample[i].text, file.chosen.delimiter, fields);
-        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, numbers);
-        for (std::size_t c = 0; c < count && c < columns; ++c) {
-            if (kinds[c] == FieldNumber::Number) {
-                values[c].push_back(numbers[c]);
+        // Each line of the run is a line of data as the chosen delimiter and mark read it: every number of
+        // it lies among its columns.
+        FieldCursor cursor(file.sample[i].text, file.chosen.delimiter);
+        Field field;
+        while (cursor.Count() < columns && cursor.Next(field)) {
+            Real value = 0;
+            if (ReadFieldNumber(field.text, file.chosen.decimalMark, value) == FieldNumber::Number) {
+                visit(cursor.Count() - 1, value);
             }
         }
     }
-    return values;
 }
 
 // Whether the odd columns (counted from 1) hold wavelengths like the first, in the data's first lines: each
@@ -318,7 +366,10 @@ std::vector<std::vector<Real>> SampleColumnValues(const FileLayout& file) {
 // does not (else every column could be x).
 bool OddColumnsHoldX(const FileLayout& file) {
     const std::size_t columns = file.run.fields;
-    const std::vector<std::vector<Real>> values = SampleColumnValues(file);
+    // The first two columns are read first: they alone tell most files.
+    std::vector<Real> first;
+    std::vector<Real> second;
+    VisitSampleNumbers(file, 2, [&](std::size_t c, Real v) { (c == 0 ? first : second).push_back(v); });
     const auto direction = [](const std::vector<Real>& column) {
         if (column.size() < 2) {
             return 0;
@@ -331,43 +382,57 @@ bool OddColumnsHoldX(const FileLayout& file) {
         }
         return sign;
     };
-    if (direction(values[0]) == 0) {
+    if (direction(first) == 0) {
         return false;
     }
-    const auto extremes = std::minmax_element(values[0].begin(), values[0].end());
+    const auto extremes = std::minmax_element(first.begin(), first.end());
     const Real low = *extremes.first;
     const Real high = *extremes.second;
     if (!(low > 0)) {
         return false;
     }
-    const auto likeX = [&](const std::vector<Real>& column) {
-        if (direction(column) == 0) {
-            return false;
-        }
-        for (const Real v : column) {
-            if (!(v >= low / 2 && v <= high * 2)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (likeX(values[1])) {
+    const auto inRange = [&](Real v) { return v >= low / 2 && v <= high * 2; };
+    if (direction(second) != 0 && std::all_of(second.begin(), second.end(), inRange)) {
         return false;
     }
-    for (std::size_t c = 2; c < columns; c += 2) {
-        if (!likeX(values[c])) {
-            return false;
+    // The other odd columns, followed line by line rather than kept: rising or falling all the way, and in
+    // the range.
+    struct Follow {
+        Real last = 0;
+        std::size_t count = 0;
+        int sign = 0;
+        bool fits = true;
+    };
+    std::vector<Follow> follow((columns - 1) / 2); // columns 3, 5, ... (from 1)
+    VisitSampleNumbers(file, columns, [&](std::size_t c, Real v) {
+        if (c < 2 || c % 2 != 0) {
+            return;
         }
-    }
-    return true;
+        Follow& column = follow[(c - 2) / 2];
+        if (!column.fits) {
+            return;
+        }
+        if (!inRange(v)) {
+            column.fits = false;
+            return;
+        }
+        if (column.count == 1) {
+            column.sign = v > column.last ? 1 : v < column.last ? -1 : 0;
+            column.fits = column.sign != 0;
+        } else if (column.count >= 2) {
+            column.fits = column.sign > 0 ? v > column.last : v < column.last;
+        }
+        column.last = v;
+        ++column.count;
+    });
+    return std::all_of(follow.begin(), follow.end(),
+                       [](const Follow& column) { return column.fits && column.count >= 2; });
 }
 
 // Whether each column holds a number in the data's first lines.
 std::vector<bool> ColumnsHoldingNumbers(const FileLayout& file) {
-    std::vector<bool> holds;
-    for (const std::vector<Real>& column : SampleColumnValues(file)) {
-        holds.push_back(!column.empty());
-    }
+    std::vector<bool> holds(file.run.fields, false);
+    VisitSampleNumbers(file, file.run.fields, [&](std::size_t c, Real) { holds[c] = true; });
     return holds;
 }
 
@@ -375,34 +440,42 @@ std::vector<bool> ColumnsHoldingNumbers(const FileLayout& file) {
 // every odd column, a title line whose titles stand over odd columns only, or the odd columns' values being
 // wavelengths like the first's. Otherwise every y column under the x of column 1, but for a column whose
 // header names no spectrum (NamesNoSpectrum).
-void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
+void FindSpectra(FileLayout& file) {
     const std::size_t columns = file.run.fields;
-    const std::vector<std::string>& names = file.names;
+    const TextList& names = file.names;
+    const TextList& titleLine = file.titleLine;
+    const auto column = [](std::size_t c) { return static_cast<std::uint32_t>(c); };
+    file.spectra.reserve(columns);
     if (columns >= 4 && columns % 2 == 0) {
         bool xRepeated = !names.empty() && !names[0].empty();
         for (std::size_t c = 2; c < columns && xRepeated; c += 2) {
             xRepeated = names[c] == names[0];
         }
         // The titles of the pairs: the line above the header, or the line that stands where the header would.
-        const std::vector<std::string>* titles = nullptr;
+        TitleFrom titles = TitleFrom::None;
+        std::size_t titleCount = 0;
         if (TitlesOverPairs(titleLine, columns, 2) && !titleLine[0].empty()) {
-            titles = &titleLine;
+            titles = TitleFrom::TitleLine;
+            titleCount = titleLine.size();
         } else if (TitlesOverPairs(names, columns, 2) && !names[0].empty()) {
-            titles = &names;
+            titles = TitleFrom::Names;
+            titleCount = names.size();
         }
         // Titles alone tell pairs when their line spans every column, as "Sample A,,Sample B," does; a
         // shorter line such as "Operator,,Jones" may be a setting above the columns.
-        const bool titlesSpan = titles != nullptr && titles->size() >= columns;
+        const bool titlesSpan = titles != TitleFrom::None && titleCount >= columns;
         if (xRepeated || titlesSpan || OddColumnsHoldX(file)) {
             file.pairs = true;
             for (std::size_t c = 0; c + 1 < columns; c += 2) {
-                std::string title;
-                if (titles != nullptr) {
-                    title = c < titles->size() ? (*titles)[c] : "";
+                ColumnSpectrum spectrum{column(c), column(c + 1)};
+                if (titles != TitleFrom::None) {
+                    spectrum.titleFrom = titles;
+                    spectrum.titleColumn = column(c);
                 } else if (!names.empty()) {
-                    title = names[c + 1];
+                    spectrum.titleFrom = TitleFrom::Names;
+                    spectrum.titleColumn = column(c + 1);
                 }
-                file.spectra.push_back({c, c + 1, std::move(title)});
+                file.spectra.push_back(spectrum);
             }
             return;
         }
@@ -416,8 +489,8 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
     }
     for (std::size_t c = x + 1; c < columns; ++c) {
         if ((x == 0 || holdsNumbers[c]) && (names.empty() || !NamesNoSpectrum(names[c]))) {
-            file.spectra.push_back(
-                {x, c, names.empty() ? "" : names[c], !names.empty() && NamesAnAxis(file.unitTexts[c])});
+            file.spectra.push_back({column(x), column(c), names.empty() ? TitleFrom::None : TitleFrom::Names,
+                                    column(c), !names.empty() && NamesAnAxis(UnitText(file, c))});
         }
     }
     // Beside one y column there is nothing else to read: it is the spectrum, whatever its title says.
@@ -427,7 +500,8 @@ void FindSpectra(FileLayout& file, const std::vector<std::string>& titleLine) {
     // A file of nothing but such columns is read as it always was: the column after the x is the y.
     if (file.spectra.empty()) {
         for (std::size_t c = x + 1; c < columns; ++c) {
-            file.spectra.push_back({x, c, names.empty() ? "" : names[c]});
+            file.spectra.push_back(
+                {column(x), column(c), names.empty() ? TitleFrom::None : TitleFrom::Names, column(c)});
         }
     }
 }
@@ -456,6 +530,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             }
         }
         if (wholeFile || (file.run.length != 0 && file.run.first + file.run.length == sample.size())) {
+            file.sampleIsWholeFile = wholeFile;
             break;
         }
         sampleSize *= 4;
@@ -471,7 +546,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     // descriptions), when one of the rows is a row of units. The line above the header, or the line itself
     // when it is no header, may hold the titles of pairs of columns.
     std::vector<Field> fields;
-    std::vector<std::string> titleLine;
+    TextList& titleLine = file.titleLine;
     const auto headerFields = [&](std::size_t i) {
         SplitFields(sample[i].text, file.chosen.delimiter, fields);
         const auto fits = [&] {
@@ -504,14 +579,18 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         return false;
     };
     const auto lineFields = [&] {
-        std::vector<std::string> texts;
-        texts.reserve(fields.size());
+        TextList texts;
+        std::size_t bytes = 0;
         for (const Field& field : fields) {
-            texts.push_back(FieldText(field));
+            bytes += field.text.size();
+        }
+        texts.reserve(fields.size(), bytes);
+        for (const Field& field : fields) {
+            texts.push_back(field.quoted ? std::string_view(FieldText(field)) : TrimBlanks(field.text));
         }
         return texts;
     };
-    std::vector<std::vector<std::string>> rows; // the header's rows, the lowest first
+    std::vector<TextList> rows; // the header's rows, the lowest first
     std::vector<std::uint32_t> rowLines;
     std::size_t top = run.first;
     for (std::size_t i = run.first; i-- > 0;) {
@@ -532,7 +611,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             }
             break;
         }
-        std::vector<std::string> row = lineFields();
+        TextList row = lineFields();
         row.resize(run.fields);
         if (!rows.empty()) {
             // A line of titles over pairs of columns, or a line of numbers, is no row of the header; nor is
@@ -555,31 +634,48 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     }
     if (!rows.empty()) {
         // Rows above the lowest count only when one of them is a row of units.
-        const auto unitsRow = IsUnitsRow;
-        bool anyUnits = false;
-        for (const std::vector<std::string>& row : rows) {
-            anyUnits = anyUnits || unitsRow(row);
+        std::vector<bool> unitsRows;
+        for (const TextList& row : rows) {
+            unitsRows.push_back(IsUnitsRow(row));
         }
+        const bool anyUnits = std::find(unitsRows.begin(), unitsRows.end(), true) != unitsRows.end();
         if (rows.size() > 1 && !anyUnits) {
             top = top + rows.size() - 1;
             rows.resize(1);
             rowLines.resize(1);
+            unitsRows.resize(1);
         }
         // Top first, as the file writes them.
         std::reverse(rows.begin(), rows.end());
         std::reverse(rowLines.begin(), rowLines.end());
-        file.unitLines.assign(run.fields, file.headerLine);
+        std::reverse(unitsRows.begin(), unitsRows.end());
         file.headerRows = rows.size();
-        file.names.assign(run.fields, std::string());
-        file.headerTexts.assign(run.fields, {});
-        file.unitTexts.assign(run.fields, std::string());
-        for (std::size_t c = 0; c < run.fields; ++c) {
+        if (rows.size() == 1) {
+            // One row: its cells are the names (a cell of blanks none), and the texts the units are read
+            // from.
+            const TextList& row = rows.front();
+            if (std::none_of(row.begin(), row.end(), [](std::string_view cell) {
+                    return !cell.empty() && TrimBlanks(cell).empty();
+                })) {
+                file.names = row;
+            } else {
+                file.names.reserve(run.fields);
+                for (const std::string_view cell : row) {
+                    file.names.push_back(TrimBlanks(cell).empty() ? std::string_view() : cell);
+                }
+            }
+        }
+        std::vector<std::string> names(rows.size() > 1 ? run.fields : 0);
+        file.unitLines.assign(names.size(), file.headerLine);
+        file.headerTexts.assign(names.size(), {});
+        file.unitTexts.assign(names.size(), std::string());
+        for (std::size_t c = 0; c < names.size(); ++c) {
             // A column's title is its first row that is not a unit; its unit comes from whichever row
             // states one, so every row's text is read for it.
             bool titled = false;
             bool unitFound = false;
             for (std::size_t r = 0; r < rows.size(); ++r) {
-                const std::string& cell = rows[r][c];
+                const std::string_view cell = rows[r][c];
                 if (TrimBlanks(cell).empty()) {
                     continue;
                 }
@@ -589,16 +685,22 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
                     file.unitLines[c] = rowLines[r];
                     unitFound = true;
                 }
-                file.headerTexts[c].push_back(cell);
-                file.unitTexts[c] += (file.unitTexts[c].empty() ? "" : " ") + cell;
-                if (!titled && (rows.size() == 1 || !unitsRow(rows[r]))) {
-                    file.names[c] = cell;
+                file.headerTexts[c].emplace_back(cell);
+                if (!file.unitTexts[c].empty()) {
+                    file.unitTexts[c] += ' ';
+                }
+                file.unitTexts[c] += cell;
+                if (!titled && !unitsRows[r]) {
+                    names[c] = cell;
                     titled = true;
                 }
             }
             if (!titled && !file.headerTexts[c].empty()) {
-                file.names[c] = file.headerTexts[c].front();
+                names[c] = file.headerTexts[c].front();
             }
+        }
+        if (rows.size() > 1) {
+            file.names = names;
         }
         for (std::size_t j = top; j-- > 0;) {
             SplitFields(sample[j].text, file.chosen.delimiter, fields);
@@ -608,6 +710,10 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
             }
         }
     }
+
+    // The header's lines are read: a header across a million columns leaves their memory to the spectra.
+    std::vector<Field>().swap(fields);
+    std::vector<TextList>().swap(rows);
 
     // What the lines above the data say was measured: a mode, a laser line, an excitation wavelength.
     std::vector<std::string_view> above;
@@ -629,12 +735,12 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
         }
     }
 
-    FindSpectra(file, titleLine);
+    FindSpectra(file);
     return file;
 }
 
 // The index of a column chosen by number or by the header's name.
-std::size_t ColumnIndex(const Choice& choice, const std::vector<std::string>& names, std::size_t columns,
+std::size_t ColumnIndex(const Choice& choice, const TextList& names, std::size_t columns,
                         std::string_view fileName) {
     if (choice.name.empty()) {
         if (choice.number > columns) {
@@ -677,14 +783,7 @@ std::string SpectrumName(const FileLayout& file, std::size_t index) {
 std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::string_view fileName) {
     const std::size_t count = file.spectra.size();
     std::vector<std::string_view> titles;
-    titles.reserve(count);
     std::vector<std::string_view> given; // the titles that are not empty, for the message
-    for (const ColumnSpectrum& spectrum : file.spectra) {
-        titles.push_back(spectrum.title);
-        if (!spectrum.title.empty()) {
-            given.push_back(spectrum.title);
-        }
-    }
     const ChoiceRefusals refusals{
         .beyond =
             [&] {
@@ -713,13 +812,23 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
                        list + "): choose one by number";
             },
     };
+    // A number needs no titles.
+    if (choice.name.empty()) {
+        return ChosenNumber(choice, count, refusals, fileName);
+    }
+    titles.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view title = SpectrumTitle(file, i);
+        titles.push_back(title);
+        if (!title.empty()) {
+            given.push_back(title);
+        }
+    }
     // A header of several rows: a name that is no title may be another of the column's header texts.
-    if (!choice.name.empty() && !file.headerTexts.empty() &&
-        std::find(titles.begin(), titles.end(), choice.name) == titles.end()) {
+    if (!file.names.empty() && std::find(titles.begin(), titles.end(), choice.name) == titles.end()) {
         std::vector<std::size_t> matches;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::vector<std::string>& texts = file.headerTexts[file.spectra[i].y];
-            if (std::find(texts.begin(), texts.end(), choice.name) != texts.end()) {
+            if (HeaderHolds(file, file.spectra[i].y, choice.name)) {
                 matches.push_back(i);
             }
         }
@@ -734,14 +843,15 @@ std::size_t ChosenSpectrum(const FileLayout& file, const Choice& choice, std::st
 }
 
 // " \"Counts\"": a spectrum's title for a message, after a blank; nothing for none.
-std::string Titled(const ColumnSpectrum& spectrum) {
-    return spectrum.title.empty() ? std::string() : " " + Quoted(spectrum.title);
+std::string Titled(const FileLayout& file, std::size_t index) {
+    const std::string_view title = SpectrumTitle(file, index);
+    return title.empty() ? std::string() : " " + Quoted(title);
 }
 
 // The y unit the file states for spectrum `index`: its column's header, else a unit line above the columns.
 StatedUnit<YUnit> StatedYUnit(const FileLayout& file, std::size_t index) {
-    if (!file.unitTexts.empty()) {
-        StatedUnit<YUnit> stated = YUnitFromHeader(file.unitTexts[file.spectra[index].y]);
+    if (!file.names.empty()) {
+        StatedUnit<YUnit> stated = YUnitFromHeader(UnitText(file, file.spectra[index].y));
         if (!stated.text.empty()) {
             return stated;
         }
@@ -796,7 +906,7 @@ std::size_t DefaultSpectrum(const FileLayout& file, const ImportOptions& options
         if (!file.spectra[i].axis) {
             candidates.push_back(i);
         }
-        listed.push_back(SpectrumName(file, i) + Titled(file.spectra[i]) + " (" +
+        listed.push_back(SpectrumName(file, i) + Titled(file, i) + " (" +
                          (file.spectra[i].axis ? std::string("another axis")
                                                : "states " + Quoted(StatedYUnit(file, i).text)) +
                          ")");
@@ -810,13 +920,20 @@ std::size_t DefaultSpectrum(const FileLayout& file, const ImportOptions& options
                           " and say its unit with " + std::string(FieldOption(ImportField::YUnit)));
 }
 
-// Which of the file's spectra a default may take, and which are axes, for the spectrum read.
-void MarkUsable(const FileLayout& file, const ImportOptions& options, ImportedSpectrum& detected) {
-    detected.spectrumUsable.clear();
-    detected.spectrumAxis.clear();
+// Which of the file's spectra a default may take, and which are axes, for the spectra read, which share
+// the two lists.
+void MarkUsable(const FileLayout& file, const ImportOptions& options, std::span<RawSpectrum> raws) {
+    std::vector<bool> usable(file.spectra.size());
+    std::vector<bool> axes(file.spectra.size());
     for (std::size_t i = 0; i < file.spectra.size(); ++i) {
-        detected.spectrumUsable.push_back(DefaultRank(file, i, options) != 0);
-        detected.spectrumAxis.push_back(file.spectra[i].axis);
+        usable[i] = DefaultRank(file, i, options) != 0;
+        axes[i] = file.spectra[i].axis;
+    }
+    const SharedList<bool> usableList(std::move(usable));
+    const SharedList<bool> axisList(std::move(axes));
+    for (RawSpectrum& raw : raws) {
+        raw.detected.spectrumUsable = usableList;
+        raw.detected.spectrumAxis = axisList;
     }
 }
 
@@ -884,6 +1001,11 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
     }
     std::size_t expected = (text.size() - start.offset) / (sampleBytes / (sampleEnd - run.first)) + 1;
     expected = std::min(expected + expected / 16, std::size_t{1} << 22);
+    // A file read whole for its sample tells how many lines of data it has: no guess, and no room to spare
+    // in each of thousands of spectra.
+    if (file.sampleIsWholeFile) {
+        expected = run.length;
+    }
     for (RawSpectrum& raw : raws) {
         ReservePoints(raw.x, expected);
         ReservePoints(raw.y, expected);
@@ -893,20 +1015,64 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
     // Whether a spectrum has a missing point since the last point it read.
     std::vector<char> gap(targets.size(), 0);
 
+    // Only the cells of the targets' columns are kept of a line, each in its slot (the columns in order):
+    // the other fields of a line are read only to tell that it is a line of data.
+    std::vector<std::size_t> needed;
+    needed.reserve(2 * targets.size());
+    for (const Target& target : targets) {
+        needed.push_back(target.x);
+        needed.push_back(target.y);
+    }
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    const auto slotOf = [&](std::size_t column) {
+        return static_cast<std::size_t>(std::lower_bound(needed.begin(), needed.end(), column) -
+                                        needed.begin());
+    };
+    struct Slots {
+        std::size_t x;
+        std::size_t y;
+    };
+    std::vector<Slots> slots;
+    slots.reserve(targets.size());
+    for (const Target& target : targets) {
+        slots.push_back({slotOf(target.x), slotOf(target.y)});
+    }
+    struct Cell {
+        Real value = 0;
+        std::string_view text;
+        FieldNumber kind = FieldNumber::Empty;
+    };
+    std::vector<Cell> cells(needed.size());
+    // The columns of a line of data (0 for a line that is not one), its targets' cells in `cells`.
+    const auto readLine = [&](std::string_view line) {
+        FieldCursor fieldCursor(line, file.chosen.delimiter);
+        DataCellCounter counter(file.chosen.decimalMark);
+        Field field;
+        std::size_t next = 0;
+        Real passedOver = 0; // the value of a field no target reads
+        while (fieldCursor.Next(field)) {
+            const std::size_t index = fieldCursor.Count() - 1;
+            Cell* cell = next < needed.size() && needed[next] == index ? &cells[next++] : nullptr;
+            FieldNumber kind = FieldNumber::Empty;
+            if (!counter.Take(index, field.text, kind, cell != nullptr ? cell->value : passedOver)) {
+                return std::size_t{0};
+            }
+            if (cell != nullptr) {
+                cell->text = field.text;
+                cell->kind = kind;
+            }
+        }
+        return counter.Columns(fieldCursor.Count());
+    };
+
     LineCursor cursor(text, start.offset, start.number);
     std::string_view line;
     std::uint32_t lastDataLine = start.number;
     std::size_t columns = 0;
     bool more = false;
-    std::vector<Field> fields;
-    std::vector<FieldNumber> kinds;
-    std::vector<Real> values;
-    const auto cellText = [&](std::size_t column, std::size_t count) {
-        return column < count ? TrimBlanks(fields[column].text) : std::string_view();
-    };
     while ((more = cursor.Next(line))) {
-        SplitFields(line, file.chosen.delimiter, fields);
-        const std::size_t count = DataCellCount(fields, file.chosen.decimalMark, kinds, values);
+        const std::size_t count = readLine(line);
         if (count == 0) {
             break;
         }
@@ -915,17 +1081,19 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         for (std::size_t t = 0; t < targets.size(); ++t) {
             const std::size_t xIndex = targets[t].x;
             const std::size_t yIndex = targets[t].y;
+            const Cell& xCell = cells[slots[t].x];
+            const Cell& yCell = cells[slots[t].y];
             // A field beyond the end of a shorter line is empty.
-            const FieldNumber xKind = xIndex < count ? kinds[xIndex] : FieldNumber::Empty;
-            const FieldNumber yKind = yIndex < count ? kinds[yIndex] : FieldNumber::Empty;
+            const FieldNumber xKind = xIndex < count ? xCell.kind : FieldNumber::Empty;
+            const FieldNumber yKind = yIndex < count ? yCell.kind : FieldNumber::Empty;
             if (xKind == FieldNumber::Number && yKind == FieldNumber::Number) {
                 RawSpectrum& raw = raws[t];
                 if (gap[t] != 0 && !raw.x.empty()) {
                     raw.gapBefore.push_back(raw.x.size());
                 }
                 gap[t] = 0;
-                raw.x.push_back(values[xIndex]);
-                raw.y.push_back(values[yIndex]);
+                raw.x.push_back(xCell.value);
+                raw.y.push_back(yCell.value);
                 raw.line.push_back(cursor.Number());
                 continue;
             }
@@ -936,14 +1104,14 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
             if (xKind == FieldNumber::OutOfRange || yKind == FieldNumber::OutOfRange) {
                 throw ImportError(
                     fileName, cursor.Number(),
-                    Quoted(TrimBlanks(fields[xKind == FieldNumber::OutOfRange ? xIndex : yIndex].text)) +
+                    Quoted(TrimBlanks((xKind == FieldNumber::OutOfRange ? xCell : yCell).text)) +
                         " lies beyond the range of numbers");
             }
             if (xKind != FieldNumber::Number) {
-                missing[2 * t].Add(cellText(xIndex, count));
+                missing[2 * t].Add(xIndex < count ? TrimBlanks(xCell.text) : std::string_view());
             }
             if (yKind != FieldNumber::Number && yIndex != xIndex) {
-                missing[2 * t + 1].Add(cellText(yIndex, count));
+                missing[2 * t + 1].Add(yIndex < count ? TrimBlanks(yCell.text) : std::string_view());
             }
             gap[t] = 1;
         }
@@ -956,6 +1124,23 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
             ignoredNote = CountText(left.count, "line", "lines") + " after the data ignored, from line " +
                           std::to_string(left.first);
         }
+    }
+
+    // The file's lists, one for all the spectra read.
+    TextList columnNames = file.names;
+    if (!columnNames.empty() && columnNames.size() != columns) {
+        std::vector<std::string> names = columnNames;
+        names.resize(columns);
+        columnNames = names;
+    }
+    TextList titles;
+    std::size_t titleBytes = 0;
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+        titleBytes += SpectrumTitle(file, i).size();
+    }
+    titles.reserve(file.spectra.size(), titleBytes);
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+        titles.push_back(SpectrumTitle(file, i));
     }
 
     for (std::size_t t = 0; t < targets.size(); ++t) {
@@ -973,12 +1158,12 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         // The column's own header wins over a unit line above the columns: it speaks of the very values
         // read, where a unit line may be a template's, left unchanged when the columns were written.
         if (!file.names.empty()) {
-            raw.xUnit = XUnitFromHeader(file.unitTexts[xIndex]);
+            raw.xUnit = XUnitFromHeader(UnitText(file, xIndex));
             raw.xUnit.where = "the header of column " + std::to_string(xIndex + 1);
-            raw.xUnit.line = file.unitLines[xIndex];
-            raw.yUnit = YUnitFromHeader(file.unitTexts[yIndex]);
+            raw.xUnit.line = UnitLine(file, xIndex);
+            raw.yUnit = YUnitFromHeader(UnitText(file, yIndex));
             raw.yUnit.where = "the header of column " + std::to_string(yIndex + 1);
-            raw.yUnit.line = file.unitLines[yIndex];
+            raw.yUnit.line = UnitLine(file, yIndex);
         }
         if (raw.xUnit.text.empty()) {
             raw.xUnit = file.xUnitLine;
@@ -998,13 +1183,10 @@ std::vector<RawSpectrum> ReadColumns(const FileLayout& file, const std::vector<T
         detected.format = SpectrumFormat::DelimitedText;
         detected.decimalMark = file.chosen.decimalMark;
         detected.columnCount = columns;
-        detected.columnNames = file.names;
-        detected.columnNames.resize(detected.columnNames.empty() ? 0 : columns);
+        detected.columnNames = columnNames;
         detected.xColumnRead = xIndex + 1;
         detected.yColumnRead = yIndex + 1;
-        for (const ColumnSpectrum& spectrum : file.spectra) {
-            detected.spectrumTitles.push_back(spectrum.title);
-        }
+        detected.spectrumTitles = titles;
         detected.spectrum = targets[t].spectrum;
         detected.layout = "delimited text, " + DelimiterName(file.chosen.delimiter) +
                           " between fields, decimal " + (file.chosen.decimalMark == ',' ? "comma" : "point") +
@@ -1044,16 +1226,16 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
         target = {file.spectra[index].x, file.spectra[index].y, index + 1};
     }
     RawSpectrum raw = std::move(ReadColumns(file, {target}, fileName)[0]);
-    MarkUsable(file, options, raw.detected);
+    MarkUsable(file, options, std::span<RawSpectrum>(&raw, 1));
     if (!options.spectrum.IsSet() && !options.xColumn.IsSet() && !options.yColumn.IsSet() &&
         file.spectra.size() > 1) {
         const std::size_t index = target.spectrum - 1;
-        const std::string& title = file.spectra[index].title;
+        const std::string_view title = SpectrumTitle(file, index);
         std::vector<std::string> notes;
         notes.push_back("the file holds " + std::to_string(file.spectra.size()) + " spectra; " +
                         SpectrumName(file, index) + (title.empty() ? "" : " " + Quoted(title)) + " was read");
         for (std::size_t i = 0; i < index; ++i) {
-            notes.push_back(SpectrumName(file, i) + Titled(file.spectra[i]) +
+            notes.push_back(SpectrumName(file, i) + Titled(file, i) +
                             " passed over: " + WhyNotUsable(file, i, options));
         }
         raw.notes.insert(raw.notes.begin(), notes.begin(), notes.end());
@@ -1069,9 +1251,7 @@ std::vector<RawSpectrum> ReadAllDelimitedPoints(std::string_view text, std::stri
         targets.push_back({file.spectra[i].x, file.spectra[i].y, i + 1});
     }
     std::vector<RawSpectrum> all = ReadColumns(file, targets, fileName);
-    for (RawSpectrum& raw : all) {
-        MarkUsable(file, options, raw.detected);
-    }
+    MarkUsable(file, options, all);
     return all;
 }
 

@@ -32,6 +32,24 @@ constexpr Real GreatestMatrixStep = 50;
 // Steps of one axis are alike: a monochromator's steps are equal, a detector array's change slowly.
 constexpr Real GreatestStepChange = 1.25;
 
+// The first `most` fields of a line, as SplitFields splits them, into `fields`; the line's further fields
+// are not kept (a grid's rows are as short as its header, but a line below the header may be any line).
+// Returns whether any of them is not empty.
+bool SplitFirstFields(std::string_view line, Delimiter delimiter, std::size_t most,
+                      std::vector<Field>& fields) {
+    fields.clear();
+    FieldCursor cursor(line, delimiter);
+    Field field;
+    while (fields.size() < most && cursor.Next(field)) {
+        fields.push_back(field);
+    }
+    bool more = false;
+    while (!more && cursor.Next(field)) {
+        more = !TrimBlanks(field.text).empty();
+    }
+    return more;
+}
+
 // The number of fields without the empty ones at the end.
 std::size_t FieldCount(const std::vector<Field>& fields) {
     std::size_t n = fields.size();
@@ -165,7 +183,8 @@ std::optional<Reading> ReadPlate(std::string_view text, const std::vector<Field>
     bool anyNumber = false;
     std::optional<Reading> reading;
     while (rows < MostPlateRows && cursor.Next(line)) {
-        SplitFields(line, candidate.delimiter, rowFields);
+        // The cells under the column numbers and the label before them; what follows them is passed over.
+        SplitFirstFields(line, candidate.delimiter, columns + 1, rowFields);
         if (rowFields.size() < columns + 1 ||
             !SameLetters(TrimBlanks(rowFields[0].text), PlateRowLabel(rows))) {
             break;
@@ -221,8 +240,9 @@ std::optional<Reading> ReadMatrix(std::string_view text, const std::vector<Field
     std::size_t rows = 0;
     std::optional<Reading> reading;
     while (cursor.Next(line)) {
-        SplitFields(line, candidate.delimiter, rowFields);
-        const std::size_t count = FieldCount(rowFields);
+        // A row has a cell under each wavelength at most: a line with more fields is none, whatever they are.
+        const bool more = SplitFirstFields(line, candidate.delimiter, columns + 1, rowFields);
+        const std::size_t count = more ? columns + 2 : FieldCount(rowFields);
         // Without a field above the first column, a row of as many fields as the header would be a line
         // of a table without a header.
         if (count < 2 || count > columns + 1 || (rows == 0 && start == 0 && count != columns + 1)) {

@@ -3,6 +3,8 @@
 
 #include "analysis/Real.h"
 #include "import/ImportOptions.h"
+#include "import/SharedList.h"
+#include "import/TextList.h"
 
 #include <cstddef>
 #include <string>
@@ -32,28 +34,29 @@ struct ImportedSpectrum {
     XUnit xUnit = XUnit::Nanometre;
     YUnit yUnit = YUnit::Absorbance;
     // Delimited text: the number of columns of the data, and the header's name of each ("" when the file
-    // names none).
+    // names none). This list and the lists of the file's spectra below are the file's, the same for each
+    // of its spectra, which share them.
     std::size_t columnCount = 0;
-    std::vector<std::string> columnNames;
+    TextList columnNames;
     // Delimited text: the columns the x and the y values were read from, from 1 (0 for JCAMP-DX).
     std::size_t xColumnRead = 0;
     std::size_t yColumnRead = 0;
     // Every spectrum the file holds, in the order they are numbered, each by its title ("" for none): the
     // pairs of columns, the y columns, the rows, or the JCAMP-DX blocks that hold no other block (with a
     // table or not); and the number of the one read, from 1.
-    std::vector<std::string> spectrumTitles;
+    TextList spectrumTitles;
     std::size_t spectrum = 0;
     // Whether each of spectrumTitles holds points (a JCAMP-DX block may hold only notes); empty: all do.
-    std::vector<bool> spectrumHasData;
+    SharedList<bool> spectrumHasData;
     // Whether each may be read when nothing is chosen (a y column that states counts may not), and whether
     // each is another axis beside the x rather than a spectrum; empty: all may, none is.
-    std::vector<bool> spectrumUsable;
-    std::vector<bool> spectrumAxis;
+    SharedList<bool> spectrumUsable;
+    SharedList<bool> spectrumAxis;
     // Spectra in rows: the header's label fields, each with its title and every row's cell under it, in
     // the order of spectrumTitles; empty for the other layouts, whose titles are their only labels.
     struct LabelField {
         std::string title;
-        std::vector<std::string> cells;
+        TextList cells;
     };
     std::vector<LabelField> labelFields;
     // Delimited text: the decimal mark of the file's numbers, '.' or ',', which its labels share.

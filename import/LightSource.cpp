@@ -22,7 +22,7 @@ std::string StatedYText(const RawSpectrum& raw) {
     const ImportedSpectrum& found = raw.detected;
     if (found.yColumnRead != 0 && found.yColumnRead <= found.columnNames.size() &&
         !found.columnNames[found.yColumnRead - 1].empty()) {
-        return found.columnNames[found.yColumnRead - 1];
+        return std::string(found.columnNames[found.yColumnRead - 1]);
     }
     return raw.yUnit.text;
 }

@@ -123,7 +123,10 @@ struct RowsHeader {
     std::size_t fieldCount = 0; // without empty fields at the end
     std::size_t first = 0;      // the index of the first wavelength field
     std::vector<Real> wavelengths;
-    std::vector<std::string> wavelengthTexts;
+    // The header's line (a view of the text), whose wavelength fields a header written again above a second
+    // table repeats, and the first of them.
+    std::string_view lineText;
+    std::string firstWavelengthText;
     std::vector<std::string> labelHeaders;
     // The first of the fields after the wavelengths (results beside the spectrum), empty when there are
     // none.
@@ -181,9 +184,10 @@ bool ReadHeaderWithRun(const std::vector<Field>& fields, const std::vector<RunFi
     header.fieldCount = runFields.size();
     header.first = first;
     std::optional<XUnit> fieldUnit;
+    header.wavelengths.reserve(end - first);
+    header.firstWavelengthText = TrimBlanks(fields[first].text);
     for (std::size_t k = first; k < end; ++k) {
         header.wavelengths.push_back(runFields[k].value.value);
-        header.wavelengthTexts.emplace_back(TrimBlanks(fields[k].text));
         if (!fieldUnit && runFields[k].value.unit) {
             fieldUnit = runFields[k].value.unit;
         }
@@ -277,6 +281,29 @@ bool ReadHeader(const std::vector<Field>& fields, const Candidate& candidate, st
     return found;
 }
 
+// Whether `line` may be a header of rows (ReadHeader): its first field no number, and LeastWavelengths
+// wavelength fields in a row after it. Any other line (a line of data, a single line of millions of
+// numbers, the header of columns) is told in one pass over its fields, without a list of them.
+bool MayBeHeader(std::string_view line, const Candidate& candidate) {
+    FieldCursor cursor(line, candidate.delimiter);
+    Field field;
+    Real number = 0;
+    if (!cursor.Next(field) || IsNumber(ReadFieldNumber(field.text, candidate.decimalMark, number))) {
+        return false;
+    }
+    std::size_t inRow = 0;
+    WavelengthField value;
+    while (cursor.Next(field)) {
+        const bool wavelength = ReadWavelengthField(field.text, candidate.decimalMark, value) &&
+                                value.value > 0 && std::isfinite(value.value);
+        inRow = wavelength ? inRow + 1 : 0;
+        if (inRow >= LeastWavelengths) {
+            return true;
+        }
+    }
+    return false;
+}
+
 enum class RowKind { Row, Blank, Other };
 
 // Reads a line's fields as a row under `header`: the kind and value of each cell under the wavelengths go
@@ -309,10 +336,16 @@ RowKind ReadRow(const std::vector<Field>& fields, const RowsHeader& header, std:
         return RowKind::Other;
     }
     // The header written again above a second table is not a row.
-    if (TrimBlanks(fields[header.first].text) == header.wavelengthTexts.front()) {
+    if (TrimBlanks(fields[header.first].text) == header.firstWavelengthText) {
+        FieldCursor headerFields(header.lineText, header.candidate.delimiter);
+        Field headerField;
+        for (std::size_t k = 0; k <= header.first; ++k) {
+            headerFields.Next(headerField);
+        }
         bool same = true;
         for (std::size_t j = 1; j < count && same; ++j) {
-            same = TrimBlanks(fields[header.first + j].text) == header.wavelengthTexts[j];
+            same = headerFields.Next(headerField) &&
+                   TrimBlanks(fields[header.first + j].text) == TrimBlanks(headerField.text);
         }
         if (same) {
             return RowKind::Other;
@@ -378,12 +411,16 @@ std::optional<Found> FindRows(std::string_view text, const Candidate& candidate,
     std::vector<Real> values;
     std::vector<RunField> runFields;
     for (std::size_t examined = 0; examined < lines && cursor.Next(line); ++examined) {
+        if (!MayBeHeader(line, candidate)) {
+            continue;
+        }
         SplitFields(line, candidate.delimiter, fields);
         Found found;
         if (!ReadHeader(fields, candidate, cursor.Number(), runFields, found.header)) {
             continue;
         }
         found.header.rowsOffset = cursor.NextOffset();
+        found.header.lineText = line;
         LineCursor rows(text, cursor.NextOffset(), cursor.Number() + 1);
         bool numberedRows = true;
         std::vector<Real> firstCells;
@@ -435,28 +472,45 @@ std::optional<Found> FindRows(std::string_view text) {
     return best;
 }
 
-struct RowRecord {
-    std::string label;
-    std::vector<std::string> labelCells; // the cells under the header's label fields
+// Where a row is in the file.
+struct RowPlace {
     std::uint32_t line;
     std::size_t offset;
 };
 
+// The rows below a header: where each is, its label, and its cells under the header's label fields
+// (labelCells[k] has every row's cell under field k), held as TextLists that the spectra read share.
 struct RowTable {
     RowsHeader header;
-    std::vector<RowRecord> rows;
+    std::vector<RowPlace> rows;
+    TextList labels;
+    std::vector<TextList> labelCells;
     std::string footerNote; // empty when nothing follows the rows
 };
 
-// Every row below the header, each handed to `onRow(rowIndex, fields, kinds, values, line)` as it is read.
-template <class OnRow> RowTable ReadRows(std::string_view text, const RowsHeader& header, OnRow onRow) {
+// Every row below the header, each handed to `onRow(rowIndex, header, fields, kinds, values, line)` as it is
+// read.
+template <class OnRow> RowTable ReadRows(std::string_view text, RowsHeader rowsHeader, OnRow onRow) {
     RowTable table;
+    table.header = std::move(rowsHeader);
+    const RowsHeader& header = table.header;
     const Candidate candidate = header.candidate;
     LineCursor cursor(text, header.rowsOffset, header.line + 1);
     std::string_view line;
     std::vector<Field> fields;
     std::vector<FieldNumber> kinds;
     std::vector<Real> values;
+    table.labelCells.resize(header.first);
+    std::string label;
+    std::string quotedText;
+    // A field's text as FieldText gives it, without a copy of an unquoted field's.
+    const auto cellText = [&](const Field& field) {
+        if (!field.quoted) {
+            return TrimBlanks(field.text);
+        }
+        quotedText = FieldText(field);
+        return std::string_view(quotedText);
+    };
     bool more = false;
     while ((more = cursor.Next(line))) {
         SplitFields(line, candidate.delimiter, fields);
@@ -467,23 +521,23 @@ template <class OnRow> RowTable ReadRows(std::string_view text, const RowsHeader
         if (kind == RowKind::Other) {
             break;
         }
-        RowRecord record{{}, {}, cursor.Number(), cursor.LineOffset()};
-        record.labelCells.reserve(header.first);
         for (std::size_t k = 0; k < header.first; ++k) {
-            record.labelCells.push_back(FieldText(fields[k]));
+            table.labelCells[k].push_back(cellText(fields[k]));
         }
+        label.clear();
         if (header.labelColumn < header.first) {
-            record.label = FieldText(fields[header.labelColumn]);
+            label = cellText(fields[header.labelColumn]);
         }
-        for (std::size_t k = 0;
-             k < header.first && record.label.empty() && header.labelColumn >= header.first; ++k) {
-            record.label = FieldText(fields[k]);
+        for (std::size_t k = 0; k < header.first && label.empty() && header.labelColumn >= header.first;
+             ++k) {
+            label = cellText(fields[k]);
         }
-        if (record.label.empty()) {
-            record.label = "row " + std::to_string(table.rows.size() + 1);
+        if (label.empty()) {
+            label = "row " + std::to_string(table.rows.size() + 1);
         }
-        table.rows.push_back(std::move(record));
-        onRow(table.rows.size() - 1, fields, kinds, values, cursor.Number());
+        table.labels.push_back(label);
+        table.rows.push_back({cursor.Number(), cursor.LineOffset()});
+        onRow(table.rows.size() - 1, header, fields, kinds, values, cursor.Number());
     }
     if (more) {
         const LinesLeft left = CountLinesLeft(cursor, line);
@@ -492,7 +546,6 @@ template <class OnRow> RowTable ReadRows(std::string_view text, const RowsHeader
                                " after the rows ignored, from line " + std::to_string(left.first);
         }
     }
-    table.header = header;
     return table;
 }
 
@@ -564,7 +617,7 @@ MeasuredQuantity MeasuredAbove(std::string_view text, std::uint32_t headerLine) 
 // What was detected of the file, for row `rowIndex`.
 void Describe(RawSpectrum& raw, const RowTable& table, std::size_t rowIndex, bool withTitles) {
     const RowsHeader& header = table.header;
-    const RowRecord& row = table.rows[rowIndex];
+    const RowPlace& row = table.rows[rowIndex];
     raw.xUnit = header.xUnit;
     raw.yUnit = header.yUnit;
     raw.scaledToTenMillimetres = true;
@@ -586,19 +639,11 @@ void Describe(RawSpectrum& raw, const RowTable& table, std::size_t rowIndex, boo
                       CountText(table.rows.size(), "row", "rows") + ") at " +
                       ValueText(header.wavelengths.front()) + " to " + ValueText(header.wavelengths.back()) +
                       " from line " + std::to_string(header.line) + ", row " + std::to_string(rowIndex + 1) +
-                      " " + Quoted(row.label) + " on line " + std::to_string(row.line);
+                      " " + Quoted(table.labels[rowIndex]) + " on line " + std::to_string(row.line);
     if (withTitles) {
-        detected.spectrumTitles.reserve(table.rows.size());
-        for (const RowRecord& record : table.rows) {
-            detected.spectrumTitles.push_back(record.label);
-        }
+        detected.spectrumTitles = table.labels;
         for (std::size_t k = 0; k < header.first; ++k) {
-            ImportedSpectrum::LabelField field{header.labelHeaders[k], {}};
-            field.cells.reserve(table.rows.size());
-            for (const RowRecord& record : table.rows) {
-                field.cells.push_back(record.labelCells[k]);
-            }
-            detected.labelFields.push_back(std::move(field));
+            detected.labelFields.push_back({header.labelHeaders[k], table.labelCells[k]});
         }
     }
     detected.spectrum = rowIndex + 1;
@@ -622,19 +667,16 @@ RowsHeader HeaderToRead(std::string_view text, std::string_view fileName, const 
 }
 
 // The index of the row `choice` names.
-std::size_t ChosenRow(const Choice& choice, const std::vector<RowRecord>& rows, std::string_view fileName) {
+std::size_t ChosenRow(const Choice& choice, const RowTable& table, std::string_view fileName) {
+    const std::size_t count = table.rows.size();
     std::vector<std::string_view> labels;
-    labels.reserve(rows.size());
-    for (const RowRecord& row : rows) {
-        labels.push_back(row.label);
-    }
     // A file may hold thousands of rows: the message lists the first few labels.
     constexpr std::size_t listed = 10;
     const ChoiceRefusals refusals{
         .beyond =
             [&] {
                 return "there is no row " + std::to_string(choice.number) + ": the file holds " +
-                       CountText(rows.size(), "row", "rows") + " of spectra";
+                       CountText(count, "row", "rows") + " of spectra";
             },
         .none =
             [&] {
@@ -647,6 +689,11 @@ std::size_t ChosenRow(const Choice& choice, const std::vector<RowRecord>& rows, 
                        EntryNumbers(matches) + "): choose it by number";
             },
     };
+    // A number needs no labels.
+    if (choice.name.empty()) {
+        return ChosenNumber(choice, count, refusals, fileName);
+    }
+    labels.assign(table.labels.begin(), table.labels.end());
     return ChosenEntry(choice, labels, refusals, fileName);
 }
 
@@ -661,10 +708,10 @@ RawSpectrum ReadRowSpectrumPoints(std::string_view text, std::string_view fileNa
     text = WithoutByteOrderMark(text);
     const RowTable table =
         ReadRows(text, HeaderToRead(text, fileName, options),
-                 [](std::size_t, const std::vector<Field>&, const std::vector<FieldNumber>&,
-                    const std::vector<Real>&, std::uint32_t) {});
-    const std::size_t index = ChosenRow(options.spectrum, table.rows, fileName);
-    const RowRecord& row = table.rows[index];
+                 [](std::size_t, const RowsHeader&, const std::vector<Field>&,
+                    const std::vector<FieldNumber>&, const std::vector<Real>&, std::uint32_t) {});
+    const std::size_t index = ChosenRow(options.spectrum, table, fileName);
+    const RowPlace& row = table.rows[index];
 
     // The row is read again from its line: the first reading kept only where each row is.
     LineCursor cursor(text, row.offset, row.line);
@@ -681,7 +728,7 @@ RawSpectrum ReadRowSpectrumPoints(std::string_view text, std::string_view fileNa
     raw.measured = MeasuredAbove(text, table.header.line);
     if (!options.spectrum.IsSet() && table.rows.size() > 1) {
         raw.notes.push_back("the file holds " + std::to_string(table.rows.size()) + " spectra; row 1 " +
-                            Quoted(row.label) + " was read");
+                            Quoted(table.labels[index]) + " was read");
     }
     return raw;
 }
@@ -689,19 +736,18 @@ RawSpectrum ReadRowSpectrumPoints(std::string_view text, std::string_view fileNa
 std::vector<RawSpectrum> ReadAllRowSpectrumPoints(std::string_view text, std::string_view fileName,
                                                   const ImportOptions& options) {
     text = WithoutByteOrderMark(text);
-    const RowsHeader header = HeaderToRead(text, fileName, options);
     // A deque, so that the spectra read are never copied as the list grows.
     std::deque<RawSpectrum> read;
     const RowTable table = ReadRows(
-        text, header,
-        [&](std::size_t index, const std::vector<Field>& fields, const std::vector<FieldNumber>& kinds,
-            const std::vector<Real>& values, std::uint32_t line) {
+        text, HeaderToRead(text, fileName, options),
+        [&](std::size_t index, const RowsHeader& header, const std::vector<Field>& fields,
+            const std::vector<FieldNumber>& kinds, const std::vector<Real>& values, std::uint32_t line) {
             read.emplace_back();
             FillPoints(read.back(), header, fields, kinds, values, index, line, fileName);
         });
     std::vector<RawSpectrum> spectra;
     spectra.reserve(read.size());
-    const MeasuredQuantity measured = MeasuredAbove(text, header.line);
+    const MeasuredQuantity measured = MeasuredAbove(text, table.header.line);
     for (std::size_t i = 0; i < read.size(); ++i) {
         Describe(read[i], table, i, i == 0);
         read[i].measured = measured;

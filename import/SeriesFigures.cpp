@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -213,30 +214,59 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     }
     result.fromNm = from;
     result.toNm = to;
-    const ImportedSpectrum shared = Trimmed(before, from, to);
+    // The before spectrum's points in the range, without a copy when they are all of them.
+    std::optional<ImportedSpectrum> trimmed;
+    if (from > before.nm.front() || to < before.nm.back()) {
+        trimmed = Trimmed(before, from, to);
+    }
+    const ImportedSpectrum& shared = trimmed ? *trimmed : before;
     if (shared.nm.empty()) {
         throw ImportError(beforeName, 0,
                           "the before spectrum has no point in the range the series shares, " +
                               ValueText(from) + " to " + ValueText(to) + " nm");
     }
-    // The before spectrum against itself: the run's grid and A0, which every time shares.
-    CombinedSpectrum startTable = CombineSpectra(shared, shared, grid, beforeName, beforeName);
-    result.notes = std::move(startTable.notes);
-    if (narrowsFrom != nullptr || narrowsTo != nullptr) {
-        result.notes.push_back(NarrowedRangeNote(before, from, to, narrowsFrom, narrowsTo));
-    }
-    const std::vector<CombinedRow>& start = startTable.rows;
+    // On the before spectrum's own wavelengths, where it has no gap, the table of the before spectrum
+    // against itself has its points for rows: wavelength, A0 and At its own. Where a time's spectrum has no
+    // gap either, that time's table has the same wavelengths and A0, and only its At is made.
+    const bool onShared = !grid && shared.gaps.empty();
+    std::span<const Real> startNm = shared.nm;
+    std::span<const Real> startA0 = shared.absorbance;
+    std::optional<Columns> startColumns;
     std::optional<SharedWeighting> sharedWeighting;
-    if (light.source) {
-        const Columns table(start);
-        sharedWeighting.emplace(table.nm, table.a0, *light.source);
-    }
-    if (series.front().time != 0) {
-        SeriesLine line = LineOf(0, "0", Weigh(start, light, sharedWeighting));
-        // Nothing has changed yet: the pigment absorbs what it absorbed before.
-        line.pigment = line.absorbedBefore;
-        line.effect = line.absorbedBefore != 0 ? 1 : 0;
-        result.lines.push_back(std::move(line));
+    {
+        // The before spectrum against itself: the run's grid and A0, which every time shares.
+        CombinedSpectrum startTable = CombineSpectra(shared, shared, grid, beforeName, beforeName);
+        result.notes = std::move(startTable.notes);
+        if (narrowsFrom != nullptr || narrowsTo != nullptr) {
+            result.notes.push_back(NarrowedRangeNote(before, from, to, narrowsFrom, narrowsTo));
+        }
+        if (!onShared) {
+            startColumns.emplace(startTable.rows);
+            startNm = startColumns->nm;
+            startA0 = startColumns->a0;
+        }
+        const bool startLine = series.front().time != 0;
+        std::optional<WeightedFigures> startFigures;
+        if (!light.source && startLine) {
+            startFigures = FiguresAtWavelength(startTable.rows, light.atNm);
+        }
+        // The rows are all read: their memory goes before the weighing takes its own.
+        std::vector<CombinedRow>().swap(startTable.rows);
+        if (light.source) {
+            sharedWeighting.emplace(startNm, startA0, *light.source);
+            if (startLine) {
+                // On the before spectrum's wavelengths the start table's At is its A0, the spectrum's own.
+                startFigures = sharedWeighting->Weigh(startColumns ? std::span<const Real>(startColumns->at)
+                                                                   : shared.absorbance);
+            }
+        }
+        if (startFigures) {
+            SeriesLine line = LineOf(0, "0", *startFigures);
+            // Nothing has changed yet: the pigment absorbs what it absorbed before.
+            line.pigment = line.absorbedBefore;
+            line.effect = line.absorbedBefore != 0 ? 1 : 0;
+            result.lines.push_back(std::move(line));
+        }
     }
     // The times are independent of each other: each is combined and weighed on any thread, and the lines
     // follow in time order. An error is that of the earliest time that fails.
@@ -252,6 +282,13 @@ SeriesResult SeriesFigures(const ImportedSpectrum& before, std::string_view befo
     RunInAnyOrder(series.size(), ChunkThreads(), SetupArithmetic, [&](std::size_t i) {
         const TimedSpectrum& timed = series[i];
         try {
+            if (light.source && onShared && timed.spectrum.gaps.empty()) {
+                // The table's wavelengths and A0 are the start table's: the shared weighing fits it.
+                const std::vector<Real> at = AbsorbancesOn(timed.spectrum, shared.nm, timed.name);
+                figures[i] = sharedWeighting->Weigh(at);
+                doubts[i] = DoubtsOf(shared.nm, shared.absorbance, at, figures[i].fromNm, figures[i].toNm);
+                return;
+            }
             const bool near = nearOnly && timed.spectrum.gaps.empty();
             const std::vector<CombinedRow> rows =
                 near ? CombineSpectra(sharedNear,

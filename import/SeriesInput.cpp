@@ -164,8 +164,9 @@ LabelTimes TimesFromLabels(const ImportedSpectrum& detected, const std::vector<s
     // The unit the title states, or the labels' own ("30 s"): one for all.
     std::optional<TimeUnit> labelUnit = found.unit;
     for (const std::size_t number : numbers) {
-        const std::string label =
-            number >= 1 && number <= chosen->cells.size() ? chosen->cells[number - 1] : std::string();
+        const std::string label = number >= 1 && number <= chosen->cells.size()
+                                      ? std::string(chosen->cells[number - 1])
+                                      : std::string();
         std::string text(TrimBlanks(label));
         if (detected.decimalMark == ',' && text.find('.') == std::string::npos) {
             std::replace(text.begin(), text.end(), ',', '.');

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -209,6 +210,30 @@ void AddNotes(CombinedSpectrum& combined, const std::optional<RegularGrid>& grid
 }
 
 } // namespace
+
+std::vector<Real> AbsorbancesOn(const ImportedSpectrum& spectrum, std::span<const Real> nm,
+                                std::string_view name) {
+    try {
+        // The chunks and cursors of CombineSpectra's rows without gaps, for their At alone.
+        std::vector<Real> absorbances(nm.size());
+        constexpr std::size_t ChunkRows = 1 << 16;
+        RunInAnyOrder((nm.size() + ChunkRows - 1) / ChunkRows, ChunkThreads(), SetupArithmetic,
+                      [&](std::size_t chunk) {
+                          SpectrumCursor cursor(spectrum, name);
+                          const std::size_t begin = chunk * ChunkRows;
+                          const std::size_t end = std::min(begin + ChunkRows, nm.size());
+                          cursor.Seek(nm[begin]);
+                          for (std::size_t i = begin; i < end; ++i) {
+                              absorbances[i] = *cursor.At(nm[i]);
+                          }
+                      });
+        return absorbances;
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError();
+    }
+}
 
 std::string RegularGridProblem(const RegularGrid& grid) {
     if (!std::isfinite(grid.from) || !std::isfinite(grid.to) || !std::isfinite(grid.step)) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,3 +90,13 @@ struct CombinedSpectrum {
 CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSpectrum& after,
                                 const std::optional<RegularGrid>& grid, std::string_view beforeName,
                                 std::string_view afterName);
+
+// The absorbances that CombineSpectra gives `spectrum` as the after spectrum on the increasing wavelengths
+// `nm`, each inside its range, when neither spectrum has gaps: its own value at a wavelength it measured,
+// else the value on the line through its two neighbours. What an irradiation series needs of each time's
+// table, whose wavelengths and A0 are the before spectrum's: its At alone, a third of the rows. Throws
+// ImportError naming `name` as CombineSpectra does when an interpolated absorbance leaves the extended
+// range (the first such wavelength), OutOfMemoryError.
+//   nm {399.5, 401.5, 403.5} A {10, 20, 50} on {400, 401, 402} -> {12.5, 17.5, 27.5}
+std::vector<Real> AbsorbancesOn(const ImportedSpectrum& spectrum, std::span<const Real> nm,
+                                std::string_view name);

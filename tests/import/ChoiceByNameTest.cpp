@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +58,24 @@ TEST(ChosenEntryTest, RefusesANumberBeyondNoMatchAndSeveral) {
             ADD_FAILURE() << "no refusal";
         } catch (const ImportError& error) {
             EXPECT_EQ(error.Message(), c.message);
+        }
+    }
+}
+
+// By number among a count of entries, as ChosenEntry picks among as many names.
+TEST(ChosenEntryTest, ChosenNumberPicksAsChosenEntry) {
+    const std::vector<std::string_view> names{"a", "b", "c"};
+    for (const std::size_t number : {0, 1, 2, 3}) {
+        EXPECT_EQ(ChosenNumber({number, ""}, names.size(), Refusals, "f.csv"),
+                  ChosenEntry({number, ""}, names, Refusals, "f.csv"));
+    }
+    EXPECT_EQ(ChosenNumber({2, ""}, 3, Refusals, "f.csv"), 1u);
+    for (const auto& [number, count] : {std::pair<std::size_t, std::size_t>{4, 3}, {1, 0}}) {
+        try {
+            ChosenNumber({number, ""}, count, Refusals, "f.csv");
+            ADD_FAILURE() << "no refusal of " << number << " among " << count;
+        } catch (const ImportError& error) {
+            EXPECT_EQ(error.Message(), "f.csv: beyond");
         }
     }
 }

@@ -97,6 +97,11 @@ TEST(GridLayouts, Variants) {
         {"EX\\EM\t250\t255\t260\n300\t1\t2\t3\n301\t1\t2\t3\n302\t1\t2\t3\n",
          {{GridKind::ExcitationEmission, matrix, 1, 4}}},
         {"250 252.5 255\n400 1 2 3\n398 1 2 3\n396 1 2 3\n", {{GridKind::ExcitationEmission, matrix, 1, 4}}},
+        // Remarks after a plate row's cells; empty fields at the end of a matrix's rows.
+        {",1,2,3\nA,0.1,0.2,0.3,Mean,0.2,Max,0.3\nB,0.1,0.2,0.3,Mean,0.2,Max,0.3\nC,0.1,0.2,0.3\n",
+         {{GridKind::PlateWells, plate, 1, 4}}},
+        {",250,260,270\n300,1,2,3,,\n310,1,2,3,,,\n320,1,2,3,\n",
+         {{GridKind::ExcitationEmission, matrix, 1, 4}}},
         // A detector array's emission axis, its steps changing slowly.
         {"Wavelength,260,250,240\n249.71,1,2,3\n251.35,1,2,3\n252.98,1,2,3\n254.6,1,2,3\n",
          {{GridKind::ExcitationEmission, matrix, 1, 5}}},
@@ -130,6 +135,7 @@ TEST(GridLayouts, NotGrids) {
         ",250,260,270\n300,1,2,3\n310,1,2,3\n",
         ",250,260,270\n300,1,2,3\n310,1,2,3\n350,1,2,3\n",
         ",250,260,270\n300,1,2,3,4\n310,1,2,3,4\n320,1,2,3,4\n",
+        ",250,260,270\n300,1,2,3,,4\n310,1,2,3,,4\n320,1,2,3,,4\n",
         ",250,260,270\n300,-,-,-\n310,-,-,-\n320,-,-,-\n",
         "250 260 270\n300 1 2\n310 1 2\n320 1 2\n",
         "",

@@ -248,6 +248,32 @@ TEST(RowSpectraReader, Labels) {
     }
 }
 
+// The header written again above a second table ends the rows, however its cells are padded; a line that
+// differs from it in one wavelength is a row. Each label field keeps every row's cell under it, as read.
+TEST(RowSpectraReader, HeaderAgainAndLabelFields) {
+    const struct {
+        const char* text;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"Time,Note,220,221,222\n0,a,0.1,0.2,0.3\n30,,0.1,0.2,0.3\n0,n, 220 ,221, 222\n60,b,0.1,0.2,0.3\n",
+         {"0", "30"}},
+        {"Time,Note,220,221,222\n0,a,0.1,0.2,0.3\n30,,0.1,0.2,0.3\nx,y,220,221,223\n", {"0", "30", "x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadRowSpectrumPoints(c.text, "l.csv", {}).detected.spectrumTitles, c.titles);
+    }
+    const RawSpectrum raw = ReadRowSpectrumPoints(
+        "Time (s),\"Note, if any\",220,221,222\n0,\"a \"\"b\"\"\",0.1,0.2,0.3\n30, ,0.1,0.2,0.3\n", "l.csv",
+        {});
+    const std::vector<ImportedSpectrum::LabelField>& fields = raw.detected.labelFields;
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].title, "Time (s)");
+    EXPECT_EQ(fields[0].cells, (std::vector<std::string>{"0", "30"}));
+    EXPECT_EQ(fields[1].title, "Note, if any");
+    EXPECT_EQ(fields[1].cells, (std::vector<std::string>{"a \"b\"", ""}));
+}
+
 // A cell that is not a number is a missing point: a gap where points were read on both sides of it.
 TEST(RowSpectraReader, MissingCells) {
     const char* text = "Sample,220,221,222,223,224,225\nA,-,0.1,,NaN,0.2,0.3\nB,0.1,0.2,0.3,0.4,0.5,*****\n"

@@ -303,4 +303,92 @@ TEST_F(SeriesFiguresTest, OneWavelengthReadsTheWholeTablesFigures) {
     }
 }
 
+// Under a source each time's figures, and the doubts of its table, are those of its whole table weighed
+// on its own, bit for bit: whether the series covers the whole before spectrum or narrows it, whether a
+// spectrum has a gap, on a regular grid.
+TEST_F(SeriesFiguresTest, UnderASourceEachTimeIsItsWholeTablesFigures) {
+    std::vector<Real> lampNm;
+    std::vector<Real> lampFlux;
+    for (int k = 0; k <= 300; ++k) {
+        lampNm.push_back(290 + 1.37L * k);
+        lampFlux.push_back(std::exp(-static_cast<Real>((k - 120) * (k - 120)) / 2000));
+    }
+    const SourceSpectrum lamp{lampNm, lampFlux};
+    const auto spectrum = [](Real first, Real step, int points, Real phase) {
+        ImportedSpectrum made;
+        for (int k = 0; k < points; ++k) {
+            made.nm.push_back(first + step * k);
+            made.absorbance.push_back(0.8L + 0.5L * std::sin(static_cast<Real>(k) / 29 + phase));
+        }
+        return made;
+    };
+    const ImportedSpectrum before = spectrum(300, 0.25L, 1601, 0);
+    ImportedSpectrum gapped = spectrum(299, 0.3L, 1400, 1);
+    gapped.gaps = {{450, 451}};
+    ImportedSpectrum beforeGapped = before;
+    beforeGapped.gaps = {{500, 500.5L}};
+    const struct {
+        const char* label;
+        ImportedSpectrum before;
+        ImportedSpectrum after;
+        std::optional<RegularGrid> grid;
+    } cases[] = {
+        {"the series covers the before spectrum", before, spectrum(299, 0.3L, 1400, 1), std::nullopt},
+        {"the series narrows it", before, spectrum(320.1L, 0.3L, 1000, 2), std::nullopt},
+        {"a gap in the series", before, gapped, std::nullopt},
+        {"a gap in the before spectrum", beforeGapped, spectrum(299, 0.3L, 1400, 1), std::nullopt},
+        {"a grid", before, spectrum(299, 0.3L, 1400, 1), RegularGrid{310, 690, 0.5L}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SeriesLight light;
+        light.source = lamp;
+        const SeriesResult result = SeriesFigures(c.before, "before.csv", {At(10, c.after)}, c.grid, light);
+        // The before spectrum's points in the range the series shares, and its table with the time's
+        // spectrum.
+        ImportedSpectrum shared;
+        for (std::size_t k = 0; k < c.before.nm.size(); ++k) {
+            if (c.before.nm[k] >= c.after.nm.front() && c.before.nm[k] <= c.after.nm.back()) {
+                shared.nm.push_back(c.before.nm[k]);
+                shared.absorbance.push_back(c.before.absorbance[k]);
+            }
+        }
+        shared.gaps = c.before.gaps;
+        const std::vector<CombinedRow> rows = CombineSpectra(shared, c.after, c.grid, "before.csv", "t").rows;
+        std::vector<Real> nm;
+        std::vector<Real> a0;
+        std::vector<Real> at;
+        for (const CombinedRow& row : rows) {
+            nm.push_back(row.nm);
+            a0.push_back(row.absBefore);
+            at.push_back(row.absAfter);
+        }
+        const WeightedFigures whole = WeighBySource(nm, a0, at, lamp);
+        // Time 0 is the before spectrum against itself.
+        std::vector<Real> startNm;
+        std::vector<Real> startA0;
+        for (const CombinedRow& row :
+             CombineSpectra(shared, shared, c.grid, "before.csv", "before.csv").rows) {
+            startNm.push_back(row.nm);
+            startA0.push_back(row.absBefore);
+        }
+        const WeightedFigures start = WeighBySource(startNm, startA0, startA0, lamp);
+        ASSERT_EQ(result.lines.size(), 2U);
+        EXPECT_TRUE(SameReal(result.lines[0].absorbedBefore, start.absorbedBefore));
+        EXPECT_TRUE(SameReal(result.lines[0].solution, start.solutionAtSaturation));
+        const SeriesLine& line = result.lines[1];
+        EXPECT_TRUE(SameReal(line.absorbedBefore, whole.absorbedBefore));
+        EXPECT_TRUE(SameReal(line.pigment, whole.pigmentAtSaturation));
+        EXPECT_TRUE(SameReal(line.solution, whole.solutionAtSaturation));
+        EXPECT_TRUE(SameReal(line.effect, whole.effect));
+        EXPECT_TRUE(SameReal(line.outsidePercent, whole.outsidePercent));
+        const TableDoubts doubts = DoubtsOf(nm, a0, at, whole.fromNm, whole.toNm);
+        EXPECT_EQ(line.doubts.falling, doubts.falling);
+        EXPECT_EQ(line.doubts.noisyZeros, doubts.noisyZeros);
+        EXPECT_GT(line.doubts.falling, 0u);
+        EXPECT_TRUE(SameReal(line.doubts.fallingFrom, doubts.fallingFrom));
+        EXPECT_TRUE(SameReal(line.doubts.fallingTo, doubts.fallingTo));
+    }
+}
+
 } // namespace

@@ -219,6 +219,43 @@ TEST_F(SpectrumCombineTest, Errors) {
     }
 }
 
+// A spectrum's absorbances on another's wavelengths are those CombineSpectra gives it as the after spectrum,
+// bit for bit, over several chunks of rows, and its errors are the same.
+TEST_F(SpectrumCombineTest, AbsorbancesOnAreTheCombinedAtOfTheTable) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> absorbance(0, 2);
+    std::vector<Real> beforeNm;
+    std::vector<Real> afterNm;
+    std::vector<Real> afterA;
+    for (int k = 0; k < 150000; ++k) {
+        beforeNm.push_back(300 + 0.003L * k);
+        afterNm.push_back(299.9L + 0.0031L * k);
+        afterA.push_back(absorbance(random));
+    }
+    const ImportedSpectrum before = Spectrum(beforeNm, std::vector<Real>(beforeNm.size(), 1));
+    const ImportedSpectrum after = Spectrum(afterNm, afterA);
+    const CombinedSpectrum combined = Combine(before, after);
+    std::vector<Real> nm;
+    for (const CombinedRow& row : combined.rows) {
+        nm.push_back(row.nm);
+    }
+    ASSERT_GT(nm.size(), 2u * 65536);
+    const std::vector<Real> at = AbsorbancesOn(after, nm, "after.jdx");
+    ASSERT_EQ(at.size(), nm.size());
+    for (std::size_t i = 0; i < nm.size(); ++i) {
+        ASSERT_TRUE(SameBits(at[i], combined.rows[i].absAfter)) << "row " << i;
+    }
+    EXPECT_EQ(AbsorbancesOn(WorkedAfter, WorkedBefore.nm, "after.jdx"),
+              (std::vector<Real>{12.5L, 17.5L, 27.5L}));
+    EXPECT_TRUE(AbsorbancesOn(WorkedAfter, {}, "after.jdx").empty());
+    const std::vector<Real> within{400, 450};
+    EXPECT_EQ(ImportErrorText([&] {
+                  AbsorbancesOn(Spectrum({300, 600}, {-1e4932L, 1e4932L}), within, "after.jdx");
+              }),
+              "after.jdx: the absorbance between 300 and 600 nm at 400 nm: floating-point overflow");
+    SetupArithmetic();
+}
+
 TEST(RegularGridFromText, ReadsFromToStep) {
     const struct {
         const char* text;
