@@ -1246,6 +1246,8 @@ RawSpectrum ReadDelimitedPoints(std::string_view bytes, std::string_view fileNam
 std::vector<RawSpectrum> ReadAllDelimitedPoints(std::string_view text, std::string_view fileName,
                                                 const ImportOptions& options) {
     const FileLayout file = ScanFile(CheckedText(text, fileName), fileName);
+    CheckSpectrumCount(file.spectra.size(), fileName,
+                       file.run.first < file.sample.size() ? file.sample[file.run.first].number : 0);
     std::vector<Target> targets;
     for (std::size_t i = 0; i < file.spectra.size(); ++i) {
         targets.push_back({file.spectra[i].x, file.spectra[i].y, i + 1});

@@ -518,6 +518,7 @@ std::vector<RawSpectrum> ReadAllJcampPoints(std::string_view text, std::string_v
     text = CheckedText(text, fileName);
     const BlockList list = ReadBlockList(text);
     FirstSpectrum(list, fileName);
+    CheckSpectrumCount(list.spectra, fileName, 0);
     std::vector<RawSpectrum> spectra;
     spectra.reserve(list.spectra);
     for (std::size_t i = 0; i < list.leaves.size(); ++i) {

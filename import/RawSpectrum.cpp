@@ -291,6 +291,14 @@ Real LargestBarWildPoints(std::vector<Real> values) {
 
 } // namespace
 
+void CheckSpectrumCount(std::size_t count, std::string_view fileName, std::uint32_t line) {
+    if (count > MaxSpectraPerFile) {
+        throw ImportError(fileName, line,
+                          "more than " + std::to_string(MaxSpectraPerFile) +
+                              " spectra: no instrument writes so many");
+    }
+}
+
 void TakeMeasuredQuantity(RawSpectrum& raw, std::string_view fileName) {
     if (raw.measured.kind == MeasuredKind::None) {
         raw.measured = QuantityFromFileName(fileName);

@@ -38,6 +38,16 @@ struct RawSpectrum {
     ImportedSpectrum detected;
 };
 
+// The most spectra one file may hold when all of them are read (a list, a series). The longest runs
+// instruments write (a diode array's kinetics, a plate of 1536 wells) hold a few thousand; each spectrum
+// read costs about a kilobyte beside its points, so a line of millions of numbers read as as many
+// one-point spectra would take a hundred times its size.
+inline constexpr std::size_t MaxSpectraPerFile = 100000;
+
+// Throws ImportError "NAME: line L: more than 100000 spectra: no instrument writes so many" when `count`
+// is beyond MaxSpectraPerFile; `line` is where the spectra were found (0: no line).
+void CheckSpectrumCount(std::size_t count, std::string_view fileName, std::uint32_t line);
+
 // Where the cells state no y unit, takes the one raw.measured states (an absorbance or a transmittance),
 // and, when raw.measured says nothing, reads the suffix of `fileName` for it. Every reader's spectrum
 // passes through it before it is listed or finished. Never throws but for lack of memory.

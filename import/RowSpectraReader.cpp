@@ -742,6 +742,7 @@ std::vector<RawSpectrum> ReadAllRowSpectrumPoints(std::string_view text, std::st
         text, HeaderToRead(text, fileName, options),
         [&](std::size_t index, const RowsHeader& header, const std::vector<Field>& fields,
             const std::vector<FieldNumber>& kinds, const std::vector<Real>& values, std::uint32_t line) {
+            CheckSpectrumCount(read.size() + 1, fileName, line);
             read.emplace_back();
             FillPoints(read.back(), header, fields, kinds, values, index, line, fileName);
         });

@@ -3,6 +3,8 @@
 // before it is read, and a stream that never ends as it is read.
 
 #include "ImportTestHelpers.h"
+#include "import/RawSpectrum.h"
+#include "import/SpectrumImport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +36,17 @@ TEST(FileBytes, BeyondTheLargestSpectrumFileIsRefused) {
     // A device that never ends.
     EXPECT_EQ(ImportErrorText([&] { ReadFileBytes("/dev/zero"); }),
               "/dev/zero: more than 512 MB: not a spectrum file");
+}
+
+// A file is read whole only for as many spectra as an instrument can write: one line of a hundred thousand
+// and one numbers after its wavelength is refused as a list or a series, before a spectrum is made of
+// each, while the import of one pair still reads it.
+TEST(FileBytes, BeyondTheMostSpectraAFileHoldsIsRefusedWhenAllAreRead) {
+    std::string line = "400";
+    for (std::size_t i = 0; i <= MaxSpectraPerFile; ++i) {
+        line += i % 2 == 0 ? "\t0.5" : "\t0.25";
+    }
+    EXPECT_EQ(ImportErrorText([&] { ReadAllInstrumentPoints(line, "wide.txt", {}); }),
+              "wide.txt: line 1: more than 100000 spectra: no instrument writes so many");
+    EXPECT_EQ(ReadInstrumentSpectrum(line, "wide.txt", {}).nm.size(), 1u);
 }
