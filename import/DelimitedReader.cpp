@@ -635,6 +635,7 @@ FileLayout ScanFile(std::string_view text, std::string_view fileName) {
     if (!rows.empty()) {
         // Rows above the lowest count only when one of them is a row of units.
         std::vector<bool> unitsRows;
+        unitsRows.reserve(rows.size());
         for (const TextList& row : rows) {
             unitsRows.push_back(IsUnitsRow(row));
         }
