@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -140,13 +141,14 @@ void LoadSpectrumFile(SpectrumData& data, StringGrid& grid, std::int32_t* failin
     if (failingRow != nullptr) {
         *failingRow = 0;
     }
-    // One read of the file; both passes go over its bytes.
-    const SpectrumText text = ReadSpectrumText(data.SpectrumFileName);
-    data.LineCount = CountSpectrumLines(text);
+    // One read of the file; both passes go over its bytes, which are let go before the table is filled.
+    std::optional<SpectrumText> text(ReadSpectrumText(data.SpectrumFileName));
+    data.LineCount = CountSpectrumLines(*text);
     ResizeSpectrumArrays(data, data.LineCount);
     PrepareResultsTable(grid, data.LineCount);
     try {
-        ReadSpectrumRows(text, data, &row);
+        ReadSpectrumRows(*text, data, &row);
+        text.reset();
         row = 0;
         FillResultRows(grid, data, &row);
     } catch (...) {
