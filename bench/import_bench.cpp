@@ -15,6 +15,7 @@
 // to /tmp/absinhib_import_bench_out.txt.
 #include "analysis/FloatEnv.h"
 #include "analysis/ResultsFill.h"
+#include "analysis/SpectrumNumberText.h"
 #include "bench/GeneratedSpectrum.h"
 #include "files/FilePath.h"
 #include "import/SpectrumCombine.h"
@@ -92,8 +93,8 @@ bool MakeInputs() {
         }
     }
     if (!Exists(JcampFile)) {
-        if (!WriteFile(JcampFile,
-                       jcamptest::XyDataFile(y, 300000, 1, jcamptest::Form::DifDup, 10, "0.000001", 0.001L))) {
+        if (!WriteFile(JcampFile, jcamptest::XyDataFile(y, 300000, 1, jcamptest::Form::DifDup, 10, "0.000001",
+                                                        0.001L))) {
             return false;
         }
     }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the fuzz targets of the spectrum-file writer check of its texts (SpectrumFileText.h):
+// What the fuzz targets of the spectrum-file writer check of its texts (analysis/SpectrumNumberText.h,
+// import/SpectrumFileText.h):
 //   - both forms of SpectrumNumberText and the plain search (SpectrumNumberTextByScanning) give one text;
 //   - the layout: "-" exactly for a negative sign, "0" / "-0", "1E5120" / "-1E5120" for the infinities,
 //     fixed notation exactly where the text's first digit stands for 10^-4 to 10^14, else d.dddEn, a digit
@@ -23,6 +24,7 @@
 #include "tests/fuzz/SpectrumPromises.h"
 
 #include "analysis/Errors.h"
+#include "analysis/SpectrumNumberText.h"
 #include "analysis/TextReader.h"
 #include "import/SpectrumFileText.h"
 

@@ -13,6 +13,7 @@
 
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
+#include "analysis/SpectrumNumberText.h"
 #include "analysis/TextReader.h"
 #include "import/SpectrumFileText.h"
 
