@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,6 +87,19 @@ class OutOfMemoryError : public AppError {
     std::string Message() const override;
     std::string Meaning() const override;
 };
+
+// Runs `work` and gives back what it gives. The standard library's out-of-memory exceptions (std::bad_alloc,
+// and std::length_error for a size beyond the largest) come out as OutOfMemoryError, as every command
+// reports a lack of memory.
+template <typename Work> auto WithOutOfMemoryError(Work work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError();
+    }
+}
 
 // A file or a stream that holds more than any spectrum file can, `most` bytes being the most one may:
 //   TooLargeError(512 << 20) -> "more than 512 MB: not a spectrum file"

@@ -46,11 +46,7 @@ char* GridArena::Allocate(std::size_t size) {
     }
     const bool large = size >= LargeRecord;
     const std::size_t blockSize = large ? size : BlockSize;
-    try {
-        blocks.reserve(blocks.size() + 1);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    }
+    WithOutOfMemoryError([&] { blocks.reserve(blocks.size() + 1); });
     char* data = large ? static_cast<char*>(std::malloc(blockSize)) : MapLargeBlock(blockSize);
     if (data == nullptr) {
         throw OutOfMemoryError();

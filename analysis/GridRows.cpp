@@ -46,13 +46,7 @@ char*& GridRows::Slot(std::size_t row) {
 void GridRows::Resize(std::size_t count) {
     const std::size_t pageCount = (count + PageRows - 1) >> PageShift;
     if (pageCount > pages.size()) {
-        try {
-            pages.resize(pageCount, nullptr);
-        } catch (const std::bad_alloc&) {
-            throw OutOfMemoryError();
-        } catch (const std::length_error&) {
-            throw OutOfMemoryError();
-        }
+        WithOutOfMemoryError([&] { pages.resize(pageCount, nullptr); });
         return;
     }
     ForEachRecord(count, [&](char*& record) {
@@ -88,13 +82,7 @@ void GridRows::WriteTexts(std::size_t row, const std::string_view* texts, std::s
             oldRow.Make(numbers.numbers[0], numbers.numbers[1], numbers.numbers[2], numbers.mark);
             const std::span<const std::string_view> oldTexts = oldRow.Texts();
             const std::size_t cellCount = std::max(count, std::min(oldTexts.size(), keepCount));
-            try {
-                merged.reserve(cellCount);
-            } catch (const std::bad_alloc&) {
-                throw OutOfMemoryError();
-            } catch (const std::length_error&) {
-                throw OutOfMemoryError();
-            }
+            WithOutOfMemoryError([&] { merged.reserve(cellCount); });
             merged.insert(merged.end(), texts, texts + count);
             for (std::size_t c = count; c < cellCount; ++c) {
                 merged.push_back(oldTexts[c]);
@@ -166,18 +154,14 @@ void GridRows::WriteTextsFromCopies(std::size_t row, const std::string_view* tex
                                     std::size_t keepCount) {
     std::string copy;
     std::vector<std::string_view> views;
-    try {
+    WithOutOfMemoryError([&] {
         std::size_t bytes = 0;
         for (std::size_t c = 0; c < count; ++c) {
             bytes = CheckedAdd(bytes, texts[c].size());
         }
         copy.reserve(bytes);
         views.reserve(count);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    });
     for (std::size_t c = 0; c < count; ++c) {
         copy.append(texts[c]);
     }

@@ -87,13 +87,7 @@ class OpenFile {
 } // namespace
 
 std::string ReadInputBytes(int fd, std::string_view name, int stop, std::size_t most) {
-    try {
-        return ReadBounded(fd, name, stop, most);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    return WithOutOfMemoryError([&] { return ReadBounded(fd, name, stop, most); });
 }
 
 std::string ReadInputFile(const std::string& path, int stop, std::size_t most) {

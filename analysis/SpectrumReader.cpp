@@ -52,17 +52,13 @@ void ResizeSpectrumArrays(SpectrumData& data, std::int32_t lineCount) {
     // All three get their memory before any of them changes, so a failure leaves the lengths and values as
     // they were. An array that must grow gets fresh memory: its old values are not copied over.
     std::vector<Real> grown[3];
-    try {
+    WithOutOfMemoryError([&] {
         for (int i = 0; i < 3; ++i) {
             if (arrays[i]->capacity() < length) {
                 grown[i].reserve(length);
             }
         }
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    });
     // Every element starts at 0: a row that the reading pass does not reach (after a blank line, say) must
     // never show numbers of an earlier file.
     for (int i = 0; i < 3; ++i) {

@@ -33,12 +33,10 @@ template <class Sink> void WriteFullTableTo(const StringGrid& grid, Sink& sink) 
         [&](std::int32_t first, std::int32_t stop) {
             std::vector<std::string_view> cells;
             std::string lines;
-            try {
+            WithOutOfMemoryError([&] {
                 cells.resize(static_cast<std::size_t>(colCount));
                 lines.reserve(static_cast<std::size_t>(ChunkRows) * 160);
-            } catch (const std::bad_alloc&) {
-                throw OutOfMemoryError();
-            }
+            });
             for (std::int32_t row = first; row < stop; ++row) {
                 grid.RowTexts(row, cells);
                 AppendTabSeparatedRow(lines, cells, FileLineEnd);
@@ -58,13 +56,7 @@ std::string FullTableText(const StringGrid& grid) {
     struct Text {
         std::string bytes;
         void Write(std::string_view lines) {
-            try {
-                bytes.append(lines);
-            } catch (const std::bad_alloc&) {
-                throw OutOfMemoryError();
-            } catch (const std::length_error&) {
-                throw OutOfMemoryError();
-            }
+            WithOutOfMemoryError([&] { bytes.append(lines); });
         }
     } text;
     WriteFullTableTo(grid, text);

@@ -110,15 +110,13 @@ std::vector<std::int32_t> ResampledRows(const StringGrid& grid, const ResampleSe
     std::vector<std::int32_t> rows;
     ResampledRowFilter filter(settings);
     const std::int32_t rowCount = grid.RowCount();
-    try {
+    WithOutOfMemoryError([&] {
         for (std::int32_t row = 1; row < rowCount; ++row) {
             if (filter.Keeps(grid.CellText(0, row))) {
                 rows.push_back(row);
             }
         }
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    }
+    });
     return rows;
 }
 
@@ -149,10 +147,6 @@ std::string ResampledTableText(const StringGrid& grid, const ResampleSettings& s
         std::string bytes;
         void Write(std::string_view part) { bytes.append(part); }
     } text;
-    try {
-        WriteResampledTableTo(grid, text, settings);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    }
+    WithOutOfMemoryError([&] { WriteResampledTableTo(grid, text, settings); });
     return std::move(text.bytes);
 }

@@ -213,7 +213,7 @@ void AddNotes(CombinedSpectrum& combined, const std::optional<RegularGrid>& grid
 
 std::vector<Real> AbsorbancesOn(const ImportedSpectrum& spectrum, std::span<const Real> nm,
                                 std::string_view name) {
-    try {
+    return WithOutOfMemoryError([&] {
         // The chunks and cursors of CombineSpectra's rows without gaps, for their At alone.
         std::vector<Real> absorbances(nm.size());
         constexpr std::size_t ChunkRows = 1 << 16;
@@ -228,11 +228,7 @@ std::vector<Real> AbsorbancesOn(const ImportedSpectrum& spectrum, std::span<cons
                           }
                       });
         return absorbances;
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    });
 }
 
 std::string RegularGridProblem(const RegularGrid& grid) {
@@ -293,7 +289,7 @@ CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSp
     combined.beforeOutside = CountOutside(before.nm, from, to);
     combined.afterOutside = CountOutside(after.nm, from, to);
 
-    try {
+    WithOutOfMemoryError([&] {
         SpectrumCursor beforeCursor(before, beforeName);
         SpectrumCursor afterCursor(after, afterName);
         const auto addRow = [&](Real nm) {
@@ -369,10 +365,6 @@ CombinedSpectrum CombineSpectra(const ImportedSpectrum& before, const ImportedSp
                               "every wavelength the spectra share lies across a point without a value");
         }
         AddNotes(combined, grid);
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    });
     return combined;
 }

@@ -14,7 +14,7 @@
 
 void WriteSpectrumFileText(const std::vector<CombinedRow>& rows,
                            const std::function<void(std::string_view)>& write) {
-    try {
+    WithOutOfMemoryError([&] {
         if (rows.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             throw OutOfMemoryError();
         }
@@ -39,22 +39,14 @@ void WriteSpectrumFileText(const std::vector<CombinedRow>& rows,
                 return lines;
             },
             [&](std::string&& lines, std::int32_t, std::int32_t) { write(lines); });
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    });
 }
 
 std::string SpectrumFileText(const std::vector<CombinedRow>& rows) {
-    try {
+    return WithOutOfMemoryError([&] {
         std::string text;
         text.reserve(rows.size() * 48);
         WriteSpectrumFileText(rows, [&](std::string_view lines) { text += lines; });
         return text;
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
+    });
 }

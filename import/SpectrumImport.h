@@ -37,19 +37,6 @@ void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpect
                              std::string_view fileName, std::string_view blockHint,
                              std::string_view columnHint);
 
-// Runs `read` and gives back what it gives. The standard library's out-of-memory exceptions (std::bad_alloc,
-// std::length_error for a size beyond the largest) come out as OutOfMemoryError, as every reading of an
-// instrument file reports them.
-template <typename Read> auto WithOutOfMemoryError(Read read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError();
-    } catch (const std::length_error&) {
-        throw OutOfMemoryError();
-    }
-}
-
 // The points that `bytes` hold, decoded (DecodeInstrumentText) and read by the reader of their format
 // (ReadDelimitedPoints, ReadJcampPoints, ReadInstrumentAsciiPoints), naming `fileName` in errors. Throws
 // ImportError for a fault of the file or of the options, OutOfMemoryError when memory runs out.

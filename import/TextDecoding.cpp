@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/TextDecoding.h"
 
+#include "analysis/Errors.h"
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
-#include "import/SpectrumImport.h"
 
 #include <algorithm>
 #include <cstddef>
