@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/MessageLanguage.h"
+#include "analysis/AsciiText.h"
 
 #include <cstdlib>
 
@@ -57,9 +58,7 @@ std::string ErrorMeaningLine(std::string_view message, std::string_view meaning,
         return {};
     }
     std::string line(meaning);
-    if (line.front() >= 'a' && line.front() <= 'z') {
-        line.front() = static_cast<char>(line.front() - 'a' + 'A');
-    }
+    line.front() = AsciiUpper(line.front());
     if (line.back() != '.') {
         line += '.';
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/Startup.h"
 
+#include "analysis/AsciiText.h"
 #include "files/FilePath.h"
 
 #include <cstdlib>
@@ -35,13 +36,8 @@ std::string ApplicationTitleFromPath(std::string_view executablePath) {
     std::string title(name);
     // Linux programs are named in lower case; the title is the name with a capital first letter
     // ("absinhib" -> "Absinhib").
-    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') {
-        title[0] = static_cast<char>(title[0] - 'a' + 'A');
-    }
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        if (title[i] >= 'A' && title[i] <= 'Z') {
-            title[i] = static_cast<char>(title[i] - 'A' + 'a');
-        }
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        title[i] = i == 0 ? AsciiUpper(title[i]) : AsciiLower(title[i]);
     }
     return title;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/GridLayouts.h"
 
+#include "analysis/AsciiText.h"
 #include "analysis/Real.h"
 #include "import/DelimitedFields.h"
 #include "import/InstrumentText.h"
@@ -85,8 +86,7 @@ bool SameLetters(std::string_view text, std::string_view upper) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-        if (c != upper[i]) {
+        if (AsciiUpper(text[i]) != upper[i]) {
             return false;
         }
     }

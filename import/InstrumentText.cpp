@@ -14,16 +14,6 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     return text;
 }
 
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
@@ -126,7 +116,7 @@ bool IsMissingValue(std::string_view field) {
     char lower[9];
     for (std::size_t i = 0; i < field.size(); ++i) {
         const char c = field[i];
-        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        lower[i] = AsciiLower(c);
     }
     const std::string_view word(lower, field.size());
     // The C libraries' texts of a NaN or an infinity ("1.#INF" and "-nan(ind)" from older and newer
@@ -304,7 +294,7 @@ std::vector<std::string> LowerWords(std::string_view text) {
         const bool inWord = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                             static_cast<unsigned char>(c) >= 0x80;
         if (inWord) {
-            word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            word += AsciiLower(c);
         } else if (!word.empty()) {
             words.push_back(std::move(word));
             word.clear();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/AsciiText.h"
 #include "analysis/Real.h"
 
 #include <cstddef>
@@ -19,9 +20,6 @@ std::string_view WithoutByteOrderMark(std::string_view text);
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
-
-// The text with its ASCII capitals made small; other bytes as they are.   "Abs (%T)" -> "abs (%t)"
-std::string AsciiLower(std::string_view text);
 
 // The text without blanks and tabs at either end.   " \t12 " -> "12"
 std::string_view TrimBlanks(std::string_view text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/JcampReader.h"
 
+#include "analysis/AsciiText.h"
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "import/ChoiceByName.h"
@@ -58,7 +59,7 @@ std::string LabelKey(std::string_view label) {
         if (c == ' ' || c == '\t' || c == '-' || c == '/' || c == '_') {
             continue;
         }
-        key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        key += AsciiUpper(c);
     }
     return key;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/RowSpectraReader.h"
 
+#include "analysis/AsciiText.h"
 #include "import/ChoiceByName.h"
 #include "import/DelimitedFields.h"
 #include "import/ImportError.h"
@@ -43,10 +44,6 @@ bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsNumber(FieldNumber kind) {
     return kind == FieldNumber::Number || kind == FieldNumber::OutOfRange;
 }
@@ -66,7 +63,7 @@ bool ReadWavelengthField(std::string_view field, char decimalMark, WavelengthFie
     }
     std::size_t p = 0;
     if (field.size() > 1 && IsLetter(field[0]) && IsDigit(field[1])) {
-        out.letter = Upper(field[0]);
+        out.letter = AsciiUpper(field[0]);
         p = 1;
     }
     std::size_t end = p;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SpectrumImport.h"
 
+#include "analysis/AsciiText.h"
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/InputBytes.h"
@@ -41,7 +42,7 @@ bool StartsWithJcampTitle(std::string_view text) {
         std::string key;
         for (const char c : line.substr(2, line.find('=') - std::min(line.find('='), std::size_t{2}))) {
             if (c != ' ' && c != '\t' && c != '-' && c != '/' && c != '_') {
-                key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+                key += AsciiUpper(c);
             }
         }
         return key == "TITLE";
