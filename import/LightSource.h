@@ -26,7 +26,9 @@ struct LightSource {
     SourceQuantity quantity = SourceQuantity::PhotonFlux;
     bool quantityStated = false;
 
-    SourceSpectrum Spectrum() const { return {nm, flux}; }
+    // Views of nm and flux: only of a source that outlives them, never of a temporary.
+    SourceSpectrum Spectrum() const& { return {nm, flux}; }
+    SourceSpectrum Spectrum() const&& = delete;
 };
 
 // Reads a light source with the import's readers (the file's format decides) and their rules for x (the

@@ -141,7 +141,8 @@ class SourcePanelTest : public ::testing::Test {
         StringGrid grid(1, 1);
         data.SpectrumFileName = spectrum;
         LoadSpectrumFile(data, grid);
-        return WeighBySource(data, ReadLightSourceFile(SourceFile(source), {}, quantity).Spectrum());
+        const LightSource light = ReadLightSourceFile(SourceFile(source), {}, quantity);
+        return WeighBySource(data, light.Spectrum());
     }
 
     std::vector<std::string> FiguresPanel(const char* source, const WeightedFigures& f,

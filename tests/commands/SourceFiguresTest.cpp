@@ -112,9 +112,9 @@ TEST(SourceFiguresTest, PanelAndCopyGiveTheFiguresOfTheTableUnderTheSource) {
         SourceFigures figures;
         figures.Choose(SourceFile("led_band.txt"), std::nullopt);
         figures.Recompute(table, Complete);
-        const WeightedFigures expected = WeighBySource(
-            table,
-            ReadLightSourceFile(SourceFile("led_band.txt"), {}, SourceQuantity::PhotonFlux).Spectrum());
+        const LightSource light =
+            ReadLightSourceFile(SourceFile("led_band.txt"), {}, SourceQuantity::PhotonFlux);
+        const WeightedFigures expected = WeighBySource(table, light.Spectrum());
         ASSERT_TRUE(figures.Figures());
         EXPECT_EQ(figures.Figures()->absorbedBefore, expected.absorbedBefore);
         EXPECT_EQ(figures.Figures()->effect, expected.effect);

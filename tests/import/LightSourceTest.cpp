@@ -126,8 +126,8 @@ TEST(LightSource, PowerAgainstPhotonsOnTwoPoints) {
     const Real absorbed = row[7];
     const std::string flat = "nm\ty\n400\t1\n500\t1\n";
     // Photons: each end counts alike, so the mean of 400 nm's share and 0.
-    const WeightedFigures photons =
-        WeighBySource(nm, a0, at, Read(flat, SourceQuantity::PhotonFlux).Spectrum());
+    const LightSource flatPhotons = Read(flat, SourceQuantity::PhotonFlux);
+    const WeightedFigures photons = WeighBySource(nm, a0, at, flatPhotons.Spectrum());
     EXPECT_NEAR(static_cast<double>(photons.absorbedBefore), static_cast<double>(absorbed / 2), 1e-13);
     // Power: 400 and 500 photons per unit of power, so 400 nm weighs 400 / 900.
     const LightSource power = Read(flat, SourceQuantity::Power);
