@@ -5,8 +5,8 @@
 #include "app/SeriesWindow.h"
 #include "commands/DialogFieldNames.h"
 #include "commands/MessageLanguage.h"
-#include "import/SeriesTimes.h"
 #include "import/SpectrumUnits.h"
+#include "kinetics/SeriesTimes.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 
 #include "app/CommandRunner.h"
 #include "commands/FileDialog.h"
-#include "import/SeriesFigures.h"
-#include "import/SeriesInput.h"
-#include "import/SeriesTimes.h"
+#include "kinetics/SeriesFigures.h"
+#include "kinetics/SeriesInput.h"
+#include "kinetics/SeriesTimes.h"
 
 #include <QWidget>
 

@@ -11,8 +11,8 @@
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/LightSource.h"
-#include "import/SeriesFigures.h"
-#include "import/SeriesInput.h"
+#include "kinetics/SeriesFigures.h"
+#include "kinetics/SeriesInput.h"
 
 #include <cmath>
 #include <exception>

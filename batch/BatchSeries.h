@@ -4,7 +4,7 @@
 #include "analysis/Real.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchImport.h"
-#include "import/SeriesInput.h"
+#include "kinetics/SeriesInput.h"
 
 #include <string>
 

@@ -9,8 +9,8 @@
 // The file is made in memory: its bytes are handed to the reader as a file's would be.
 #include "analysis/FloatEnv.h"
 #include "analysis/OrderedChunks.h"
-#include "import/SeriesFigures.h"
-#include "import/SeriesInput.h"
+#include "kinetics/SeriesFigures.h"
+#include "kinetics/SeriesInput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"
 #include "import/LightSource.h"
-#include "import/SeriesTimes.h"
 #include "import/SpectrumImport.h"
+#include "kinetics/SeriesTimes.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "analysis/SourceWeighting.h"
 #include "import/ImportFields.h"
 #include "import/LightSource.h"
-#include "import/SeriesFigures.h"
-#include "import/SeriesInput.h"
+#include "kinetics/SeriesFigures.h"
+#include "kinetics/SeriesInput.h"
 
 #include <optional>
 #include <stdexcept>

@@ -8,7 +8,7 @@
 #include "batch/ErrorText.h"
 #include "import/ImportError.h"
 #include "import/ImportFields.h"
-#include "import/SeriesFigures.h"
+#include "kinetics/SeriesFigures.h"
 
 #include <pybind11/eval.h>
 #include <pybind11/numpy.h>

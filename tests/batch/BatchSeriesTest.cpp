@@ -3,9 +3,9 @@
 #include "analysis/FloatEnv.h"
 #include "import/ImportError.h"
 #include "import/LightSource.h"
-#include "import/SeriesFigures.h"
-#include "import/SeriesInput.h"
 #include "import/SpectrumImport.h"
+#include "kinetics/SeriesFigures.h"
+#include "kinetics/SeriesInput.h"
 #include "tests/batch/BatchProcess.h"
 #include "tests/support/TestFiles.h"
 

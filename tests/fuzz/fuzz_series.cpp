@@ -38,10 +38,10 @@
 #include "commands/SeriesSession.h"
 #include "import/ImportError.h"
 #include "import/LightSource.h"
-#include "import/SeriesFigures.h"
-#include "import/SeriesInput.h"
-#include "import/SeriesTimes.h"
 #include "import/SpectrumCombine.h"
+#include "kinetics/SeriesFigures.h"
+#include "kinetics/SeriesInput.h"
+#include "kinetics/SeriesTimes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The effect over irradiation time from a series of spectra, and the effective irradiation time.
 
-#include "import/SeriesFigures.h"
-#include "ImportTestHelpers.h"
+#include "kinetics/SeriesFigures.h"
 #include "analysis/FloatEnv.h"
+#include "tests/import/ImportTestHelpers.h"
 
 #include <gtest/gtest.h>
 

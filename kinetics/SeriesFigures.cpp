@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/SeriesFigures.h"
+#include "kinetics/SeriesFigures.h"
 
 #include "analysis/NumberText.h"
 #include "analysis/OrderedChunks.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/SeriesInput.h"
+#include "kinetics/SeriesInput.h"
 
 #include "import/ImportError.h"
 #include "import/InstrumentText.h"

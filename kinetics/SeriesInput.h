@@ -3,8 +3,8 @@
 
 #include "import/ImportOptions.h"
 #include "import/ImportedSpectrum.h"
-#include "import/SeriesFigures.h"
-#include "import/SeriesTimes.h"
+#include "kinetics/SeriesFigures.h"
+#include "kinetics/SeriesTimes.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/SeriesTimes.h"
+#include "kinetics/SeriesTimes.h"
 
 #include "files/FilePath.h"
 #include "import/InstrumentText.h"

@@ -2,8 +2,8 @@
 // Reading a series and its times: from the labels of rows, y columns and JCAMP-DX blocks, from given times
 // with one file per time, and from the later spectra of the before file.
 
-#include "import/SeriesInput.h"
-#include "ImportTestHelpers.h"
+#include "kinetics/SeriesInput.h"
+#include "tests/import/ImportTestHelpers.h"
 
 #include <gtest/gtest.h>
 

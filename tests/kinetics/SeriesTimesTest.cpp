@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The times of a series: titles that name a time and its unit, labels and lists of times.
 
-#include "import/SeriesTimes.h"
+#include "kinetics/SeriesTimes.h"
 #include "analysis/FloatEnv.h"
 
 #include <gtest/gtest.h>
