@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kinetics/SeriesTimes.h"
 
+#include "analysis/AsciiText.h"
 #include "files/FilePath.h"
 #include "import/InstrumentText.h"
 
@@ -103,9 +104,7 @@ std::optional<LabelTime> TimeFromLabel(std::string_view label) {
     }
     LabelTime time{std::string(number), *value, std::nullopt};
     if (letters < trimmed.size()) {
-        std::string word(trimmed.substr(letters));
-        std::transform(word.begin(), word.end(), word.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        const std::string word = AsciiLower(trimmed.substr(letters));
         const auto spelling = std::find_if(UnitSpellings.begin(), UnitSpellings.end(),
                                            [&](const UnitSpelling& known) { return known.word == word; });
         if (spelling == UnitSpellings.end()) {
