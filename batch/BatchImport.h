@@ -35,7 +35,7 @@ struct ImportPlan {
 //   one input, {"--columns", "Wavelength,4,5"} -> before x "Wavelength" y 4, after x "Wavelength" y 5
 ImportPlan ReadImportPlan(const BatchArguments& args);
 
-// Reads the light source's options of a weighted command (args.importOptions) in their order, a later one
+// Reads the light source's options of a weighted or series command (args.importOptions) in their order, a later one
 // winning: --source-columns X,Y, --source-spectrum WHICH (or --source-block) and --source-x-unit U, read as
 // the import's --columns, --spectrum and --x-unit for one spectrum. Throws UsageError for a value that cannot
 // be read, naming the option.

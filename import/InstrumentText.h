@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// The text of an instrument file as both readers see it: lines, blanks and numbers written by other
+// The text of an instrument file as every reader sees it: lines, blanks and numbers written by other
 // programs.
 
 // The text without its UTF-8 byte-order mark, if it has one.   "\xEF\xBB\xBF##TITLE=" -> "##TITLE="

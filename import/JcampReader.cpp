@@ -540,3 +540,17 @@ ImportedSpectrum ReadJcampSpectrum(std::string_view text, std::string_view fileN
                                    const ImportOptions& options) {
     return FinishSpectrum(ReadJcampPoints(text, fileName, options), fileName, options);
 }
+
+bool IsJcampText(std::string_view text) {
+    LineCursor cursor(text);
+    std::string_view line;
+    while (cursor.Next(line)) {
+        line = TrimBlanks(line);
+        if (line.empty()) {
+            continue;
+        }
+        // The label runs to the "=", or to the line's end when there is none.
+        return line.substr(0, 2) == "##" && LabelKey(line.substr(2, line.find('=') - 2)) == "TITLE";
+    }
+    return false;
+}

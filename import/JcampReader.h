@@ -36,6 +36,11 @@
 ImportedSpectrum ReadJcampSpectrum(std::string_view text, std::string_view fileName,
                                    const ImportOptions& options);
 
+// Whether `text` is JCAMP-DX: its first line that is not blank is a "##TITLE=" record, the label compared
+// as the format compares labels (in any case, without blanks, "-", "/" and "_").
+//   "##TITLE=x\n..." -> true   "## title = x\n" -> true   "##BLOCKS= 1\nnm\tA1\n..." -> false
+bool IsJcampText(std::string_view text);
+
 // The first step of ReadJcampSpectrum: the points in the file's units and order, before FinishSpectrum.
 RawSpectrum ReadJcampPoints(std::string_view text, std::string_view fileName, const ImportOptions& options);
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SpectrumImport.h"
 
-#include "analysis/AsciiText.h"
 #include "analysis/Errors.h"
 #include "analysis/FloatEnv.h"
 #include "analysis/InputBytes.h"
@@ -25,30 +24,6 @@
 #include <utility>
 
 namespace {
-
-// Whether the first line of `text` that is not blank is a "##TITLE=" record: the label compared as JCAMP-DX
-// labels are, in any case and without blanks, "-", "/" and "_".
-bool StartsWithJcampTitle(std::string_view text) {
-    LineCursor cursor(text);
-    std::string_view line;
-    while (cursor.Next(line)) {
-        line = TrimBlanks(line);
-        if (line.empty()) {
-            continue;
-        }
-        if (line.substr(0, 2) != "##") {
-            return false;
-        }
-        std::string key;
-        for (const char c : line.substr(2, line.find('=') - std::min(line.find('='), std::size_t{2}))) {
-            if (c != ' ' && c != '\t' && c != '-' && c != '/' && c != '_') {
-                key += AsciiUpper(c);
-            }
-        }
-        return key == "TITLE";
-    }
-    return false;
-}
 
 // The text of an instrument file's bytes, decoded (DecodeInstrumentText); a binary file, known by its first
 // bytes or by NUL bytes among its lines, is refused in one line that says what to do.
@@ -80,16 +55,10 @@ void CheckNotInGrid(std::string_view text, const std::vector<RawSpectrum>& raws,
     }
 }
 
-// The points of the decoded `text`, by the reader of its format.
-RawSpectrum ReadTextPoints(std::string_view text, std::string_view fileName, const ImportOptions& options) {
-    switch (DetectSpectrumFormat(text)) {
-    case SpectrumFormat::Jcamp:
-        return ReadJcampPoints(text, fileName, options);
-    case SpectrumFormat::InstrumentAscii:
-        return ReadInstrumentAsciiPoints(text, fileName, options);
-    case SpectrumFormat::DelimitedText:
-        break;
-    }
+// Delimited text: spectra in columns, or in rows as microvolume and plate readers write them; points read
+// from inside a grid that is no spectrum are refused.
+RawSpectrum ReadDelimitedTextPoints(std::string_view text, std::string_view fileName,
+                                    const ImportOptions& options) {
     std::vector<RawSpectrum> raw;
     raw.push_back(HoldsSpectraInRows(text) ? ReadRowSpectrumPoints(text, fileName, options)
                                            : ReadDelimitedPoints(text, fileName, options));
@@ -97,21 +66,65 @@ RawSpectrum ReadTextPoints(std::string_view text, std::string_view fileName, con
     return std::move(raw.front());
 }
 
+std::vector<RawSpectrum> ReadAllDelimitedTextPoints(std::string_view text, std::string_view fileName,
+                                                    const ImportOptions& options) {
+    std::vector<RawSpectrum> all = HoldsSpectraInRows(text)
+                                       ? ReadAllRowSpectrumPoints(text, fileName, options)
+                                       : ReadAllDelimitedPoints(text, fileName, options);
+    CheckNotInGrid(text, all, fileName);
+    return all;
+}
+
+std::vector<RawSpectrum> ReadAllInstrumentAsciiPoints(std::string_view text, std::string_view fileName,
+                                                      const ImportOptions& options) {
+    std::vector<RawSpectrum> all;
+    all.push_back(ReadInstrumentAsciiPoints(text, fileName, options));
+    return all;
+}
+
+bool AnyText(std::string_view) {
+    return true;
+}
+
+// The formats, each with its reader's probe, its reading of one spectrum and of every spectrum; the first
+// whose probe takes the text (without its byte-order mark) reads it. Delimited text takes any text.
+struct FormatReaders {
+    SpectrumFormat format;
+    bool (*probe)(std::string_view text);
+    RawSpectrum (*one)(std::string_view text, std::string_view fileName, const ImportOptions& options);
+    std::vector<RawSpectrum> (*all)(std::string_view text, std::string_view fileName,
+                                    const ImportOptions& options);
+};
+
+constexpr FormatReaders Formats[] = {
+    {SpectrumFormat::InstrumentAscii, IsInstrumentAscii, ReadInstrumentAsciiPoints,
+     ReadAllInstrumentAsciiPoints},
+    {SpectrumFormat::Jcamp, IsJcampText, ReadJcampPoints, ReadAllJcampPoints},
+    {SpectrumFormat::DelimitedText, AnyText, ReadDelimitedTextPoints, ReadAllDelimitedTextPoints},
+};
+
+const FormatReaders& ReadersOf(std::string_view text) {
+    text = WithoutByteOrderMark(text);
+    for (const FormatReaders& readers : Formats) {
+        if (readers.probe(text)) {
+            return readers;
+        }
+    }
+    return Formats[std::size(Formats) - 1];
+}
+
 } // namespace
 
 SpectrumFormat DetectSpectrumFormat(std::string_view text) {
-    text = WithoutByteOrderMark(text);
-    if (IsInstrumentAscii(text)) {
-        return SpectrumFormat::InstrumentAscii;
-    }
-    return StartsWithJcampTitle(text) ? SpectrumFormat::Jcamp : SpectrumFormat::DelimitedText;
+    return ReadersOf(text).format;
 }
 
 RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
                                  const ImportOptions& options) {
     return WithOutOfMemoryError([&] {
         std::string decoded;
-        RawSpectrum raw = ReadTextPoints(DecodedText(bytes, decoded, fileName), fileName, options);
+        const std::string_view text = DecodedText(bytes, decoded, fileName);
+        RawSpectrum raw = ReadersOf(text).one(text, fileName, options);
         TakeMeasuredQuantity(raw, fileName);
         return raw;
     });
@@ -128,20 +141,7 @@ std::vector<RawSpectrum> ReadAllInstrumentPoints(std::string_view bytes, std::st
     return WithOutOfMemoryError([&] {
         std::string decoded;
         const std::string_view text = DecodedText(bytes, decoded, fileName);
-        std::vector<RawSpectrum> all;
-        switch (DetectSpectrumFormat(text)) {
-        case SpectrumFormat::Jcamp:
-            all = ReadAllJcampPoints(text, fileName, options);
-            break;
-        case SpectrumFormat::InstrumentAscii:
-            all.push_back(ReadInstrumentAsciiPoints(text, fileName, options));
-            break;
-        case SpectrumFormat::DelimitedText:
-            all = HoldsSpectraInRows(text) ? ReadAllRowSpectrumPoints(text, fileName, options)
-                                           : ReadAllDelimitedPoints(text, fileName, options);
-            CheckNotInGrid(text, all, fileName);
-            break;
-        }
+        std::vector<RawSpectrum> all = ReadersOf(text).all(text, fileName, options);
         for (RawSpectrum& raw : all) {
             TakeMeasuredQuantity(raw, fileName);
         }

@@ -38,7 +38,8 @@ void CheckNotTheSameSpectrum(const ImportedSpectrum& before, const ImportedSpect
                              std::string_view columnHint);
 
 // The points that `bytes` hold, decoded (DecodeInstrumentText) and read by the reader of their format
-// (ReadDelimitedPoints, ReadJcampPoints, ReadInstrumentAsciiPoints), naming `fileName` in errors. Throws
+// (ReadInstrumentAsciiPoints, ReadJcampPoints, and for delimited text ReadRowSpectrumPoints for spectra in
+// rows, else ReadDelimitedPoints), naming `fileName` in errors. Throws
 // ImportError for a fault of the file or of the options, OutOfMemoryError when memory runs out.
 RawSpectrum ReadInstrumentPoints(std::string_view bytes, std::string_view fileName,
                                  const ImportOptions& options);
