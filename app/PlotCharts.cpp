@@ -44,13 +44,6 @@ constexpr std::array<ChartLook, PlotChartCount> ChartLooks{{
 constexpr QRgb BandColour = 0xBBBBBB;
 constexpr int BandAlpha = 90;
 
-// Numbers on the axes use the program's decimal mark, like the table.
-QLocale AxisLocale() {
-    QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 // The lowest and highest value of the series drawn against `side` of `chart`, over all points; (0, 1)
 // when there are none, and a range of 2 around a single value.
 std::pair<double, double> ValueRange(const PlotData& data, PlotChart chart, ValueAxisSide side) {
@@ -86,6 +79,12 @@ void LayOutNow(QChart& chart) {
 }
 
 } // namespace
+
+QLocale AxisLocale() {
+    QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
 
 QValueAxis* AddPlotAxis(QChart& chart, const char* name, const QString& title, Qt::Alignment alignment) {
     auto* axis = new QValueAxis;

@@ -4,6 +4,7 @@
 #include "app/PlotSeriesLook.h"
 #include "commands/PlotData.h"
 
+#include <QLocale>
 #include <QRectF>
 #include <QSizeF>
 #include <Qt>
@@ -24,6 +25,10 @@ class QValueAxis;
 // A value axis in the plot window's look (the window's font, black labels and line, light grey grid),
 // named `name`, added to `chart` at `alignment`; it belongs to the chart.
 QValueAxis* AddPlotAxis(QChart& chart, const char* name, const QString& title, Qt::Alignment alignment);
+
+// The locale of the numbers on every chart's axes: the program's decimal mark, as in the table, and no
+// group separators.
+QLocale AxisLocale();
 
 // Shows `axis` from `from` to `to` with its ticks on round numbers (RoundTicksFor) counted from 0, for a plot
 // `length` pixels long in the axis' direction, each label with the decimals the interval needs. The plot

@@ -310,10 +310,8 @@ void SeriesWindow::FillChart() {
         series[k]->replace(points[k]);
     }
     // Numbers on the axes in the program's decimal mark, like the table.
-    QLocale locale = DecimalMark() == ',' ? QLocale(QLocale::German) : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     chart->setLocalizeNumbers(true);
-    chart->setLocale(locale);
+    chart->setLocale(AxisLocale());
     const QRectF area = chart->plotArea();
     const double last = times.empty() ? 1 : std::max(times.back(), 0.0);
     ShowRoundTicks(*timeAxis, std::min(times.empty() ? 0 : times.front(), 0.0), last > 0 ? last : 1,
