@@ -3,6 +3,10 @@
 // shows them (numpydoc sections).
 #pragma once
 
+#include "analysis/ResultRow.h"
+
+#include <array>
+
 constexpr const char* ModuleDoc =
     R"(absinhib: the absorption-inhibition effect of a photoproduct on a photosensitiser.
 
@@ -434,3 +438,36 @@ OptionTypeError
 SpectrumError
     When the figures' arithmetic fails, at the before file.
 )";
+
+// The attributes' help texts, a line each.
+constexpr const char* SpectrumNmDoc = "Wavelengths, nm: a read-only numpy.longdouble array.";
+constexpr const char* SpectrumA0Doc = "Absorbances before irradiation: a read-only numpy.longdouble array.";
+constexpr const char* SpectrumAtDoc = "Absorbances at saturation: a read-only numpy.longdouble array.";
+constexpr const char* SpectrumNotesDoc =
+    "What the import found, a list of \"FILE: note\" texts; empty for a file read or arrays.";
+constexpr const char* SpectrumFileDoc = "The spectrum file it was read from, or None.";
+constexpr const char* SourceNmDoc =
+    "The source's wavelengths, nm, in order: a read-only numpy.longdouble array.";
+constexpr const char* SourceFluxDoc =
+    "Relative photon flux per nm at each wavelength: a read-only numpy.longdouble array.";
+constexpr const char* SourceQuantityDoc = "What the file's values were read as: \"photons\" or \"power\".";
+constexpr const char* SourceNotesDoc = "How the file was read, a list of texts.";
+constexpr const char* SourceFileDoc = "The file it was read from.";
+constexpr const char* SeriesTimeTextDoc = "The times as written in the file or given, a list of texts.";
+constexpr const char* SeriesUnitDoc = "The times' unit: \"s\", \"min\" or \"h\".";
+constexpr const char* SeriesFromNmDoc = "The first wavelength every spectrum of the run covers, nm.";
+constexpr const char* SeriesToNmDoc = "The last wavelength every spectrum of the run covers, nm.";
+constexpr const char* SeriesNotesDoc = "What the reading found, a list of \"FILE: note\" texts.";
+
+// What each column holds, for help(), which adds the column's header text.
+constexpr std::array<const char*, ResultRow::Columns> ColumnDocs = {
+    "Wavelength, nm",
+    "Absorbance before irradiation, A0: the pigment alone",
+    "Absorbance at saturation, At: the pigment and its photoproduct",
+    "Percent transmittance before irradiation, exp(-A0/c) x 100",
+    "Percent transmittance at saturation, exp(-At/c) x 100",
+    "Percent of the light absorbed before irradiation, 100 - t_ini",
+    "Percent of the light the whole solution absorbs at saturation, 100 - t_sat",
+    "Percent the pigment absorbs before irradiation, (1 - exp(-A0/c)) x 100",
+    "Percent the pigment still absorbs at saturation, (1 - exp(-At/c)) x (A0 x 100 / At)",
+    "The absorption-inhibition effect absd_sat / absd_ini; 0 where absd_ini is exactly 0"};

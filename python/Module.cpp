@@ -79,29 +79,28 @@ PYBIND11_MODULE(absinhib, module) {
             [](const SpectrumObject& self) {
                 return ArrayOf(self.spectrum->Column(self.spectrum->data.WavelengthData));
             },
-            "Wavelengths, nm: a read-only numpy.longdouble array.")
+            SpectrumNmDoc)
         .def_property_readonly(
             "a0",
             [](const SpectrumObject& self) {
                 return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsIniData));
             },
-            "Absorbances before irradiation: a read-only numpy.longdouble array.")
+            SpectrumA0Doc)
         .def_property_readonly(
             "at",
             [](const SpectrumObject& self) {
                 return ArrayOf(self.spectrum->Column(self.spectrum->data.AbsSatData));
             },
-            "Absorbances at saturation: a read-only numpy.longdouble array.")
+            SpectrumAtDoc)
         .def_property_readonly(
-            "notes", [](const SpectrumObject& self) { return TextsOf(self.notes); },
-            "What the import found, a list of \"FILE: note\" texts; empty for a file read or arrays.")
+            "notes", [](const SpectrumObject& self) { return TextsOf(self.notes); }, SpectrumNotesDoc)
         .def_property_readonly(
             "file",
             [](const SpectrumObject& self) {
                 return self.spectrum->file.empty() ? py::object(py::none())
                                                    : py::object(TextOf(self.spectrum->file));
             },
-            "The spectrum file it was read from, or None.")
+            SpectrumFileDoc)
         .def("__len__", [](const SpectrumObject& self) { return self.spectrum->Rows(); })
         .def(
             "table", [](SpectrumObject& self) { return TableOf(self); }, SpectrumTableDoc)
@@ -113,22 +112,19 @@ PYBIND11_MODULE(absinhib, module) {
 
     source
         .def_property_readonly(
-            "nm", [](const Source& self) { return ArrayOf(self.light.nm); },
-            "The source's wavelengths, nm, in order: a read-only numpy.longdouble array.")
+            "nm", [](const Source& self) { return ArrayOf(self.light.nm); }, SourceNmDoc)
         .def_property_readonly(
-            "flux", [](const Source& self) { return ArrayOf(self.light.flux); },
-            "Relative photon flux per nm at each wavelength: a read-only numpy.longdouble array.")
+            "flux", [](const Source& self) { return ArrayOf(self.light.flux); }, SourceFluxDoc)
         .def_property_readonly(
             "quantity",
             [](const Source& self) {
                 return self.light.quantity == SourceQuantity::Power ? "power" : "photons";
             },
-            "What the file's values were read as: \"photons\" or \"power\".")
+            SourceQuantityDoc)
         .def_property_readonly(
-            "notes", [](const Source& self) { return TextsOf(self.light.notes); },
-            "How the file was read, a list of texts.")
+            "notes", [](const Source& self) { return TextsOf(self.light.notes); }, SourceNotesDoc)
         .def_property_readonly(
-            "file", [](const Source& self) { return TextOf(self.file); }, "The file it was read from.")
+            "file", [](const Source& self) { return TextOf(self.file); }, SourceFileDoc)
         .def("__repr__", [](const Source& self) {
             return TextOf("<absinhib.Source of " + std::to_string(self.light.nm.size()) + " points from " +
                           self.file + ">");
@@ -149,19 +145,15 @@ PYBIND11_MODULE(absinhib, module) {
                 }
                 return texts;
             },
-            "The times as written in the file or given, a list of texts.")
+            SeriesTimeTextDoc)
         .def_property_readonly(
-            "unit", [](const Series& self) { return std::string(TimeUnitName(self.unit)); },
-            "The times' unit: \"s\", \"min\" or \"h\".")
+            "unit", [](const Series& self) { return std::string(TimeUnitName(self.unit)); }, SeriesUnitDoc)
         .def_property_readonly(
-            "from_nm", [](const Series& self) { return Scalar(self.result.fromNm); },
-            "The first wavelength every spectrum of the run covers, nm.")
+            "from_nm", [](const Series& self) { return Scalar(self.result.fromNm); }, SeriesFromNmDoc)
         .def_property_readonly(
-            "to_nm", [](const Series& self) { return Scalar(self.result.toNm); },
-            "The last wavelength every spectrum of the run covers, nm.")
+            "to_nm", [](const Series& self) { return Scalar(self.result.toNm); }, SeriesToNmDoc)
         .def_property_readonly(
-            "notes", [](const Series& self) { return TextsOf(self.notes); },
-            "What the reading found, a list of \"FILE: note\" texts.")
+            "notes", [](const Series& self) { return TextsOf(self.notes); }, SeriesNotesDoc)
         .def("__len__", [](const Series& self) { return self.result.lines.size(); })
         .def("__repr__",
              [](const Series& self) {

@@ -57,19 +57,6 @@ constexpr std::array<const char*, ResultRow::Columns> ColumnNames = {
     "nm",           "abs_ini",      "abs_sat",  "t_ini",    "t_sat",
     "absorbed_ini", "absorbed_sat", "absd_ini", "absd_sat", "ratio"};
 
-// What each column holds, for help(), which adds the column's header text.
-constexpr std::array<const char*, ResultRow::Columns> ColumnDocs = {
-    "Wavelength, nm",
-    "Absorbance before irradiation, A0: the pigment alone",
-    "Absorbance at saturation, At: the pigment and its photoproduct",
-    "Percent transmittance before irradiation, exp(-A0/c) x 100",
-    "Percent transmittance at saturation, exp(-At/c) x 100",
-    "Percent of the light absorbed before irradiation, 100 - t_ini",
-    "Percent of the light the whole solution absorbs at saturation, 100 - t_sat",
-    "Percent the pigment absorbs before irradiation, (1 - exp(-A0/c)) x 100",
-    "Percent the pigment still absorbs at saturation, (1 - exp(-At/c)) x (A0 x 100 / At)",
-    "The absorption-inhibition effect absd_sat / absd_ini; 0 where absd_ini is exactly 0"};
-
 // The most rows a spectrum holds: its count is an int32, and its columns hold 100 elements more.
 constexpr std::size_t MaxRows = std::numeric_limits<std::int32_t>::max() - 101;
 extern const std::string MaxRowsText;
