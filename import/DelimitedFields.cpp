@@ -68,27 +68,13 @@ std::size_t DataCellCount(const std::vector<Field>& fields, char decimalMark, st
     }
     kinds.resize(fields.size());
     values.resize(fields.size());
-    bool anyNumber = false;
-    std::size_t count = 0;
+    DataCellCounter counter(decimalMark);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        kinds[i] = ReadFieldNumber(fields[i].text, decimalMark, values[i]);
-        switch (kinds[i]) {
-        case FieldNumber::Number:
-        case FieldNumber::OutOfRange:
-            anyNumber = true;
-            count = i + 1;
-            break;
-        case FieldNumber::Empty:
-            break;
-        case FieldNumber::NotANumber:
-            if (!IsMissingValue(fields[i].text)) {
-                return 0;
-            }
-            count = i + 1;
-            break;
+        if (!counter.Take(i, fields[i].text, kinds[i], values[i])) {
+            return 0;
         }
     }
-    return anyNumber ? count : 0;
+    return counter.Columns(fields.size());
 }
 
 DataLineShape DataLineShapeOf(std::string_view line, Delimiter delimiter, char decimalMark) {

@@ -18,6 +18,7 @@
 #include "batch/BatchImport.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchSeries.h"
+#include "batch/BatchWeighted.h"
 #include "batch/OutputGuard.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ void ReadOptions(const BatchArguments& parsed) {
         default:
             break;
         }
-        CheckStandardInputOnce(parsed.inputs);
+        CheckStandardInputOnce(InputsAndSource(parsed));
         CheckOutputsAreNotInputs(parsed);
     } catch (const UsageError& error) {
         ExpectPromise(Target, *error.what() != '\0', "a usage error without a message");
